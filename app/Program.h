@@ -1,0 +1,27 @@
+// The program-wide things, reached through this one place: the reading view, the paths of
+// the program folder, the options file and the history folder, and the windows created at
+// start-up. A test starts from a fresh state with ResetProgram().
+#pragma once
+
+#include <string>
+
+class TEditeur;
+class TFqor;
+class TdlgInfo;
+
+struct Program {
+    TEditeur* view = nullptr;       // the one reading view, owned by the main window
+    std::string programFolder;      // folder of the program file, with a trailing separator
+    std::string optionsFilePath;    // programFolder + "optionsqor.opt"
+    std::string historyFolder;      // the pupil history folder
+    bool closing = false;           // the main window is closing
+
+    TFqor* mainWindow = nullptr;
+    TdlgInfo* dlgInfo = nullptr;
+};
+
+Program& TheProgram();
+void ResetProgram();
+
+// The reading view; only valid once the main window exists.
+TEditeur& View();

@@ -1,0 +1,65 @@
+#include "app/QorApplication.h"
+
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "app/udlginfo.h"
+#include "platform/Color.h"
+#include "platform/Dialogs.h"
+#include "platform/Font.h"
+
+#include <QPalette>
+#include <QScreen>
+
+#include <exception>
+
+namespace {
+
+platform::Color FromQColor(const QColor& c) { return platform::MakeColor(c.red(), c.green(), c.blue()); }
+
+// System colour codes resolved through the desktop's palette.
+platform::Color PaletteColor(int index)
+{
+    const QPalette pal = QApplication::palette();
+    switch (index) {
+    case 5: return FromQColor(pal.color(QPalette::Base));
+    case 8: return FromQColor(pal.color(QPalette::Text));
+    case 13: return FromQColor(pal.color(QPalette::Highlight));
+    case 14: return FromQColor(pal.color(QPalette::HighlightedText));
+    case 15: return FromQColor(pal.color(QPalette::Button));
+    case 17: return FromQColor(pal.color(QPalette::Disabled, QPalette::Text));
+    case 18: return FromQColor(pal.color(QPalette::ButtonText));
+    default: return FromQColor(pal.color(QPalette::WindowText));
+    }
+}
+
+}  // namespace
+
+QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("qor"));
+    platform::SetSystemColorResolver(PaletteColor);
+    if (const QScreen* screen = primaryScreen()) platform::SetPixelsPerInch(static_cast<int>(screen->logicalDotsPerInchY()));
+}
+
+bool QorApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        platform::ReportError(e);
+        return false;
+    }
+}
+
+void QorApplication::CreateWindows()
+{
+    Program& program = TheProgram();
+    auto* main = new TFqor();
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    program.dlgInfo = new TdlgInfo(main);
+}
+
+void QorApplication::ShowMainWindow()
+{
+    if (TFqor* main = TheProgram().mainWindow) main->show();
+}

@@ -1,0 +1,146 @@
+// The main window: the menu bar, the toolbar, the reading view with its scroll bar and the
+// bottom bar with the date, the pupil's name and the history of situations. Every command
+// calls an operation of the view or of another window.
+#pragma once
+
+#include "platform/Font.h"
+
+#include <QMainWindow>
+
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+class QWidget;
+class EditorWidget;
+class TEditeur;
+
+class TFqor : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFqor(QWidget* parent = nullptr);
+    ~TFqor() override;
+
+    TEditeur& Editor() const;
+    EditorWidget* EditorHost() const { return editorWidget; }
+
+    // Stores name and shows it in the caption "QOR : : <name>" when it differs from the
+    // current file name (exact comparison).
+    void SetCurrentFileName(const std::string& name);
+    const std::string& CurrentFileName() const { return currentFileName; }
+
+    // Gives the keyboard focus to the hidden Dummy edit; the view then gets the keys.
+    void GiveKeysToView();
+
+    // The font of the client panel: the view's initial base font, the preset of the font dialogs.
+    platform::Font panel3Font;
+
+    // --- Menu items ---
+    QMenu* Fichiers1 = nullptr;
+    QMenu* Edition1 = nullptr;
+    QMenu* Options1 = nullptr;
+    QMenu* Modes1 = nullptr;
+    QAction* Ouvrir1 = nullptr;
+    QAction* Enregistrer1 = nullptr;
+    QAction* Enregistrersous1 = nullptr;
+    QAction* Importerfichiertxt1 = nullptr;
+    QAction* Imprimer1 = nullptr;
+    QAction* Quitter1 = nullptr;
+    QAction* Dfaire1 = nullptr;
+    QAction* Refaire1 = nullptr;
+    QAction* Coller1 = nullptr;
+    QAction* Viderletexte1 = nullptr;
+    QAction* Policedecaractres1 = nullptr;
+    QAction* Couleurdefond1 = nullptr;
+    QAction* guidesvisibles1 = nullptr;
+    QAction* consigne1 = nullptr;
+    QAction* Coupuresaprschaqueponctuation1 = nullptr;
+    QAction* Coupuresdesphrases1 = nullptr;
+    QAction* Coupuresparagraphes1 = nullptr;
+    QAction* Modifierlasortievocale1 = nullptr;
+    QAction* Supprimertouteslescoupures1 = nullptr;
+    QAction* Modifierlatemporisationdesponctuations1 = nullptr;
+    QAction* Modeprparation1 = nullptr;
+    QAction* Modetravail1 = nullptr;
+    QAction* OptionsModetravail1 = nullptr;
+    QAction* N3 = nullptr;
+
+    // --- Toolbar ---
+    QWidget* Panel1 = nullptr;
+    QPushButton* BoutPolice = nullptr;
+    QPushButton* BoutBalayage = nullptr;
+    QPushButton* BoutSurligne = nullptr;
+    QCheckBox* ChBPointsArret = nullptr;
+    QPushButton* BoutSouligne = nullptr;
+    QPushButton* BoutEncadre = nullptr;
+    QToolButton* BoutCoupure = nullptr;
+    QToolButton* boutsupcoupure = nullptr;
+    QToolButton* BoutZoomplus = nullptr;
+    QToolButton* BoutZoomMoins = nullptr;
+    QToolButton* BoutIntLgplus = nullptr;
+    QToolButton* BoutIntLgmoins = nullptr;
+    QToolButton* BoutEspmotplus = nullptr;
+    QToolButton* BoutEspmotmoins = nullptr;
+    QToolButton* boutConsigne = nullptr;
+    QPushButton* BoutMode = nullptr;
+
+    // --- Client area ---
+    QWidget* Panel3 = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;
+
+    // --- Bottom bar ---
+    QWidget* Panel2 = nullptr;
+    QLabel* labelDate = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* EditNomEleve = nullptr;
+    QLineEdit* Dummy = nullptr;
+    QToolButton* BoutEnregSituation = nullptr;
+    QComboBox* combohst = nullptr;
+    QToolButton* BoutRestaureSit = nullptr;
+
+    // The caption of the date label: "Le " and today's date as dd/mm/yyyy, each / being the
+    // date separator of the user's locale.
+    static QString DateCaption(const QDate& date, const QLocale& locale);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolbar();
+    void BuildClientArea();
+    void BuildBottomBar();
+    void FormCreate();
+    void FormActivate();
+    void FormResize();
+    bool FormKeyDown(class QKeyEvent* event);
+    // Whether the key event matches the shortcut of a disabled menu item.
+    bool IsDisabledShortcut(const class QKeyEvent* event) const;
+    bool IsMenuShortcut(const class QKeyEvent* event) const;
+    void EditNomEleveEnter();
+
+    // Command handlers
+    void Quitter1Click();
+    void guidesvisibles1Click();
+    void N3Click();
+    void BoutZoomplusClick();
+    void BoutZoomMoinsClick();
+    void BoutIntLgplusClick();
+    void BoutIntLgmoinsClick();
+    void BoutEspmotplusClick();
+    void BoutEspmotmoinsClick();
+    void ScrollBar1Change(int position);
+
+    std::string currentFileName;
+    EditorWidget* editorWidget = nullptr;
+};

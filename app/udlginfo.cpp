@@ -1,0 +1,63 @@
+#include "app/udlginfo.h"
+
+#include "app/Pictures.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+TdlgInfo::TdlgInfo(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("dlgInfo"));
+    setWindowTitle(QStringLiteral("Information"));
+    setFixedSize(274, 331);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(206, 225, 247));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    QFont textFont(QStringLiteral("Arial"));
+    textFont.setPixelSize(19);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(pictures::AboutBox());
+    Image1->setGeometry(120, 32, 32, 32);
+
+    auto makeLabel = [&](const char* name, const QString& text, int top) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(textFont);
+        QPalette lp = l->palette();
+        lp.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(lp);
+        l->move(40, top);
+        l->adjustSize();
+        return l;
+    };
+    Label1 = makeLabel("Label1", QString(), 104);
+    Label2 = makeLabel("Label2", QString(), 152);
+}
+
+void TdlgInfo::showEvent(QShowEvent* event)
+{
+    // Centred on the window that owns it, wherever that window is.
+    if (QWidget* owner = parentWidget()) {
+        const QRect frame = owner->frameGeometry();
+        move(frame.center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(event);
+}
+
+void TdlgInfo::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();  // the box has no button: these keys do nothing
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

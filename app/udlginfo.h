@@ -1,0 +1,21 @@
+// The about box: which program and version is running. Closed with its close box or the
+// system's close key; Escape and Enter do nothing.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+class TdlgInfo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TdlgInfo(QWidget* owner);
+
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};

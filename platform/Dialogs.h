@@ -1,0 +1,48 @@
+// Questions and messages to the user, and the application's default error report.
+//
+// The program asks through the one Dialogs object installed here: message boxes on the
+// desktop, scripted answers in tests.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace platform {
+
+enum class ModalResult { None, Ok, Cancel, Abort, Yes, No };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The confirmation box: caption "Confirmation", buttons "&Oui", "&Non", "Annuler".
+    // Answers Yes, No or Cancel (closing the box is Cancel).
+    virtual ModalResult Confirm(const std::string& message) = 0;
+    // The error box with the error's own message.
+    virtual void ShowError(const std::string& message) = 0;
+    // A plain information box.
+    virtual void ShowMessage(const std::string& message) = 0;
+};
+
+Dialogs& UserDialogs();
+// Installs dialogs (not owned); nullptr restores the desktop's message boxes.
+void SetDialogs(Dialogs* dialogs);
+
+// The default error report: shows the error's message in the error box; the program goes on.
+void ReportError(const std::exception& error);
+
+// Runs f; an error that it raises goes to the default error report. Returns whether f
+// finished without an error.
+template <typename F>
+bool Guarded(F&& f)
+{
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(e);
+        return false;
+    }
+}
+
+}  // namespace platform

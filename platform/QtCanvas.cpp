@@ -1,0 +1,223 @@
+#include "platform/QtCanvas.h"
+
+#include "platform/Win1252.h"
+
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+namespace platform {
+
+struct QtCanvas::Metrics {
+    QFont font;
+    QRawFont raw;
+    std::array<int, 256> advance{};
+    std::array<quint32, 256> glyph{};
+    int cellHeight = 0;
+    int ascent = 0;
+};
+
+namespace {
+
+using MetricsKey = std::tuple<std::string, int, std::uint8_t, int>;
+
+QFont MakeQFont(const Font& f, int pixelSize)
+{
+    QFont q(QString::fromStdString(f.name));
+    q.setPixelSize(std::max(1, pixelSize));
+    q.setBold(f.Bold());
+    q.setItalic(f.Italic());
+    q.setUnderline(f.Underline());
+    q.setStrikeOut(f.StrikeOut());
+    q.setKerning(false);
+    q.setStyleStrategy(QFont::PreferDefault);
+    return q;
+}
+
+// The pixel size of the em square. A negative height is the character height, that is the
+// em; a positive one is the cell height, which is ascent plus descent.
+int PixelSizeFor(const Font& f, int dpi)
+{
+    if (f.height < 0) return -f.height;
+    if (f.height > 0) {
+        const QFont probe = MakeQFont(f, 100);
+        QFontMetrics m(probe);
+        const int cell = std::max(1, m.height());
+        return std::max(1, static_cast<int>(std::lround(f.height * 100.0 / cell)));
+    }
+    return std::max(1, MulDiv(f.Size() > 0 ? f.Size() : 8, dpi, 72));
+}
+
+const QtCanvas::Metrics& MetricsFor(const Font& f, int dpi)
+{
+    static std::mutex mutex;
+    static std::map<MetricsKey, std::unique_ptr<QtCanvas::Metrics>> cache;
+    std::lock_guard lock(mutex);
+    MetricsKey key{f.name, f.height, static_cast<std::uint8_t>(f.style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)), dpi};
+    auto it = cache.find(key);
+    if (it != cache.end()) return *it->second;
+
+    auto m = std::make_unique<QtCanvas::Metrics>();
+    m->font = MakeQFont(f, PixelSizeFor(f, dpi));
+    QFontMetrics fm(m->font);
+    m->cellHeight = fm.height();
+    m->ascent = fm.ascent();
+    m->raw = QRawFont::fromFont(m->font);
+    QString all;
+    for (int b = 0; b < 256; ++b) all += QChar(static_cast<char16_t>(Win1252ToUnicode(static_cast<unsigned char>(b))));
+    const QList<quint32> glyphs = m->raw.isValid() ? m->raw.glyphIndexesForString(all) : QList<quint32>();
+    for (int b = 0; b < 256; ++b) {
+        const QChar ch = all.at(b);
+        m->advance[b] = (b == 13 || b == 10) ? 0 : fm.horizontalAdvance(ch);
+        m->glyph[b] = b < glyphs.size() ? glyphs[b] : 0;
+    }
+    // Control characters have no glyph and no width, except tab which is one space wide.
+    m->advance[9] = m->advance[32];
+    for (int b = 0; b < 32; ++b) {
+        if (b != 9) m->advance[b] = 0;
+    }
+    return *cache.emplace(key, std::move(m)).first->second;
+}
+
+}  // namespace
+
+QFont ToQFont(const Font& f) { return MetricsFor(f, PixelsPerInch()).font; }
+
+QColor ToQColor(Color c)
+{
+    const Color rgb = ColorToRGB(c);
+    return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
+}
+
+QtCanvas::QtCanvas(QPaintDevice* device) : painter_(device), dpi_(device->logicalDpiY())
+{
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QtCanvas::~QtCanvas() = default;
+
+void QtCanvas::SetClip(const QRegion& region) { painter_.setClipRegion(region); }
+
+void QtCanvas::ClearClip() { painter_.setClipping(false); }
+
+void QtCanvas::Touch(const Rect& r)
+{
+    if (onDraw) onDraw(r);
+}
+
+void QtCanvas::FontChanged() { metrics_ = nullptr; }
+
+const QtCanvas::Metrics& QtCanvas::CurrentMetrics()
+{
+    if (!metrics_) metrics_ = &MetricsFor(font_, dpi_);
+    return *metrics_;
+}
+
+int QtCanvas::TextWidth(std::string_view s)
+{
+    const Metrics& m = CurrentMetrics();
+    int w = 0;
+    for (unsigned char b : s) w += m.advance[b];
+    return w;
+}
+
+int QtCanvas::TextHeight(std::string_view) { return CurrentMetrics().cellHeight; }
+
+void QtCanvas::TextOut(int x, int y, std::string_view s)
+{
+    const Metrics& m = CurrentMetrics();
+    const int w = TextWidth(s);
+    const Rect cell{x, y, x + w, y + m.cellHeight};
+    if (brush.style == BrushStyle::Solid) painter_.fillRect(QRect(x, y, w, m.cellHeight), ToQColor(brush.color));
+    if (m.raw.isValid()) {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(static_cast<qsizetype>(s.size()));
+        positions.reserve(static_cast<qsizetype>(s.size()));
+        int gx = x;
+        for (unsigned char b : s) {
+            if (m.advance[b] > 0 && b != 32 && b != 160) {
+                glyphs.push_back(m.glyph[b]);
+                positions.push_back(QPointF(gx, y + m.ascent));
+            }
+            gx += m.advance[b];
+        }
+        QGlyphRun run;
+        run.setRawFont(m.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter_.setPen(ToQColor(font_.color));
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+        const QFontMetrics fm(m.font);
+        if (font_.Underline() || font_.StrikeOut()) {
+            const int lw = std::max(1, fm.lineWidth());
+            if (font_.Underline()) painter_.fillRect(QRect(x, y + m.ascent + fm.underlinePos(), w, lw), ToQColor(font_.color));
+            if (font_.StrikeOut()) painter_.fillRect(QRect(x, y + m.ascent - fm.strikeOutPos(), w, lw), ToQColor(font_.color));
+        }
+    }
+    Touch(cell);
+}
+
+void QtCanvas::FillRect(const Rect& r)
+{
+    if (r.IsEmpty()) return;
+    if (brush.style == BrushStyle::Solid) painter_.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(brush.color));
+    Touch(r);
+}
+
+void QtCanvas::Rectangle(const Rect& r)
+{
+    if (r.IsEmpty()) return;
+    FillRect(r);
+    if (pen.style == PenStyle::Solid && pen.width > 0) {
+        const QColor c = ToQColor(pen.color);
+        const int w = std::min({pen.width, r.Width(), r.Height()});
+        painter_.fillRect(QRect(r.left, r.top, r.Width(), w), c);
+        painter_.fillRect(QRect(r.left, r.bottom - w, r.Width(), w), c);
+        painter_.fillRect(QRect(r.left, r.top, w, r.Height()), c);
+        painter_.fillRect(QRect(r.right - w, r.top, w, r.Height()), c);
+    }
+    Touch(r);
+}
+
+void QtCanvas::LineTo(int x, int y)
+{
+    if (pen.style == PenStyle::Solid && pen.width > 0) {
+        QPen p(ToQColor(pen.color));
+        p.setWidth(pen.width);
+        p.setCapStyle(Qt::FlatCap);
+        painter_.setPen(p);
+        painter_.drawLine(penPos_.x, penPos_.y, x, y);
+        const int half = pen.width;
+        Touch({std::min(penPos_.x, x) - half, std::min(penPos_.y, y) - half, std::max(penPos_.x, x) + half + 1,
+               std::max(penPos_.y, y) + half + 1});
+    }
+    penPos_ = {x, y};
+}
+
+void QtCanvas::CopyRect(const Rect& dest, const Bitmap& bitmap, const Rect&)
+{
+    if (dest.IsEmpty()) return;
+    const QRect q(dest.left, dest.top, dest.Width(), dest.Height());
+    const QColor c = ToQColor(bitmap.fill);
+    if (copyMode == CopyMode::Xor) {
+        painter_.save();
+        painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter_.fillRect(q, c);
+        painter_.restore();
+    } else {
+        painter_.fillRect(q, c);
+    }
+    Touch(dest);
+}
+
+}  // namespace platform

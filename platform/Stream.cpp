@@ -1,0 +1,81 @@
+#include "platform/Stream.h"
+
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace platform {
+
+std::size_t MemoryStream::Read(void* buffer, std::size_t n)
+{
+    const std::size_t avail = pos_ < data_.size() ? data_.size() - pos_ : 0;
+    const std::size_t count = std::min(n, avail);
+    if (count > 0) std::memcpy(buffer, data_.data() + pos_, count);
+    pos_ += count;
+    return count;
+}
+
+void MemoryStream::Write(const void* buffer, std::size_t n)
+{
+    if (n == 0) return;
+    if (pos_ + n > data_.size()) data_.resize(pos_ + n);
+    std::memcpy(data_.data() + pos_, buffer, n);
+    pos_ += n;
+}
+
+void MemoryStream::Seek(std::int64_t position)
+{
+    pos_ = static_cast<std::size_t>(std::clamp<std::int64_t>(position, 0, Size()));
+}
+
+FileStream::FileStream(const std::string& path, Mode mode) : path_(path)
+{
+    file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "wb");
+    if (!file_) {
+        const std::string reason = SystemErrorText(errno);
+        if (mode == Mode::Read) {
+            throw FileOpenError(FormatMessage("Impossible d'ouvrir le fichier \"%s\". %s", {path, reason}));
+        }
+        throw FileCreateError(FormatMessage("Impossible de créer le fichier \"%s\". %s", {path, reason}));
+    }
+}
+
+FileStream::~FileStream()
+{
+    if (file_) std::fclose(file_);
+}
+
+std::size_t FileStream::Read(void* buffer, std::size_t n) { return std::fread(buffer, 1, n, file_); }
+
+void FileStream::Write(const void* buffer, std::size_t n)
+{
+    if (n == 0) return;
+    if (std::fwrite(buffer, 1, n, file_) != n) {
+        throw StreamWriteError("Erreur d'écriture du flux. " + SystemErrorText(errno));
+    }
+}
+
+std::int64_t FileStream::Position() const { return static_cast<std::int64_t>(std::ftell(file_)); }
+
+void FileStream::Seek(std::int64_t position) { std::fseek(file_, static_cast<long>(position), SEEK_SET); }
+
+std::int64_t FileStream::Size() const
+{
+    const long here = std::ftell(file_);
+    std::fseek(file_, 0, SEEK_END);
+    const long size = std::ftell(file_);
+    std::fseek(file_, here, SEEK_SET);
+    return size;
+}
+
+void FileStream::Flush()
+{
+    if (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0) {
+        throw StreamWriteError("Erreur d'écriture du flux. " + SystemErrorText(errno));
+    }
+}
+
+}  // namespace platform

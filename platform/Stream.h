@@ -1,0 +1,124 @@
+// Byte streams of the documents, the settings files and the undo journal.
+//
+// Values are little-endian. The plain Read comes back short at the end of the data without
+// an error: a value that is read only in part keeps the bytes that were not read, so a short
+// file leaves the fields it does not reach as they were.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+class Stream {
+public:
+    virtual ~Stream() = default;
+
+    // Reads up to n bytes; returns how many were read.
+    virtual std::size_t Read(void* buffer, std::size_t n) = 0;
+    // Writes n bytes or raises StreamWriteError.
+    virtual void Write(const void* buffer, std::size_t n) = 0;
+    virtual std::int64_t Position() const = 0;
+    virtual void Seek(std::int64_t position) = 0;
+    virtual std::int64_t Size() const = 0;
+
+    std::int64_t Remaining() const { return Size() - Position(); }
+
+    // Reads an integer (or a float) stored little-endian. Returns the number of bytes read.
+    template <typename T>
+    std::size_t ReadValue(T& value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        unsigned char bytes[sizeof(T)];
+        ToLittleEndian(value, bytes);
+        const std::size_t got = Read(bytes, sizeof(T));
+        value = FromLittleEndian<T>(bytes);
+        return got;
+    }
+
+    template <typename T>
+    void WriteValue(T value)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        unsigned char bytes[sizeof(T)];
+        ToLittleEndian(value, bytes);
+        Write(bytes, sizeof(T));
+    }
+
+private:
+    template <typename T>
+    static void ToLittleEndian(T value, unsigned char* out)
+    {
+        using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                  std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                  std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+        U u;
+        __builtin_memcpy(&u, &value, sizeof(T));
+        for (std::size_t k = 0; k < sizeof(T); ++k) out[k] = static_cast<unsigned char>(u >> (8 * k));
+    }
+    template <typename T>
+    static T FromLittleEndian(const unsigned char* in)
+    {
+        using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                  std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                  std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+        U u = 0;
+        for (std::size_t k = 0; k < sizeof(T); ++k) u |= static_cast<U>(static_cast<U>(in[k]) << (8 * k));
+        T value;
+        __builtin_memcpy(&value, &u, sizeof(T));
+        return value;
+    }
+};
+
+class MemoryStream : public Stream {
+public:
+    MemoryStream() = default;
+    explicit MemoryStream(std::vector<std::uint8_t> data) : data_(std::move(data)) {}
+
+    std::size_t Read(void* buffer, std::size_t n) override;
+    void Write(const void* buffer, std::size_t n) override;
+    std::int64_t Position() const override { return static_cast<std::int64_t>(pos_); }
+    void Seek(std::int64_t position) override;
+    std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
+
+    // Cuts the data at the current position.
+    void Truncate() { data_.resize(pos_); }
+    const std::vector<std::uint8_t>& Data() const { return data_; }
+
+private:
+    std::vector<std::uint8_t> data_;
+    std::size_t pos_ = 0;
+};
+
+class FileStream : public Stream {
+public:
+    enum class Mode { Read, Create };
+
+    // Opens path (UTF-8) for reading, or creates (truncates) it for writing. Raises
+    // FileOpenError "Impossible d'ouvrir le fichier "%s". %s" or FileCreateError
+    // "Impossible de créer le fichier "%s". %s" with the system's reason.
+    FileStream(const std::string& path, Mode mode);
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t n) override;
+    void Write(const void* buffer, std::size_t n) override;
+    std::int64_t Position() const override;
+    void Seek(std::int64_t position) override;
+    std::int64_t Size() const override;
+
+    // Pushes written data to the disk; raises StreamWriteError when that fails.
+    void Flush();
+    const std::string& Path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+}  // namespace platform

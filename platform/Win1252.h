@@ -1,0 +1,28 @@
+// The Windows-1252 code page, in which document text is held, and its conversions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The Unicode code point of a Windows-1252 byte. The five bytes that the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value.
+char32_t Win1252ToUnicode(unsigned char byte);
+
+// The Windows-1252 byte of a code point, or -1 when the code page has none.
+int UnicodeToWin1252(char32_t cp);
+
+std::u16string Win1252ToUtf16(std::string_view text);
+std::string Win1252ToUtf8(std::string_view text);
+
+// Converts UTF-8 to Windows-1252; a code point without a Windows-1252 form becomes
+// `replacement`, or is dropped when replacement is 0. Ill-formed sequences count as one
+// code point without a form each.
+std::string Utf8ToWin1252(std::string_view utf8, char replacement = '?');
+
+// Whether bytes form well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace platform
