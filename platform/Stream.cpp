@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace platform {
@@ -35,7 +36,12 @@ FileStream::FileStream(const std::string& path, Mode mode) : path_(path)
 {
     file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "wb");
     if (!file_) {
-        const std::string reason = SystemErrorText(errno);
+        const int err = errno;
+        // As the desktop says it: a missing folder is a missing path, not a missing file.
+        const auto parent = std::filesystem::u8path(path).parent_path();
+        std::error_code ec;
+        const bool folderMissing = err == ENOENT && !parent.empty() && !std::filesystem::is_directory(parent, ec);
+        const std::string reason = SystemErrorText(folderMissing ? ENOTDIR : err);
         if (mode == Mode::Read) {
             throw FileOpenError(FormatMessage("Impossible d'ouvrir le fichier \"%s\". %s", {path, reason}));
         }

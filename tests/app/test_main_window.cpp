@@ -1,0 +1,263 @@
+#include "ScriptedDialogs.h"
+#include "app/Program.h"
+#include "app/QorApplication.h"
+#include "app/Unit1.h"
+#include "app/udlginfo.h"
+#include "view/EditorWidget.h"
+#include "view/uEditeur.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <QKeyEvent>
+
+namespace {
+
+// Counts the key presses (other than Control) that reach a widget.
+struct KeyCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        // Modifier keys pressed on their own are not counted.
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() != Qt::Key_Control) ++presses;
+        return false;
+    }
+};
+
+struct MainWindowTest : ::testing::Test {
+    std::unique_ptr<TFqor> window;
+
+    void SetUp() override
+    {
+        ResetProgram();
+        window = std::make_unique<TFqor>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ResetProgram();
+    }
+    TEditeur& view() { return window->Editor(); }
+    void ClickView()
+    {
+        QTest::mouseClick(window->EditorHost(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+    }
+};
+
+TEST_F(MainWindowTest, StartsWithTheUntitledCaptionTodaysDateAndTheDesignStates)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("QOR : : sansnom.qor"));
+    EXPECT_EQ(window->CurrentFileName(), "sansnom.qor");
+    EXPECT_TRUE(window->labelDate->text().startsWith(QStringLiteral("Le ")));
+    EXPECT_EQ(window->labelDate->text(), TFqor::DateCaption(QDate::currentDate(), QLocale::system()));
+
+    for (QAction* a : {window->Enregistrer1, window->Enregistrersous1, window->Viderletexte1}) {
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    }
+    EXPECT_FALSE(window->BoutEnregSituation->isEnabled());
+    EXPECT_FALSE(window->BoutRestaureSit->isEnabled());
+    for (QPushButton* b : {window->BoutPolice, window->BoutSurligne, window->BoutSouligne, window->BoutEncadre}) {
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        EXPECT_TRUE(b->isVisible());
+    }
+    EXPECT_FALSE(window->BoutBalayage->isVisible());
+    EXPECT_FALSE(window->ChBPointsArret->isVisible());
+    EXPECT_EQ(window->BoutMode->text(), QStringLiteral("=>Mode Trv"));
+
+    // The view fills the client panel and the scroll bar runs along its right edge.
+    EXPECT_EQ(window->EditorHost()->size(), window->Panel3->size());
+    EXPECT_EQ(window->ScrollBar1->width(), 20);
+    EXPECT_EQ(window->ScrollBar1->maximum(), 100);
+    EXPECT_EQ(window->Panel1->height(), 50);
+    EXPECT_EQ(window->Panel2->height(), 42);
+    EXPECT_EQ(TheProgram().view, &view());
+    EXPECT_FALSE(view().keysToView);
+    EXPECT_EQ(TheProgram().optionsFilePath, TheProgram().programFolder + "optionsqor.opt");
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators)
+{
+    auto captions = [](QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(captions(window->Fichiers1),
+              QStringLiteral("Ouvrir|Enregistrer|Enregistrer sous|-|Importer fichier \"txt\"|-|Imprimer|-|Quitter"));
+    EXPECT_EQ(captions(window->Edition1), QStringLiteral("Défaire|Refaire|-|Coller|Vider le texte"));
+    EXPECT_EQ(captions(window->Options1),
+              QStringLiteral("Police de caractères|Couleur de fond|guides visibles|-|consigne|-|Lecture par ponctuation|"
+                             "Lecture par phrase|Lecture par paragraphe|-|Modifier la sortie vocale|-|"
+                             "Supprimer toutes les coupures|-|Modifier la temporisation des ponctuations"));
+    EXPECT_EQ(captions(window->Modes1), QStringLiteral("Mode préparation|-|Mode travail|Paramètres du mode travail"));
+
+    const struct {
+        QAction* action;
+        QKeySequence keys;
+    } shortcuts[] = {
+        {window->Ouvrir1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {window->Enregistrer1, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {window->Dfaire1, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {window->Refaire1, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)},
+        {window->Coller1, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {window->Modeprparation1, QKeySequence(Qt::CTRL | Qt::Key_F6)},
+        {window->Modetravail1, QKeySequence(Qt::Key_F6)},
+    };
+    for (const auto& s : shortcuts) EXPECT_EQ(s.action->shortcut(), s.keys) << s.action->text().toStdString();
+    EXPECT_TRUE(window->Enregistrersous1->shortcut().isEmpty());
+
+    EXPECT_EQ(window->BoutCoupure->toolTip(), QStringLiteral("Coupure du texte"));
+    EXPECT_EQ(window->BoutEspmotmoins->toolTip(), QStringLiteral("Diminue l'espace entre les mots"));
+    EXPECT_FALSE(window->BoutZoomplus->icon().isNull());
+}
+
+TEST_F(MainWindowTest, SettingTheSameFileNameLeavesTheCaptionAlone)
+{
+    window->setWindowTitle(QStringLiteral("changed elsewhere"));
+    window->SetCurrentFileName("sansnom.qor");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("changed elsewhere"));
+    window->SetCurrentFileName("/home/prof/lecture.qor");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("QOR : : /home/prof/lecture.qor"));
+}
+
+TEST_F(MainWindowTest, KeysGoToTheViewOnlyAfterAClickAndNotWhileTheNameIsTyped)
+{
+    EXPECT_FALSE(view().keysToView);
+    ClickView();
+    EXPECT_TRUE(view().keysToView);
+    EXPECT_TRUE(window->Dummy->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_TRUE(window->Dummy->text().isEmpty()) << "keys routed to the view never reach the focus holder";
+
+    window->EditNomEleve->setFocus();
+    EXPECT_FALSE(view().keysToView);
+    QTest::keyClicks(window->EditNomEleve, QStringLiteral("Lea"));
+    EXPECT_EQ(window->EditNomEleve->text(), QStringLiteral("Lea"));
+
+    // Leaving the name box does not give the keys back; the next click on the view does.
+    window->combohst->setFocus();
+    EXPECT_FALSE(view().keysToView);
+    ClickView();
+    EXPECT_TRUE(view().keysToView);
+}
+
+TEST_F(MainWindowTest, MenuShortcutsComeFirstAndADisabledOnesKeyDoesNothing)
+{
+    window->EditNomEleve->setFocus();
+    KeyCounter counter;
+    window->EditNomEleve->installEventFilter(&counter);
+
+    // "Défaire" is served by the menu even though the name box has an undo of its own.
+    QSignalSpy undo(window->Dfaire1, &QAction::triggered);
+    QTest::keyClick(window->EditNomEleve, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undo.count(), 1);
+    EXPECT_EQ(counter.presses, 0);
+
+    // "Enregistrer" is disabled: its shortcut is taken and does nothing.
+    ASSERT_FALSE(window->Enregistrer1->isEnabled());
+    QSignalSpy save(window->Enregistrer1, &QAction::triggered);
+    QTest::keyClick(window->EditNomEleve, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(save.count(), 0);
+    EXPECT_EQ(counter.presses, 0) << "the key of a disabled item does not reach the focused control";
+
+    QTest::keyClick(window->EditNomEleve, Qt::Key_S);
+    EXPECT_EQ(counter.presses, 1);
+    window->EditNomEleve->removeEventFilter(&counter);
+}
+
+TEST_F(MainWindowTest, ToolbarAndScrollBarDriveTheViewSettings)
+{
+    window->BoutZoomplus->click();
+    EXPECT_NEAR(view().zoom, 1.2, 1e-12);
+    window->BoutZoomMoins->click();
+    window->BoutZoomMoins->click();
+    EXPECT_NEAR(view().zoom, 1.0 / 1.2, 1e-12);
+    window->BoutIntLgplus->click();
+    window->BoutIntLgplus->click();
+    EXPECT_EQ(view().lineSpacing, 4);
+    window->BoutIntLgmoins->click();
+    EXPECT_EQ(view().lineSpacing, 2);
+
+    window->ScrollBar1->setValue(3);
+    EXPECT_EQ(view().topMargin, -10);
+
+    window->guidesvisibles1->trigger();
+    EXPECT_TRUE(view().guidesVisible);
+    EXPECT_TRUE(window->guidesvisibles1->isChecked());
+    window->guidesvisibles1->trigger();
+    EXPECT_FALSE(view().guidesVisible);
+    EXPECT_FALSE(window->guidesvisibles1->isChecked());
+}
+
+TEST_F(MainWindowTest, TheViewPaintsItsBackgroundAndGuides)
+{
+    view().SetGuidesVisible(true);
+    QTest::qWait(20);
+    window->EditorHost()->repaint();
+    const QImage& img = window->EditorHost()->Buffer();
+    EXPECT_EQ(QColor(img.pixel(5, 50)), QColor(0, 255, 0)) << "left guide";
+    EXPECT_EQ(QColor(img.pixel(img.width() - 5, 50)), QColor(255, 0, 0)) << "right guide";
+    EXPECT_EQ(QColor(img.pixel(img.width() / 2, 50)), QColor(Qt::white)) << "white background";
+}
+
+TEST_F(MainWindowTest, ClosingWithTheCloseBoxEndsWithoutAPrompt)
+{
+    ScriptedDialogs dialogs;
+    window->close();
+    EXPECT_TRUE(TheProgram().closing);
+    EXPECT_TRUE(dialogs.confirmations.empty());
+}
+
+TEST_F(MainWindowTest, TheAboutBoxIsModalCentredAndIgnoresEscapeAndEnter)
+{
+    TdlgInfo info(window.get());
+    TheProgram().dlgInfo = &info;
+    EXPECT_EQ(info.windowTitle(), QStringLiteral("Information"));
+    EXPECT_EQ(info.size(), QSize(274, 331));
+
+    for (int round = 0; round < 2; ++round) {
+        window->move(40 + 200 * round, 30 + 50 * round);
+        bool stillOpenAfterKeys = false;
+        QPoint centre;
+        QTimer::singleShot(50, [&] {
+            centre = info.frameGeometry().center();
+            QTest::keyClick(&info, Qt::Key_Escape);
+            QTest::keyClick(&info, Qt::Key_Return);
+            stillOpenAfterKeys = info.isVisible();
+            info.close();
+        });
+        window->N3->trigger();
+        EXPECT_TRUE(stillOpenAfterKeys) << "round " << round;
+        EXPECT_LE((centre - window->frameGeometry().center()).manhattanLength(), 4) << "round " << round;
+    }
+    TheProgram().dlgInfo = nullptr;
+}
+
+TEST(DateCaption, UsesTheLocalesDateSeparator)
+{
+    const QDate d(2014, 2, 5);
+    EXPECT_EQ(TFqor::DateCaption(d, QLocale(QLocale::French, QLocale::France)), QStringLiteral("Le 05/02/2014"));
+    EXPECT_EQ(TFqor::DateCaption(d, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("Le 05.02.2014"));
+    EXPECT_EQ(TFqor::DateCaption(d, QLocale(QLocale::Dutch, QLocale::Netherlands)), QStringLiteral("Le 05-02-2014"));
+}
+
+}  // namespace
