@@ -3,6 +3,8 @@
 // start-up. A test starts from a fresh state with ResetProgram().
 #pragma once
 
+#include "speech/ReadingSettings.h"
+
 #include <string>
 
 class TEditeur;
@@ -15,6 +17,10 @@ struct Program {
     std::string optionsFilePath;    // programFolder + "optionsqor.opt"
     std::string historyFolder;      // the pupil history folder
     bool closing = false;           // the main window is closing
+
+    // The reading settings in force: read by painting, the cuts and the reading engine.
+    WorkOptions workOptions;
+    PunctuationPauses punctuationPauses;
 
     TFqor* mainWindow = nullptr;
     TdlgInfo* dlgInfo = nullptr;

@@ -1,6 +1,20 @@
 #include "platform/Canvas.h"
 
+#include <atomic>
+
 namespace platform {
+
+namespace {
+std::uint64_t NextMetricsSerial()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1);
+}
+}  // namespace
+
+Canvas::Canvas() : metricsSerial_(NextMetricsSerial()) {}
+
+void Canvas::MetricsChanged() { metricsSerial_ = NextMetricsSerial(); }
 
 void Canvas::SetFont(const Font& f)
 {

@@ -10,6 +10,7 @@
 #include "platform/Font.h"
 #include "platform/Types.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -41,6 +42,7 @@ struct Bitmap {
 
 class Canvas {
 public:
+    Canvas();
     virtual ~Canvas() = default;
 
     Pen pen;
@@ -69,11 +71,20 @@ public:
 
     Point PenPos() const { return penPos_; }
 
+    // Identifies the metrics of this canvas: unique among all canvases ever made, and renewed
+    // whenever the widths or heights it answers for a given font change. Whoever keeps
+    // measurements of a canvas (the view's line table) compares it before trusting them.
+    std::uint64_t MetricsSerial() const { return metricsSerial_; }
+
 protected:
     virtual void FontChanged() {}
+    void MetricsChanged();
 
     Font font_;
     Point penPos_;
+
+private:
+    std::uint64_t metricsSerial_;
 };
 
 }  // namespace platform

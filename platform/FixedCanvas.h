@@ -28,7 +28,11 @@ public:
     FixedCanvas();
 
     // Width of ch at height -20; widths scale with |height| / 20 and are rounded.
-    void SetCharWidth(unsigned char ch, int widthAt20) { widths_[ch] = widthAt20; }
+    void SetCharWidth(unsigned char ch, int widthAt20)
+    {
+        widths_[ch] = widthAt20;
+        MetricsChanged();
+    }
 
     int TextWidth(std::string_view s) override;
     int TextHeight(std::string_view s) override;

@@ -14,6 +14,8 @@ EditorWidget::EditorWidget(QWidget* parent, QScrollBar* scrollBar, std::function
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    // Pointer reading follows the pointer without a button held.
+    setMouseTracking(true);
     MakeBuffer();
 }
 
@@ -96,14 +98,68 @@ void EditorWidget::resizeEvent(QResizeEvent*)
     update();
 }
 
+namespace {
+
+platform::MouseButton ButtonOf(const QMouseEvent* event)
+{
+    switch (event->button()) {
+    case Qt::RightButton:
+        return platform::MouseButton::Right;
+    case Qt::MiddleButton:
+        return platform::MouseButton::Middle;
+    default:
+        return platform::MouseButton::Left;
+    }
+}
+
+// The modifier keys and the buttons held, as the view's handlers receive them.
+platform::Shift ShiftOf(const QMouseEvent* event)
+{
+    platform::Shift shift = 0;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & Qt::ShiftModifier) shift |= platform::ssShift;
+    if (mods & Qt::AltModifier) shift |= platform::ssAlt;
+    if (mods & Qt::ControlModifier) shift |= platform::ssCtrl;
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons & Qt::LeftButton) shift |= platform::ssLeft;
+    if (buttons & Qt::RightButton) shift |= platform::ssRight;
+    if (buttons & Qt::MiddleButton) shift |= platform::ssMiddle;
+    return shift;
+}
+
+}  // namespace
+
 void EditorWidget::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = event->button() == Qt::LeftButton;
+    const QPoint p = event->position().toPoint();
+    if (view_) view_->MouseDown(ButtonOf(event), ShiftOf(event), p.x(), p.y());
+}
+
+void EditorWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (view_) view_->MouseMove(ShiftOf(event), p.x(), p.y());
 }
 
 void EditorWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const QPoint p = event->position().toPoint();
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(p);
     pressed_ = false;
+    // A click comes before the release, so that the release after the first click of the
+    // view already finds the keyboard given to it.
     if (click && view_) view_->Click();
+    if (view_) view_->MouseUp(ButtonOf(event), ShiftOf(event), p.x(), p.y());
+}
+
+void EditorWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt delivers the second press of a double click as this event. The view expects the
+    // double click first and then that second press; its release makes no click.
+    pressed_ = false;
+    const QPoint p = event->position().toPoint();
+    if (!view_) return;
+    if (event->button() == Qt::LeftButton) view_->DblClick();
+    view_->MouseDown(ButtonOf(event), ShiftOf(event) | platform::ssDouble, p.x(), p.y());
 }

@@ -1,10 +1,11 @@
 #include "view/uEditeur.h"
 
 #include "platform/Messages.h"
+#include "view/Layout.h"
 
 using platform::Rect;
 
-TEditeur::TEditeur(ViewHost& host) : host_(host)
+TEditeur::TEditeur(ViewHost& host) : host_(host), viewFont_(host.ParentFont())
 {
     styles.clear();
     caretTimer = host_.CreateTimer();
@@ -89,47 +90,7 @@ int TEditeur::MaxWordSpacing()
     return 2 * Zoomed(canvas.TextWidth(" "));
 }
 
-void TEditeur::Paint() { PaintView(); }
-
-void TEditeur::PaintView()
-{
-    // The text, the caret and the marks are drawn once the layout exists; until then the
-    // view shows its background and guides.
-    ClearView();
-}
-
-void TEditeur::ClearView()
-{
-    platform::Canvas& canvas = ViewCanvas();
-    const platform::Size size = host_.ClientSize();
-    canvas.copyMode = platform::CopyMode::Copy;
-    canvas.brush = {backColor, platform::BrushStyle::Solid};
-    canvas.pen.style = platform::PenStyle::Clear;
-    canvas.FillRect({0, 0, size.width, size.height});
-    DrawGuides();
-}
-
-void TEditeur::DrawGuides()
-{
-    if (!guidesVisible) return;
-    platform::Canvas& canvas = ViewCanvas();
-    const platform::Size size = host_.ClientSize();
-    const int m = Zoomed(leftMargin);
-    canvas.pen.style = platform::PenStyle::Clear;
-    canvas.brush = {platform::MakeColor(0, 255, 0), platform::BrushStyle::Solid};
-    canvas.FillRect({0, 0, m - 3, size.height});
-    canvas.brush = {platform::MakeColor(255, 0, 0), platform::BrushStyle::Solid};
-    canvas.FillRect({size.width - m + 3, 0, size.width, size.height});
-}
-
-void TEditeur::ToggleCaret()
-{
-    platform::Canvas& canvas = ViewCanvas();
-    canvas.copyMode = platform::CopyMode::Xor;
-    const Rect box{caretBox.left, caretBox.top, caretBox.left + caretBox.width, caretBox.top + caretBox.height};
-    canvas.CopyRect(box, inversionBitmap, {0, 0, inversionBitmap.width, inversionBitmap.height});
-    canvas.copyMode = platform::CopyMode::Copy;
-}
+// Painting is in view/Paint.cpp.
 
 void TEditeur::CaretTimerTick()
 {
@@ -146,13 +107,7 @@ void TEditeur::HandleKeyPress(unsigned char)
     // Typed characters arrive with the text editing operations.
 }
 
-void TEditeur::Click() { RaiseFocusWanted(); }
-
-void TEditeur::ScrollTo(int position)
-{
-    topMargin = 20 - 10 * position;
-    host_.Invalidate();
-}
+// The pointer, the selection and scrolling are in view/Pointer.cpp.
 
 void TEditeur::WaitOrStop(std::uint32_t ms)
 {

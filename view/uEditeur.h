@@ -29,7 +29,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+class LineTable;
 
 // One entry of the style table. `color` is the one colour of every decoration of the entry
 // (highlight background, underline, frame); for the base style it is the view's background
@@ -63,6 +66,17 @@ struct StopPoint {
     std::int32_t last = 0;
     friend bool operator==(const StopPoint&, const StopPoint&) = default;
 };
+
+// The end of a fitted line and its height.
+struct LineFit {
+    int last = 0;
+    int height = 0;
+};
+
+// How the layout queries are answered: from the line table, which is rebuilt only when what
+// it depends on changes, or by the plain walk from the first character that defines the
+// answers. Both give the same results; the plain walk serves tests and benchmarks.
+enum class LayoutPath { LineTable, PlainWalk };
 
 struct CaretBox {
     std::int32_t left = 0;
@@ -124,6 +138,13 @@ public:
     bool modified = false;
     bool keysToView = false;
 
+    // True from a double click until the release that ends it: the press and release of the
+    // double click then leave the selection alone.
+    bool dblClickPending = false;
+    // Where the current pointer drag began; a drag to the left selects from the pointer to here.
+    std::int32_t selAnchor = 0;
+    LayoutPath layoutPath = LayoutPath::LineTable;
+
     // --- Setters of the view settings --------------------------------------------------
     // Accepted only when 0.2 < z < 10 and z differs from the zoom.
     void SetZoom(double z);
@@ -143,7 +164,36 @@ public:
     // base font, rounded. Needs a non-empty style table (0 otherwise).
     int MaxWordSpacing();
 
-    // --- Painting --------------------------------------------------------------------
+    // --- Line layout and measurement (view/Layout.cpp) --------------------------------
+    // CR, LF, space and hyphen-minus: where lines, words and segments may end.
+    static bool IsBreakChar(unsigned char ch);
+    // Width of s in the canvas's current font, every space widened by the zoomed word spacing.
+    int MeasureText(platform::Canvas& canvas, std::string_view s, double z);
+    // The last character of the line that begins with `start` drawn from x, and its height.
+    // A run without a break character wider than the line is broken after its last character
+    // that fits, and a line always holds at least its first character.
+    LineFit FitLine(int start, int x, int limit, double z, platform::Canvas& canvas);
+    // The character at a point of the view: -1 above the text, 0 on an empty text or left of
+    // the first line, the line's CR or the next line's first character right of a line.
+    int PosAtPoint(int X, int Y);
+    // Rectangle of character i on the screen; leaves the view canvas's font set to its font.
+    platform::Rect CharRect(int i);
+    platform::Rect LayoutCharRect(int i, int limit, double z, platform::Canvas& canvas);
+    // Left and top of the first character's rectangle, right and bottom of the last's.
+    platform::Rect RangeRect(int first, int last);
+    platform::Rect LayoutRangeRect(int first, int last, int limit, double z, platform::Canvas& canvas);
+    // Screen geometry: the left margin (also the lines' left edge), the first line's top and
+    // the width limit of the lines.
+    int MarginPx() const { return Zoomed(leftMargin); }
+    int TopPx() const { return Zoomed(topMargin); }
+    int WidthLimit() const;
+    // The style index of character k; 0 for positions without an entry or with an index
+    // outside the style table.
+    int StyleIndexOf(int k) const;
+    // Gives the canvas the font of character k at zoom z (nothing without a style table).
+    void SetCharFont(platform::Canvas& canvas, int k, double z);
+
+    // --- Painting (view/Paint.cpp) -----------------------------------------------------
     // The paint handler of the host.
     void Paint();
     void PaintView();
@@ -152,20 +202,77 @@ public:
     void DrawGuides();
     // Inverts `caretBox`; the caret timer calls it on every tick while keysToView is true.
     void ToggleCaret();
+    // Lays out and draws the whole text with its first line at origin.
+    void DrawText(platform::Point origin, int limit, double z, platform::Canvas& canvas);
+    // Draws characters first..last of one line, the line's bottom at `bottom`, from x.
+    void DrawLineRange(int first, int last, double z, platform::Canvas& canvas, int limit, int bottom, int x);
+    void DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, platform::Canvas& canvas,
+                 bool selected, bool inSegment, bool inStopPoint);
+    void DrawSpacedText(platform::Canvas& canvas, int x, int y, std::string_view s, double z);
+    // The text colour faded toward target by occultation / 20.
+    platform::Color FadeColor(platform::Color fontColor, platform::Color target) const;
+    void DrawCutMarks();
+    void DrawReadingMarker();
+    bool IsInStopPoint(int k) const;
+    // Adds or removes the stop points of first..last, one per line, and repaints each part.
+    void MarkStopPoints(bool add, int first, int last);
+    void DrawStopPoints(platform::Point origin, int limit, double z, platform::Canvas& canvas);
+
+    // --- Text editing (view/Editing.cpp) ------------------------------------------------
+    // Replaces the whole document: CR LF pairs become CR, a closing CR is added, one base
+    // style (a copy of the view's font on the background colour), no cuts.
+    void SetText(const std::string& t);
+    // Deletes the selection and inserts s at the caret, which then stands after it.
+    void InsertText(const std::string& s);
+    // Deletes n characters from the caret on (fewer when the text ends first).
+    void DeleteChars(int n);
+    // Deletes the part of the selection that lies in the text; the caret goes to its start.
+    void DeleteSelection();
+    // Every cut whose position is greater than after moves by delta.
+    void ShiftCuts(int after, int delta);
+    // Removes the cuts at positions first to first + n - 1.
+    void RemoveCutsInRange(int first, int n);
+    // 0 "Mode préparation", 1 "Mode travail": resets caret, selection and reading state.
+    void SetWorkMode(std::uint8_t m);
+    // The view's own font, taken from its parent panel; SetText copies it into style 0.
+    const platform::Font& ViewFont() const { return viewFont_; }
+    void SetViewFont(const platform::Font& f) { viewFont_ = f; }
 
     // --- Keys, routed by the main window while keysToView is true ----------------------
     void HandleKeyDown(int key, platform::Shift shift);
     void HandleKeyPress(unsigned char ch);
 
-    // --- Pointer ---------------------------------------------------------------------
+    // --- Pointer, selection and scrolling (view/Pointer.cpp) ----------------------------
+    void MouseDown(platform::MouseButton button, platform::Shift shift, int X, int Y);
+    void MouseMove(platform::Shift shift, int X, int Y);
+    void MouseUp(platform::MouseButton button, platform::Shift shift, int X, int Y);
     // A click on the view: it asks for the keyboard through OnFocusWanted.
     void Click();
-
-    // --- Scrolling -------------------------------------------------------------------
+    void DblClick();
+    // Accepted only for 1 <= p <= text length and a new value; raises no event.
+    void SetCaret(int p);
+    // Any p is stored (0 and -1 too); clears the selection and moves the caret.
+    void SetSelStart(int p);
+    // A negative n selects the -n characters before selStart.
+    void SetSelLength(int n);
+    // Selects the word that holds character selStart.
+    void SelectWord();
+    // Pointer reading.
+    void HoverAt(int X, int Y);
+    void HoverRead(int X, int Y);
     // The scroll bar's change handler: topMargin = 20 - 10 x position.
     void ScrollTo(int position);
+    // Scrolls down when r reaches below the view; true in that case.
+    bool ScrollToShow(const platform::Rect& r);
+    // Requests the repaint of first..last line by line, scrolling down to show it.
+    void RefreshRange(int first, int last);
 
     // --- Guided reading ----------------------------------------------------------------
+    // The position after which the segment holding pos begins: the last cut at or before
+    // pos, or without cuts the break character before pos's word (0 at the text's start).
+    int FindSegmentStart(int pos) const;
+    // A press in work mode: moves readingStart to the segment under pos, and the marker.
+    void SetReadingStart(int pos);
     // Waits ms milliseconds while running window messages; ends early as soon as
     // scanPaused is true after a round of messages. With ms = 0 it returns at once.
     void WaitOrStop(std::uint32_t ms);
@@ -187,7 +294,21 @@ public:
     void RaiseFocusWanted();
 
 private:
+    friend class LayoutScope;
+    friend class LineTable;
     void CaretTimerTick();
+    // The line table for these parameters, rebuilt when anything it depends on has changed.
+    LineTable& Lines(platform::Canvas& canvas, double z, int x0, int limit);
+    // Extends the selection of a drag from selAnchor to pos.
+    void DragTo(int pos);
 
     ViewHost& host_;
+    // The view's own font, taken from the parent at construction: it lays out a text that
+    // has no style table yet.
+    platform::Font viewFont_;
+    std::unique_ptr<LineTable> lineTable_;
+    // Inside an operation that changes no document data (a paint, a refresh), the line table
+    // is checked against the document once and trusted afterwards.
+    int trustDepth_ = 0;
+    bool trustedValid_ = false;
 };

@@ -1,0 +1,415 @@
+// Line layout and measurement of the reading view.
+//
+// The answers are defined by a walk from the first character: lines are fitted one after
+// the other, measuring one character at a time. That walk is kept as written (the Plain*
+// functions below) and is what LayoutPath::PlainWalk runs. The program's path reads the same
+// lines from the line table (view/Layout.h) and measures with per-style advance tables,
+// which is possible because a string's width is the sum of its characters' whole-pixel
+// advances on every canvas.
+//
+// A run without a break character that is wider than the line is broken after its last
+// character that fits (its right edge at or before the limit), and every line holds at
+// least its first character, so the layout always moves on, also when the limit is not
+// beyond the left edge.
+#include "view/Layout.h"
+
+#include "view/uEditeur.h"
+
+#include <algorithm>
+
+using platform::Canvas;
+using platform::Rect;
+
+namespace {
+
+constexpr unsigned char CR = 13;
+
+int RoundAt(double v, double z) { return platform::RoundHalfEven(v * z); }
+
+// Ends a line that reached the limit before a CR or the end of the text. Characters
+// start..p-1 were measured and x is the right edge of p-1 (x = the line's start when nothing
+// was measured, the start already being at or beyond the limit).
+int BreakLine(const TEditeur& v, int start, int p, int x, int limit)
+{
+    for (int q = p - 1; q >= start; --q) {
+        if (TEditeur::IsBreakChar(v.Ch(q))) return q;  // a space or hyphen stays at the line's end
+    }
+    if (p == start) return start;
+    const int last = x <= limit ? p - 1 : p - 2;
+    return std::max(last, start);
+}
+
+// --- The plain walk ----------------------------------------------------------------------
+
+LineFit PlainFit(TEditeur& v, int start, int x, int limit, double z, Canvas& canvas)
+{
+    const int L = v.Length();
+    int h = 0;
+    v.SetCharFont(canvas, start, z);
+    int current = v.StyleIndexOf(start);
+    int p = start;
+    while (p < L && v.Ch(p) != CR && x < limit) {
+        const int style = v.StyleIndexOf(p);
+        if (style != current) {
+            v.SetCharFont(canvas, p, z);
+            current = style;
+        }
+        const std::string_view ch(v.text.data() + p - 1, 1);
+        x += v.MeasureText(canvas, ch, z);
+        h = std::max(h, canvas.TextHeight(ch));
+        ++p;
+    }
+    if (p >= L || v.Ch(p) == CR) return {p, h};
+    if (p == start) {
+        // Not even the first character fitted: it makes the line on its own, with its height.
+        h = std::max(h, canvas.TextHeight(std::string_view(v.text.data() + p - 1, 1)));
+    }
+    return {BreakLine(v, start, p, x, limit), h};
+}
+
+int PlainPosAtPoint(TEditeur& v, int X, int Y)
+{
+    const int L = v.Length();
+    if (L == 0) return 0;
+    const int y0 = v.TopPx();
+    if (Y < y0) return -1;
+    Canvas& canvas = v.ViewCanvas();
+    const int x0 = v.MarginPx();
+    const int W = v.WidthLimit();
+    int y = y0;
+    int s = 1;
+    int e = 0;
+    int next = 0;
+    for (;;) {
+        const LineFit fit = PlainFit(v, s, x0, W, v.zoom, canvas);
+        e = fit.last;
+        next = y + fit.height + v.lineSpacing;
+        if (v.Ch(e + 1) == CR) e = e + 1;
+        if (e >= L) break;
+        if (Y < next) break;
+        y = next;
+        s = e + 1;
+    }
+    if (Y >= next) return L - 1;
+
+    v.SetCharFont(canvas, s, v.zoom);
+    int current = v.StyleIndexOf(s);
+    int x = x0;
+    int c = s;
+    while (v.Ch(c) != CR && c <= e && x < X) {
+        const int style = v.StyleIndexOf(c);
+        if (style != current) {
+            v.SetCharFont(canvas, c, v.zoom);
+            current = style;
+        }
+        x += v.MeasureText(canvas, std::string_view(v.text.data() + c - 1, 1), v.zoom);
+        ++c;
+    }
+    return X > x ? c : c - 1;
+}
+
+Rect PlainLayoutCharRect(TEditeur& v, int i, int limit, double z, Canvas& canvas)
+{
+    const int L = v.Length();
+    const int x0 = RoundAt(v.leftMargin, z);
+    int y = RoundAt(v.topMargin, z);
+    int s = 1;
+    int h = 0;
+    for (;;) {
+        const LineFit fit = PlainFit(v, s, x0, limit, z, canvas);
+        h = fit.height;
+        y += fit.height + v.lineSpacing;
+        if (fit.last >= i) break;
+        const int after = fit.last + (v.Ch(fit.last + 1) == CR ? 1 : 0);
+        if (after >= L) break;  // i lies after the last line's end: a CR skipped at the very end
+        s = after + 1;
+    }
+    int left = x0;
+    for (int a = s; a <= i - 1;) {
+        int b = a;
+        while (b + 1 <= i - 1 && v.StyleIndexOf(b + 1) == v.StyleIndexOf(a)) ++b;
+        v.SetCharFont(canvas, a, z);
+        left += v.MeasureText(canvas, std::string_view(v.text.data() + a - 1, static_cast<std::size_t>(b - a + 1)), z);
+        a = b + 1;
+    }
+    v.SetCharFont(canvas, i, z);
+    const int bottom = y - v.lineSpacing;
+    return {left, bottom - h, left + v.MeasureText(canvas, std::string_view(v.text.data() + i - 1, 1), z), bottom};
+}
+
+}  // namespace
+
+// --- Measurement ---------------------------------------------------------------------------
+
+bool TEditeur::IsBreakChar(unsigned char ch) { return ch == 13 || ch == 10 || ch == 32 || ch == 45; }
+
+int TEditeur::MeasureText(Canvas& canvas, std::string_view s, double z)
+{
+    if (s.empty()) return 0;
+    if (wordSpacing == 0) return canvas.TextWidth(s);
+    std::string words;
+    words.reserve(s.size());
+    int spaces = 0;
+    for (char ch : s) {
+        if (ch == ' ')
+            ++spaces;
+        else
+            words += ch;
+    }
+    return canvas.TextWidth(words) + spaces * (canvas.TextWidth(" ") + RoundAt(wordSpacing, z));
+}
+
+int TEditeur::WidthLimit() const { return host_.ClientSize().width - 2 * MarginPx(); }
+
+int TEditeur::StyleIndexOf(int k) const
+{
+    if (k < 0 || static_cast<std::size_t>(k) >= charStyles.size()) return 0;
+    const int index = charStyles[static_cast<std::size_t>(k)];
+    return static_cast<std::size_t>(index) < styles.size() ? index : 0;
+}
+
+void TEditeur::SetCharFont(Canvas& canvas, int k, double z)
+{
+    platform::Font f = styles.empty() ? viewFont_ : styles[static_cast<std::size_t>(StyleIndexOf(k))].font;
+    f.height = RoundAt(f.height, z);
+    canvas.SetFont(f);
+}
+
+// --- Queries -------------------------------------------------------------------------------
+
+LineTable& TEditeur::Lines(Canvas& canvas, double z, int x0, int limit)
+{
+    if (!lineTable_) lineTable_ = std::make_unique<LineTable>();
+    LineTable& table = *lineTable_;
+    if (trustDepth_ > 0 && trustedValid_ && table.SameKey(*this, canvas, z, x0, limit)) return table;
+    table.CheckMetrics(*this, canvas, z);
+    table.CheckLines(*this, canvas, x0, limit);
+    if (trustDepth_ > 0) trustedValid_ = true;
+    return table;
+}
+
+LineFit TEditeur::FitLine(int start, int x, int limit, double z, Canvas& canvas)
+{
+    start = std::max(start, 1);
+    if (layoutPath == LayoutPath::PlainWalk) return PlainFit(*this, start, x, limit, z, canvas);
+    if (!lineTable_) lineTable_ = std::make_unique<LineTable>();
+    lineTable_->CheckMetrics(*this, canvas, z);
+    LineFit fit;
+    fit.last = lineTable_->Fit(*this, canvas, start, x, limit, fit.height);
+    return fit;
+}
+
+int TEditeur::PosAtPoint(int X, int Y)
+{
+    if (layoutPath == LayoutPath::PlainWalk) return PlainPosAtPoint(*this, X, Y);
+    const int L = Length();
+    if (L == 0) return 0;
+    const int y0 = TopPx();
+    if (Y < y0) return -1;
+    Canvas& canvas = ViewCanvas();
+    const int x0 = MarginPx();
+    LineTable& table = Lines(canvas, zoom, x0, WidthLimit());
+    const std::size_t j = table.LineAtY(Y, y0, lineSpacing);
+    if (j >= table.lines().size()) return L - 1;
+    const LineTable::Line& line = table.lines()[j];
+    int e = line.last;
+    if (Ch(e + 1) == CR) e = e + 1;
+    int x = x0;
+    int c = line.first;
+    const StyleMetrics* m = &table.Metrics(*this, canvas, StyleIndexOf(c));
+    int current = StyleIndexOf(c);
+    while (Ch(c) != CR && c <= e && x < X) {
+        const int style = StyleIndexOf(c);
+        if (style != current) {
+            m = &table.Metrics(*this, canvas, style);
+            current = style;
+        }
+        x += m->advance[Ch(c)];
+        ++c;
+    }
+    return X > x ? c : c - 1;
+}
+
+Rect TEditeur::LayoutCharRect(int i, int limit, double z, Canvas& canvas)
+{
+    const int L = Length();
+    if (L == 0) {
+        // No character to place: the start of the first line, reading nothing of the text.
+        const int x0 = RoundAt(leftMargin, z);
+        const int y0 = RoundAt(topMargin, z);
+        return {x0, y0, x0, y0};
+    }
+    // Positions outside the text are answered for the nearest character.
+    i = std::clamp(i, 1, L);
+    if (layoutPath == LayoutPath::PlainWalk) return PlainLayoutCharRect(*this, i, limit, z, canvas);
+
+    const int x0 = RoundAt(leftMargin, z);
+    LineTable& table = Lines(canvas, z, x0, limit);
+    const std::size_t j = table.LineOfChar(i);
+    const LineTable::Line& line = table.lines()[j];
+    const std::int64_t top = LineTable::Top(line, j, RoundAt(topMargin, z), lineSpacing);
+    int left = x0;
+    int current = -1;
+    const StyleMetrics* m = nullptr;
+    for (int a = line.first; a <= i - 1; ++a) {
+        const int style = StyleIndexOf(a);
+        if (style != current) {
+            m = &table.Metrics(*this, canvas, style);
+            current = style;
+        }
+        left += m->advance[Ch(a)];
+    }
+    const StyleMetrics& own = table.Metrics(*this, canvas, StyleIndexOf(i));
+    SetCharFont(canvas, i, z);
+    const int bottom = static_cast<int>(top + line.height);
+    return {left, bottom - line.height, left + own.advance[Ch(i)], bottom};
+}
+
+Rect TEditeur::CharRect(int i) { return LayoutCharRect(i, WidthLimit(), zoom, ViewCanvas()); }
+
+Rect TEditeur::LayoutRangeRect(int first, int last, int limit, double z, Canvas& canvas)
+{
+    const Rect a = LayoutCharRect(first, limit, z, canvas);
+    const Rect b = LayoutCharRect(last, limit, z, canvas);
+    return {a.left, a.top, b.right, b.bottom};
+}
+
+Rect TEditeur::RangeRect(int first, int last) { return LayoutRangeRect(first, last, WidthLimit(), zoom, ViewCanvas()); }
+
+// --- Line table ----------------------------------------------------------------------------
+
+bool LineTable::FontsMatch(const TEditeur& view) const
+{
+    if (viewFontUsed_ != view.styles.empty() || fonts_.size() != view.styles.size()) return false;
+    for (std::size_t k = 0; k < fonts_.size(); ++k) {
+        const platform::Font& f = view.styles[k].font;
+        const FontKey& key = fonts_[k];
+        if (key.height != f.height || key.style != f.style || key.charset != f.charset || key.name != f.name) return false;
+    }
+    return true;
+}
+
+bool LineTable::SameKey(const TEditeur& view, const Canvas& canvas, double z, int x0, int limit) const
+{
+    return linesBuilt_ && canvas_ == &canvas && serial_ == canvas.MetricsSerial() && zoom_ == z &&
+           wordSpacing_ == view.wordSpacing && x0_ == x0 && limit_ == limit;
+}
+
+void LineTable::CheckMetrics(TEditeur& view, Canvas& canvas, double z)
+{
+    if (canvas_ == &canvas && serial_ == canvas.MetricsSerial() && zoom_ == z && wordSpacing_ == view.wordSpacing &&
+        FontsMatch(view))
+        return;
+    canvas_ = &canvas;
+    serial_ = canvas.MetricsSerial();
+    zoom_ = z;
+    wordSpacing_ = view.wordSpacing;
+    viewFontUsed_ = view.styles.empty();
+    fonts_.clear();
+    for (const StyleEntry& entry : view.styles)
+        fonts_.push_back({entry.font.name, entry.font.height, entry.font.style, entry.font.charset});
+    metrics_.assign(std::max<std::size_t>(1, view.styles.size()), StyleMetrics{});
+    linesBuilt_ = false;
+}
+
+const StyleMetrics& LineTable::Metrics(TEditeur& view, Canvas& canvas, int styleIndex)
+{
+    const std::size_t index = styleIndex >= 0 && static_cast<std::size_t>(styleIndex) < metrics_.size() ? styleIndex : 0;
+    StyleMetrics& m = metrics_[index];
+    if (!m.ready) {
+        m.font = view.styles.empty() ? view.viewFont_ : view.styles[index].font;
+        m.font.height = RoundAt(m.font.height, zoom_);
+        canvas.SetFont(m.font);
+        for (int b = 0; b < 256; ++b) {
+            const char ch = static_cast<char>(b);
+            m.advance[static_cast<std::size_t>(b)] = view.MeasureText(canvas, std::string_view(&ch, 1), zoom_);
+        }
+        m.height = canvas.TextHeight(" ");
+        m.ready = true;
+    }
+    return m;
+}
+
+int LineTable::Fit(TEditeur& view, Canvas& canvas, int start, int x, int limit, int& height)
+{
+    const int L = view.Length();
+    const char* text = view.text.data();
+    int h = 0;
+    int current = view.StyleIndexOf(start);
+    const StyleMetrics* m = &Metrics(view, canvas, current);
+    int p = start;
+    while (p < L && static_cast<unsigned char>(text[p - 1]) != CR && x < limit) {
+        const int style = view.StyleIndexOf(p);
+        if (style != current) {
+            m = &Metrics(view, canvas, style);
+            current = style;
+        }
+        x += m->advance[static_cast<unsigned char>(text[p - 1])];
+        h = std::max(h, m->height);
+        ++p;
+    }
+    if (p >= L || view.Ch(p) == CR) {
+        height = h;
+        return p;
+    }
+    if (p == start) h = std::max(h, m->height);
+    height = h;
+    return BreakLine(view, start, p, x, limit);
+}
+
+void LineTable::CheckLines(TEditeur& view, Canvas& canvas, int x0, int limit)
+{
+    if (linesBuilt_ && x0_ == x0 && limit_ == limit && text_ == view.text && charStyles_ == view.charStyles) return;
+    x0_ = x0;
+    limit_ = limit;
+    text_ = view.text;
+    charStyles_ = view.charStyles;
+    lines_.clear();
+    const int L = view.Length();
+    int s = 1;
+    std::int64_t above = 0;
+    for (;;) {
+        Line line;
+        line.first = s;
+        line.last = Fit(view, canvas, s, x0, limit, line.height);
+        line.above = above;
+        lines_.push_back(line);
+        above += line.height;
+        const int after = line.last + (view.Ch(line.last + 1) == CR ? 1 : 0);
+        if (after >= L) break;
+        s = after + 1;
+    }
+    linesBuilt_ = true;
+    ++rebuilds_;
+}
+
+std::size_t LineTable::LineOfChar(int i) const
+{
+    const auto it = std::partition_point(lines_.begin(), lines_.end(), [i](const Line& l) { return l.last < i; });
+    if (it == lines_.end()) return lines_.size() - 1;
+    return static_cast<std::size_t>(it - lines_.begin());
+}
+
+std::size_t LineTable::LineAtY(int Y, int y0, int lineSpacing) const
+{
+    // The band of line j ends at its top plus its height plus the spacing; those ends grow
+    // with j, so the first band that ends below Y is found by bisection.
+    std::size_t lo = 0;
+    std::size_t hi = lines_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const std::int64_t next = Top(lines_[mid], mid, y0, lineSpacing) + lines_[mid].height + lineSpacing;
+        if (Y < next)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+LayoutScope::LayoutScope(TEditeur& view) : view_(view)
+{
+    if (view_.trustDepth_++ == 0) view_.trustedValid_ = false;
+}
+
+LayoutScope::~LayoutScope() { --view_.trustDepth_; }

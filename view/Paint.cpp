@@ -1,0 +1,333 @@
+// Painting of the reading view: background, guides, the styled text, the selection and the
+// caret (both by XOR inversion, so that drawing them twice restores the pixels), the cut
+// marks of preparation mode, and in work mode the reading marker, the segment being read,
+// the stop points, the progressive rewriting and the fading around the pointer's line.
+//
+// Every paint draws everything; the host clips the drawing to what needs repainting.
+// Lines that lie wholly outside the view are not drawn at all, which is invisible on screen.
+#include "app/Program.h"
+#include "view/Layout.h"
+#include "view/uEditeur.h"
+
+#include <algorithm>
+#include <string>
+
+using platform::BrushStyle;
+using platform::Canvas;
+using platform::PenStyle;
+using platform::Rect;
+
+namespace {
+
+constexpr unsigned char CR = 13;
+constexpr platform::Color kGuideLeft = platform::MakeColor(0, 255, 0);
+constexpr platform::Color kGuideRight = platform::MakeColor(255, 0, 0);
+constexpr platform::Color kMarkColor = platform::MakeColor(255, 0, 0);
+
+const WorkOptions& Options() { return TheProgram().workOptions; }
+
+}  // namespace
+
+void TEditeur::Paint() { PaintView(); }
+
+void TEditeur::PaintView()
+{
+    LayoutScope scope(*this);
+    Canvas& canvas = ViewCanvas();
+    ClearView();
+    canvas.pen.style = PenStyle::Solid;
+    canvas.pen.color = platform::clBlack;
+    DrawText({MarginPx(), TopPx()}, WidthLimit(), zoom, canvas);
+    if (workMode == 0) {
+        if (!printing) {
+            Rect r;
+            if (!text.empty()) {
+                r = CharRect(caret);
+            } else {
+                // An empty text puts the caret where typing starts: the top of the first line,
+                // in the base font (or the view's font before any text was set).
+                SetCharFont(canvas, 1, zoom);
+                r = {MarginPx(), TopPx(), MarginPx(), TopPx() + canvas.TextHeight("I")};
+            }
+            const int height = canvas.TextHeight("I");
+            caretBox = {r.left, r.bottom - height, canvas.TextWidth("M") / 8 + 1, height};
+        }
+        if (caret > 0) ToggleCaret();
+        DrawCutMarks();
+    } else {
+        DrawReadingMarker();
+    }
+    canvas.brush.color = backColor;
+    canvas.pen.color = platform::clBlack;
+}
+
+void TEditeur::ClearView()
+{
+    Canvas& canvas = ViewCanvas();
+    const platform::Size size = host_.ClientSize();
+    canvas.copyMode = platform::CopyMode::Copy;
+    canvas.brush = {backColor, BrushStyle::Solid};
+    canvas.pen.style = PenStyle::Clear;
+    canvas.FillRect({0, 0, size.width, size.height});
+    DrawGuides();
+}
+
+void TEditeur::DrawGuides()
+{
+    if (!guidesVisible) return;
+    Canvas& canvas = ViewCanvas();
+    const platform::Size size = host_.ClientSize();
+    const int m = MarginPx();
+    canvas.pen.style = PenStyle::Clear;
+    canvas.brush = {kGuideLeft, BrushStyle::Solid};
+    canvas.FillRect({0, 0, m - 3, size.height});
+    canvas.brush = {kGuideRight, BrushStyle::Solid};
+    canvas.FillRect({size.width - m + 3, 0, size.width, size.height});
+}
+
+void TEditeur::ToggleCaret()
+{
+    Canvas& canvas = ViewCanvas();
+    canvas.copyMode = platform::CopyMode::Xor;
+    const Rect box{caretBox.left, caretBox.top, caretBox.left + caretBox.width, caretBox.top + caretBox.height};
+    canvas.CopyRect(box, inversionBitmap, {0, 0, inversionBitmap.width, inversionBitmap.height});
+    canvas.copyMode = platform::CopyMode::Copy;
+}
+
+void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& canvas)
+{
+    const int L = Length();
+    if (L == 0) return;
+    if (layoutPath == LayoutPath::PlainWalk) {
+        int s = 1;
+        int y = origin.y;
+        do {
+            const LineFit fit = FitLine(s, origin.x, limit, z, canvas);
+            DrawLineRange(s, fit.last, z, canvas, limit, y + fit.height, origin.x);
+            y += fit.height + lineSpacing;
+            s = fit.last + 1 + (Ch(fit.last + 1) == CR ? 1 : 0);
+        } while (s < L);
+    } else {
+        LayoutScope scope(*this);
+        LineTable& table = Lines(canvas, z, origin.x, limit);
+        const bool onScreen = &canvas == &ViewCanvas();
+        const int viewHeight = host_.ClientSize().height;
+        const auto& lines = table.lines();
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+            const LineTable::Line& line = lines[j];
+            if (j > 0 && line.first >= L) break;
+            const std::int64_t top = LineTable::Top(line, j, origin.y, lineSpacing);
+            const std::int64_t bottom = top + line.height;
+            if (onScreen) {
+                // Frames and underlines reach a pixel or two beyond the line's box.
+                if (bottom + 4 < 0) continue;
+                if (top - 4 > viewHeight) break;
+            }
+            DrawLineRange(line.first, line.last, z, canvas, limit, static_cast<int>(bottom), origin.x);
+        }
+    }
+    if (workMode == 1 && scanning) DrawStopPoints(origin, limit, z, canvas);
+}
+
+void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int /*limit*/, int bottom, int x)
+{
+    if (styles.empty()) return;
+    const WorkOptions& options = Options();
+    if (workMode == 1 && scanning && options.rewriteText) last = std::min(last, segLast);
+
+    struct Props {
+        int style = 0;
+        bool selected = false;
+        bool inSegment = false;
+        bool inStopPoint = false;
+        bool operator==(const Props&) const = default;
+    };
+    const auto propsOf = [&](int k) {
+        Props p;
+        p.style = StyleIndexOf(k);
+        p.selected = selLength > 0 && selStart <= k && k < selStart + selLength;
+        p.inSegment = scanning && segFirst <= k && k <= segLast;
+        p.inStopPoint = workMode == 1 && IsInStopPoint(k);
+        return p;
+    };
+
+    std::string run;
+    Props runProps;
+    const auto flush = [&] {
+        // A run that holds only a CR has nothing to draw (a frame round nothing would be a bar).
+        if (run.empty()) return;
+        DrawRun(styles[static_cast<std::size_t>(runProps.style)], run, x, bottom, z, canvas, runProps.selected,
+                runProps.inSegment, runProps.inStopPoint);
+        x += MeasureText(canvas, run, z);
+        run.clear();
+    };
+    for (int k = first; k <= last; ++k) {
+        const Props p = propsOf(k);
+        if (k == first) {
+            runProps = p;
+        } else if (!(p == runProps)) {
+            flush();
+            runProps = p;
+        }
+        if (k >= 1 && k <= Length() && Ch(k) != CR) run += static_cast<char>(Ch(k));
+    }
+    flush();
+}
+
+void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, Canvas& canvas,
+                       bool selected, bool inSegment, bool inStopPoint)
+{
+    const WorkOptions& options = Options();
+    platform::Font font = entry.font;
+    font.height = platform::RoundHalfEven(font.height * z);
+    canvas.SetFont(font);
+
+    canvas.brush = entry.highlight ? platform::Brush{entry.color, BrushStyle::Solid}
+                                   : platform::Brush{canvas.brush.color, BrushStyle::Clear};
+    if (workMode == 1 && scanning && inSegment) canvas.brush = {options.scanColor, BrushStyle::Solid};
+    if (workMode == 1 && inStopPoint) canvas.brush = {options.suspendColor, BrushStyle::Solid};
+    if (workMode == 1 && options.readingMode == 1 && !hoverSuspended &&
+        (bottom <= hoverLineTop || bottom > hoverLineBottom))
+        canvas.SetFontColor(FadeColor(font.color, entry.color));
+
+    const int th = canvas.TextHeight(s);
+    const int w = MeasureText(canvas, s, z);
+    DrawSpacedText(canvas, x, bottom - th, s, z);
+
+    if (entry.underline) {
+        canvas.pen = {entry.color, PenStyle::Solid, 2};
+        canvas.MoveTo(x, bottom - 2);
+        canvas.LineTo(x + w, bottom - 2);
+    }
+    if (entry.frame) {
+        canvas.pen = {entry.color, PenStyle::Solid, 2};
+        canvas.MoveTo(x, bottom - 2);
+        canvas.LineTo(x + w, bottom - 2);
+        canvas.LineTo(x + w, bottom - th);
+        canvas.LineTo(x, bottom - th);
+        canvas.LineTo(x, bottom - 2);
+    }
+    if (selected) {
+        canvas.copyMode = platform::CopyMode::Xor;
+        canvas.CopyRect({x, bottom - th, x + w, bottom - 2}, inversionBitmap,
+                        {0, 0, inversionBitmap.width, inversionBitmap.height});
+        canvas.copyMode = platform::CopyMode::Copy;
+    }
+}
+
+void TEditeur::DrawSpacedText(Canvas& canvas, int x, int y, std::string_view s, double z)
+{
+    if (wordSpacing == 0) {
+        canvas.TextOut(x, y, s);
+        return;
+    }
+    // Spaces are not drawn: the gaps between words keep what was under them.
+    const int step = canvas.TextWidth(" ") + platform::RoundHalfEven(wordSpacing * z);
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] == ' ') {
+            x += step;
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < s.size() && s[j] != ' ') ++j;
+        const std::string_view word = s.substr(i, j - i);
+        canvas.TextOut(x, y, word);
+        x += canvas.TextWidth(word);
+        i = j;
+    }
+}
+
+platform::Color TEditeur::FadeColor(platform::Color fontColor, platform::Color target) const
+{
+    // Settings read from a file may hold any value; beyond 0..20 the colour would leave the
+    // range of a channel, so the factor is kept between "unchanged" and "the target colour".
+    const double t = std::clamp(Options().occultation / 20.0, 0.0, 1.0);
+    const platform::Color from = platform::ColorToRGB(fontColor);
+    const platform::Color to = platform::ColorToRGB(target);
+    const auto mix = [t](int a, int b) { return platform::RoundHalfEven(t * (b - a) + a); };
+    return platform::MakeColor(mix(platform::RedOf(from), platform::RedOf(to)),
+                               mix(platform::GreenOf(from), platform::GreenOf(to)),
+                               mix(platform::BlueOf(from), platform::BlueOf(to)));
+}
+
+void TEditeur::DrawCutMarks()
+{
+    LayoutScope scope(*this);
+    Canvas& canvas = ViewCanvas();
+    canvas.copyMode = platform::CopyMode::Copy;
+    for (const Cut& cut : cuts) {
+        const Rect r = CharRect(cut.position);
+        // The outline is always one pixel wide, whatever was drawn before.
+        canvas.pen = {kMarkColor, PenStyle::Solid, 1};
+        canvas.brush = {kMarkColor, BrushStyle::Solid};
+        canvas.Rectangle({r.left, r.top, platform::RoundHalfEven(cut.markWidth * zoom + r.left),
+                          platform::RoundHalfEven(cut.markHeight * zoom + r.top)});
+    }
+}
+
+void TEditeur::DrawReadingMarker()
+{
+    Canvas& canvas = ViewCanvas();
+    const Rect& r = markerRect;
+    const int left = r.left + 1;
+    const int base = r.bottom - 2;
+    const int w = r.right - r.left - 2;
+    const int a = (r.bottom - r.top) / 6;
+    const int half = a / 2;
+    const int tipX = left + w;
+    const int tipY = base - half;
+    const int barbX = left + (2 * w) / 3;
+    canvas.pen = {kMarkColor, PenStyle::Solid, 2};
+    canvas.MoveTo(left, base - half);
+    canvas.LineTo(tipX, tipY);
+    canvas.LineTo(barbX, base - a);
+    canvas.MoveTo(tipX, tipY);
+    canvas.LineTo(barbX, base);
+}
+
+bool TEditeur::IsInStopPoint(int k) const
+{
+    return std::any_of(stopPoints.begin(), stopPoints.end(),
+                       [k](const StopPoint& sp) { return sp.first <= k && k <= sp.last; });
+}
+
+void TEditeur::MarkStopPoints(bool add, int first, int last)
+{
+    if (first > last) return;
+    LayoutScope scope(*this);
+    const WorkOptions& options = Options();
+    Canvas& canvas = ViewCanvas();
+    int a = first;
+    int b = 0;
+    do {
+        const Rect r = CharRect(a);
+        b = std::min(FitLine(a, r.left, WidthLimit(), zoom, canvas).last, last);
+        const Rect rr = RangeRect(a, b);
+        if (!options.rewriteText || options.highlightLastWord) {
+            const StopPoint sp{a, b};
+            if (add) {
+                stopPoints.push_back(sp);
+            } else {
+                const auto it = std::find(stopPoints.begin(), stopPoints.end(), sp);
+                if (it != stopPoints.end()) stopPoints.erase(it);
+            }
+        }
+        host_.InvalidateRect(rr);
+        a = b + 1;
+    } while (b < last);
+}
+
+void TEditeur::DrawStopPoints(platform::Point origin, int limit, double z, Canvas& canvas)
+{
+    const WorkOptions& options = Options();
+    const int dx = origin.x - platform::RoundHalfEven(leftMargin * z);
+    const int dy = origin.y - platform::RoundHalfEven(topMargin * z);
+    for (const StopPoint& sp : stopPoints) {
+        const Rect rect = LayoutRangeRect(sp.first, sp.last, limit, z, canvas).Translated(dx, dy);
+        canvas.brush = {options.suspendColor, BrushStyle::Solid};
+        canvas.FillRect(rect);
+        DrawLineRange(sp.first, sp.last, z, canvas, limit, rect.bottom, rect.left);
+    }
+}

@@ -1,0 +1,193 @@
+// The pointer in the reading view: in preparation mode a press places the caret, a drag
+// selects and a double click selects a word; in work mode a press chooses where the next
+// scan starts and, in pointer reading, the word under the pointer is read. Also the caret
+// and selection setters, and vertical scrolling.
+#include "app/Program.h"
+#include "platform/Messages.h"
+#include "view/Layout.h"
+#include "view/uEditeur.h"
+
+#include <algorithm>
+
+using platform::Rect;
+
+void TEditeur::MouseDown(platform::MouseButton, platform::Shift, int X, int Y)
+{
+    if (workMode == 1) {
+        SetReadingStart(PosAtPoint(X, Y));
+        return;
+    }
+    // The second press of a double click leaves the word it selected alone.
+    if (dblClickPending) return;
+    const int pos = PosAtPoint(X, Y);
+    selAnchor = pos;
+    SetSelStart(pos);
+}
+
+void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
+{
+    if (!keysToView) return;
+    if (workMode == 0) {
+        if (shift & platform::ssLeft) DragTo(PosAtPoint(X, Y));
+    } else if (TheProgram().workOptions.readingMode == 1) {
+        HoverAt(X, Y);
+    }
+}
+
+void TEditeur::MouseUp(platform::MouseButton, platform::Shift, int X, int Y)
+{
+    if (!keysToView || workMode != 0) return;
+    if (dblClickPending) {
+        dblClickPending = false;
+        return;
+    }
+    DragTo(PosAtPoint(X, Y));
+}
+
+void TEditeur::DragTo(int pos)
+{
+    // The selection runs between the caret positions of the press and of the pointer,
+    // whichever is first: a drag to the left selects from the character under the pointer up
+    // to the one before where the drag began. The caret stands after the selection.
+    const int first = std::min(pos, selAnchor);
+    const int length = std::abs(pos - selAnchor);
+    if (first == selStart) {
+        SetSelLength(length);
+        return;
+    }
+    selStart = first;
+    selLength = length;
+    if (length > 0) SetCaret(first + length);
+    host_.Invalidate();
+    RaiseStateChanged();
+}
+
+void TEditeur::Click() { RaiseFocusWanted(); }
+
+void TEditeur::DblClick()
+{
+    if (workMode != 0) return;
+    dblClickPending = true;
+    SelectWord();
+}
+
+void TEditeur::SetCaret(int p)
+{
+    if (p == caret || p < 1 || p > Length()) return;
+    caret = p;
+    host_.Invalidate();
+}
+
+void TEditeur::SetSelStart(int p)
+{
+    if (p == selStart) return;
+    selStart = p;
+    selLength = 0;
+    SetCaret(p);
+    host_.Invalidate();
+    RaiseStateChanged();
+}
+
+void TEditeur::SetSelLength(int n)
+{
+    if (n == selLength) return;
+    if (n >= 0) {
+        selLength = n;
+        if (n > 0) SetCaret(selStart + n);
+    } else {
+        // The -n characters before selStart: the selection ends where it started.
+        selStart += n;
+        selLength = -n;
+        SetCaret(selStart + selLength);
+    }
+    host_.Invalidate();
+    RaiseStateChanged();
+}
+
+void TEditeur::SelectWord()
+{
+    const int L = Length();
+    const int i = selStart;
+    if (i < 1 || i > L || IsBreakChar(Ch(i))) return;
+    int a = i;
+    while (a > 0 && !IsBreakChar(Ch(a))) --a;
+    int b = i;
+    while (b <= L && !IsBreakChar(Ch(b))) ++b;
+    SetSelStart(a + 1);
+    SetSelLength(b - a - 1);
+}
+
+void TEditeur::HoverAt(int X, int Y)
+{
+    if (hoverSuspended && X < MarginPx()) hoverSuspended = false;
+    if (!hoverSuspended) HoverRead(X, Y);
+}
+
+void TEditeur::HoverRead(int X, int Y)
+{
+    const int i = PosAtPoint(X, Y);
+    if (i == 0) return;
+    if (i >= 1 && hoverLineTop >= 0 && CharRect(i).top != hoverLineTop) return;
+    if (i == -1 || IsBreakChar(Ch(i))) {
+        if (hoverFirst > 0) RefreshRange(hoverFirst, hoverLast);
+        hoverFirst = 0;
+        hoverLast = 0;
+        if (i == -1) {
+            hoverSuspended = true;
+            hoverLineTop = -1;
+            host_.Invalidate();
+        }
+        return;
+    }
+    const int L = Length();
+    int start = i;
+    while (start > 1 && !IsBreakChar(Ch(start - 1))) --start;
+    int end = i;
+    while (end < L && !IsBreakChar(Ch(end + 1))) ++end;
+    if (start == hoverFirst) return;
+    if (hoverFirst > 0) RefreshRange(hoverFirst, hoverLast);
+    hoverFirst = start;
+    hoverLast = end;
+    if (hoverLineTop == -1) {
+        const Rect r = CharRect(start);
+        hoverLineTop = r.top;
+        hoverLineBottom = r.bottom;
+        // The other lines fade before the word is spoken.
+        host_.Invalidate();
+        platform::ProcessMessages();
+    }
+    RefreshRange(start, end);
+}
+
+void TEditeur::ScrollTo(int position)
+{
+    topMargin = 20 - 10 * position;
+    markerRect = CharRect(readingStart + 1);
+    host_.Invalidate();
+}
+
+bool TEditeur::ScrollToShow(const Rect& r)
+{
+    if (r.bottom <= host_.ClientSize().height) return false;
+    // The scroll bar clamps to its range and calls ScrollTo only when its position changes.
+    host_.SetScrollPosition(host_.ScrollPosition() + (r.bottom - r.top) / 10);
+    markerRect = CharRect(readingStart + 1);
+    return true;
+}
+
+void TEditeur::RefreshRange(int first, int last)
+{
+    if (text.empty() || first > last) return;
+    LayoutScope scope(*this);
+    platform::Canvas& canvas = ViewCanvas();
+    int a = first;
+    int b = 0;
+    do {
+        const Rect r = CharRect(a);
+        b = std::min(FitLine(a, r.left, WidthLimit(), zoom, canvas).last, last);
+        Rect rr = RangeRect(a, b);
+        if (ScrollToShow(rr)) rr = RangeRect(a, b);
+        host_.InvalidateRect(rr);
+        a = b + 1;
+    } while (b < last);
+}
