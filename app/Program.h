@@ -4,12 +4,14 @@
 #pragma once
 
 #include "speech/ReadingSettings.h"
+#include "view/usauve.h"
 
 #include <string>
 
 class TEditeur;
 class TFqor;
 class TdlgInfo;
+class Tdlgtempo;
 
 struct Program {
     TEditeur* view = nullptr;       // the one reading view, owned by the main window
@@ -22,8 +24,14 @@ struct Program {
     WorkOptions workOptions;
     PunctuationPauses punctuationPauses;
 
+    // The undo/redo journal, and the flag that keeps single cuts of an automatic cut
+    // command from writing records of their own.
+    Journal journal;
+    bool batchCutting = false;
+
     TFqor* mainWindow = nullptr;
     TdlgInfo* dlgInfo = nullptr;
+    Tdlgtempo* dlgtempo = nullptr;
 };
 
 Program& TheProgram();

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/Unit1.h"
 #include "app/udlginfo.h"
+#include "view/Udlgtempo.h"
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -57,6 +58,7 @@ void QorApplication::CreateWindows()
     auto* main = new TFqor();
     main->setAttribute(Qt::WA_DeleteOnClose);
     program.dlgInfo = new TdlgInfo(main);
+    program.dlgtempo = new Tdlgtempo(main);
 }
 
 void QorApplication::ShowMainWindow()

@@ -8,11 +8,13 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "view/EditorWidget.h"
+#include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -227,6 +230,17 @@ void TFqor::BuildMenus()
         }
     }
 
+    connect(Coller1, &QAction::triggered, this, &TFqor::Coller1Click);
+    connect(Dfaire1, &QAction::triggered, this, &TFqor::Dfaire1Click);
+    connect(Refaire1, &QAction::triggered, this, &TFqor::Refaire1Click);
+    connect(Policedecaractres1, &QAction::triggered, this, &TFqor::Policedecaractres1Click);
+    connect(Couleurdefond1, &QAction::triggered, this, &TFqor::Couleurdefond1Click);
+    connect(Coupuresaprschaqueponctuation1, &QAction::triggered, this, &TFqor::Coupuresaprschaqueponctuation1Click);
+    connect(Coupuresdesphrases1, &QAction::triggered, this, &TFqor::Coupuresdesphrases1Click);
+    connect(Coupuresparagraphes1, &QAction::triggered, this, &TFqor::Coupuresparagraphes1Click);
+    connect(Supprimertouteslescoupures1, &QAction::triggered, this, &TFqor::Supprimertouteslescoupures1Click);
+    connect(Modeprparation1, &QAction::triggered, this, &TFqor::Modeprparation1Click);
+    connect(Modetravail1, &QAction::triggered, this, &TFqor::Modetravail1Click);
     connect(Quitter1, &QAction::triggered, this, &TFqor::Quitter1Click);
     connect(guidesvisibles1, &QAction::triggered, this, &TFqor::guidesvisibles1Click);
     connect(N3, &QAction::triggered, this, &TFqor::N3Click);
@@ -270,6 +284,15 @@ void TFqor::BuildToolbar()
     boutConsigne = PictureButton(Panel1, "boutConsigne", pictures::Instruction(), QStringLiteral("Consigne"), {686, 10, 27, 27});
     BoutMode = TextButton(Panel1, "BoutMode", QStringLiteral("=>Mode Trv"), {719, 10, 104, 31});
 
+    connect(BoutPolice, &QPushButton::clicked, this, &TFqor::BoutPoliceClick);
+    connect(BoutSurligne, &QPushButton::clicked, this, &TFqor::BoutSurligneClick);
+    connect(BoutSouligne, &QPushButton::clicked, this, &TFqor::BoutSouligneClick);
+    connect(BoutEncadre, &QPushButton::clicked, this, &TFqor::BoutEncadreClick);
+    connect(BoutCoupure, &QToolButton::clicked, this, &TFqor::BoutCoupureClick);
+    connect(boutsupcoupure, &QToolButton::clicked, this, &TFqor::boutsupcoupureClick);
+    connect(BoutMode, &QPushButton::clicked, this, &TFqor::BoutModeClick);
+    connect(BoutBalayage, &QPushButton::clicked, this, &TFqor::BoutBalayageClick);
+    BoutBalayage->installEventFilter(this);
     connect(BoutZoomplus, &QToolButton::clicked, this, &TFqor::BoutZoomplusClick);
     connect(BoutZoomMoins, &QToolButton::clicked, this, &TFqor::BoutZoomMoinsClick);
     connect(BoutIntLgplus, &QToolButton::clicked, this, &TFqor::BoutIntLgplusClick);
@@ -343,6 +366,8 @@ void TFqor::FormCreate()
         program.view = &editorWidget->CreateView();
         program.programFolder = platform::ProgramFolder();
         program.optionsFilePath = program.programFolder + "optionsqor.opt";
+        Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
+        Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
         Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
         SetCurrentFileName("sansnom.qor");
         labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
@@ -378,7 +403,7 @@ void TFqor::GiveKeysToView()
 
 void TFqor::EditNomEleveEnter() { Editor().keysToView = !EditNomEleve->hasFocus(); }
 
-void TFqor::FormActivate() {}
+void TFqor::FormActivate() { RefreshControls(); }
 
 void TFqor::FormResize() {}
 
@@ -419,6 +444,11 @@ bool TFqor::FormKeyDown(QKeyEvent* event)
 bool TFqor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == EditNomEleve && event->type() == QEvent::FocusIn) EditNomEleveEnter();
+
+    if (watched == BoutBalayage && event->type() == QEvent::KeyPress &&
+        BoutBalayageKeyDown(static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
 
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
@@ -475,12 +505,232 @@ void TFqor::BoutZoomplusClick() { Editor().SetZoom(Editor().zoom * 1.2); }
 
 void TFqor::BoutZoomMoinsClick() { Editor().SetZoom(Editor().zoom / 1.2); }
 
-void TFqor::BoutIntLgplusClick() { Editor().SetLineSpacing(Editor().lineSpacing + 2); }
+void TFqor::BoutIntLgplusClick()
+{
+    Editor().SetLineSpacing(Editor().lineSpacing + 2);
+    RefreshControls();
+}
 
-void TFqor::BoutIntLgmoinsClick() { Editor().SetLineSpacing(Editor().lineSpacing - 2); }
+void TFqor::BoutIntLgmoinsClick()
+{
+    Editor().SetLineSpacing(Editor().lineSpacing - 2);
+    RefreshControls();
+}
 
-void TFqor::BoutEspmotplusClick() { Editor().SetWordSpacing(Editor().wordSpacing + 2); }
+void TFqor::BoutEspmotplusClick()
+{
+    Editor().SetWordSpacing(Editor().wordSpacing + 2);
+    RefreshControls();
+}
 
-void TFqor::BoutEspmotmoinsClick() { Editor().SetWordSpacing(Editor().wordSpacing - 2); }
+void TFqor::BoutEspmotmoinsClick()
+{
+    Editor().SetWordSpacing(Editor().wordSpacing - 2);
+    RefreshControls();
+}
 
 void TFqor::ScrollBar1Change(int position) { Editor().ScrollTo(position); }
+
+// --- Commands of the two modes -------------------------------------------------------
+
+void TFqor::RefreshControls()
+{
+    TEditeur& view = Editor();
+    const bool text = !view.text.empty();
+    if (!text) view.SetWorkMode(0);
+    const bool prep = view.workMode == 0;
+    const bool work = !prep;
+    const WorkOptions& options = TheProgram().workOptions;
+    const Journal& journal = TheProgram().journal;
+    const bool scanningMode = options.readingMode == 0;
+
+    Modetravail1->setEnabled(text && prep);
+    Modeprparation1->setEnabled(work);
+    BoutMode->setEnabled(text);
+    if (prep) {
+        BoutMode->setText(QStringLiteral("=> Mode Trv."));
+        BoutMode->setToolTip(QStringLiteral("Passer en mode travail"));
+    } else {
+        BoutMode->setText(QStringLiteral("Mode prép. <="));
+        BoutMode->setToolTip(QStringLiteral("Revenir en mode préparation"));
+    }
+    for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1}) a->setEnabled(text);
+    BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
+    BoutRestaureSit->setEnabled(combohst->count() > 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,
+                                                      BoutEspmotmoins, BoutCoupure, boutsupcoupure, BoutPolice, BoutSurligne,
+                                                      BoutSouligne, BoutEncadre}) {
+        w->setVisible(prep);
+    }
+    Coller1->setEnabled(prep);
+    Coupuresdesphrases1->setVisible(prep);
+    Coupuresaprschaqueponctuation1->setVisible(prep);
+    Viderletexte1->setEnabled(prep && text);
+    BoutBalayage->setVisible(work && scanningMode);
+    ChBPointsArret->setVisible(work && scanningMode && !(options.rewriteText && !options.highlightLastWord));
+    Modifierlasortievocale1->setVisible(prep && text);
+    BoutZoomplus->setEnabled(text);
+    BoutZoomMoins->setEnabled(text);
+    BoutIntLgplus->setEnabled(text && view.lineSpacing < 48);
+    BoutIntLgmoins->setEnabled(text && view.lineSpacing > 0);
+    BoutEspmotplus->setEnabled(text && view.wordSpacing < view.MaxWordSpacing() - 2);
+    BoutEspmotmoins->setEnabled(text && view.wordSpacing > 0);
+    BoutBalayage->setEnabled(text);
+    boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
+    BoutCoupure->setEnabled(text);
+    Coupuresdesphrases1->setEnabled(text);
+    Coupuresaprschaqueponctuation1->setEnabled(text);
+    for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);
+    Dfaire1->setEnabled(prep && journal.CanUndo());
+    Refaire1->setEnabled(prep && journal.CanRedo());
+}
+
+void TFqor::ShowReadingState()
+{
+    QPalette pal = BoutBalayage->palette();
+    if (Editor().scanning) {
+        BoutBalayage->setText(QStringLiteral("Stop"));
+        pal.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+    } else {
+        BoutBalayage->setText(QStringLiteral("Lecture vocale"));
+        pal.setColor(QPalette::ButtonText, QColor(0, 0, 0));
+    }
+    BoutBalayage->setPalette(pal);
+    // The new caption shows at once, also in the middle of a reading step.
+    QCoreApplication::processEvents();
+}
+
+void TFqor::Modeprparation1Click()
+{
+    Editor().SetWorkMode(0);
+    RefreshControls();
+}
+
+void TFqor::Modetravail1Click()
+{
+    Editor().SetWorkMode(1);
+    RefreshControls();
+}
+
+void TFqor::BoutModeClick()
+{
+    Editor().SetWorkMode(Editor().workMode == 0 ? 1 : 0);
+    // Disabling the button takes the keyboard focus away from it; the refresh enables it
+    // again while there is text, without giving the focus back.
+    BoutMode->setEnabled(false);
+    RefreshControls();
+}
+
+void TFqor::BoutBalayageClick()
+{
+    // Starting, stopping and resuming a reading belong to the guided reading engine.
+}
+
+bool TFqor::BoutBalayageKeyDown(QKeyEvent* event)
+{
+    Editor().HandleKeyDown(VirtualKeyOf(event), ShiftOf(event->modifiers()));
+    return true;
+}
+
+// --- Editing commands ------------------------------------------------------------------
+
+void TFqor::Coller1Click()
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty()) return;
+    // The desktop's line ends (LF, CR LF) become the text's CR; characters that Windows-1252
+    // cannot hold become "?".
+    QString lines = clip;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    lines.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    Editor().InsertText(platform::Utf8ToWin1252(lines.toStdString()));
+    RefreshControls();
+}
+
+void TFqor::Dfaire1Click() { Editor().Undo(); }
+
+void TFqor::Refaire1Click() { Editor().Redo(); }
+
+void TFqor::Policedecaractres1Click()
+{
+    platform::Font f = panel3Font;
+    if (!platform::UserDialogs().ChooseFont(f)) return;
+    panel3Font = f;
+    Editor().SetViewFont(f);
+    Editor().SetBaseFont(f);
+    EditorHost()->Invalidate();
+}
+
+void TFqor::Couleurdefond1Click()
+{
+    platform::Color c = Editor().backColor;
+    if (platform::UserDialogs().ChooseColor(c)) Editor().SetBackColor(c);
+}
+
+void TFqor::BoutPoliceClick()
+{
+    TEditeur& view = Editor();
+    if (view.selLength <= 0) return;
+    platform::Font f = panel3Font;
+    if (platform::UserDialogs().ChooseFont(f)) view.ApplyFont(view.selStart, view.selStart + view.selLength - 1, f);
+}
+
+void TFqor::BoutSurligneClick()
+{
+    TEditeur& view = Editor();
+    if (view.selLength <= 0) return;
+    platform::Color c = view.backColor;
+    if (platform::UserDialogs().ChooseColor(c)) view.ApplyHighlight(view.selStart, view.selStart + view.selLength - 1, c);
+}
+
+void TFqor::BoutSouligneClick()
+{
+    TEditeur& view = Editor();
+    if (view.selLength <= 0) return;
+    platform::Color c = view.backColor;
+    if (platform::UserDialogs().ChooseColor(c)) view.ApplyUnderline(view.selStart, view.selStart + view.selLength - 1, c);
+}
+
+void TFqor::BoutEncadreClick()
+{
+    TEditeur& view = Editor();
+    if (view.selLength <= 0) return;
+    platform::Color c = platform::clBlack;
+    if (platform::UserDialogs().ChooseColor(c)) view.ApplyFrame(view.selStart, view.selStart + view.selLength - 1, c);
+}
+
+// --- Cuts ------------------------------------------------------------------------------
+
+void TFqor::EditCutPause()
+{
+    Program& program = TheProgram();
+    if (!program.dlgtempo) program.dlgtempo = new Tdlgtempo(this);
+    Tdlgtempo& prompt = *program.dlgtempo;
+    prompt.move(BoutCoupure->mapToGlobal(QPoint(0, BoutCoupure->height())));
+    prompt.SpEditTempo->setValue(Editor().CutPauseAtCaret());
+    if (prompt.exec() == QDialog::Accepted) Editor().SetCutPauseAtCaret(prompt.SpEditTempo->value());
+}
+
+void TFqor::BoutCoupureClick()
+{
+    if (Editor().HasCutAtCaret()) {
+        EditCutPause();
+    } else {
+        Editor().SetCutAtCaret(true);
+    }
+    RefreshControls();
+}
+
+void TFqor::boutsupcoupureClick()
+{
+    Editor().SetCutAtCaret(false);
+    RefreshControls();
+}
+
+void TFqor::Coupuresaprschaqueponctuation1Click() { Editor().CutPunctuation(); }
+
+void TFqor::Coupuresdesphrases1Click() { Editor().CutSentences(); }
+
+void TFqor::Coupuresparagraphes1Click() { Editor().CutParagraphs(); }
+
+void TFqor::Supprimertouteslescoupures1Click() { Editor().RemoveAllCuts(); }

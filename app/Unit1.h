@@ -39,6 +39,13 @@ public:
     // Gives the keyboard focus to the hidden Dummy edit; the view then gets the keys.
     void GiveKeysToView();
 
+    // Enables, shows and labels every command from the state of the view and the settings.
+    void RefreshControls();
+    // The reading button shows "Stop" in red while a scan runs, "Lecture vocale" otherwise.
+    void ShowReadingState();
+    // Asks for the pause units of the cut at the caret, below the cut button.
+    void EditCutPause();
+
     // The font of the client panel: the view's initial base font, the preset of the font dialogs.
     platform::Font panel3Font;
 
@@ -130,6 +137,26 @@ private:
     void EditNomEleveEnter();
 
     // Command handlers
+    void Coller1Click();
+    void Dfaire1Click();
+    void Refaire1Click();
+    void Policedecaractres1Click();
+    void Couleurdefond1Click();
+    void Coupuresaprschaqueponctuation1Click();
+    void Coupuresdesphrases1Click();
+    void Coupuresparagraphes1Click();
+    void Supprimertouteslescoupures1Click();
+    void Modeprparation1Click();
+    void Modetravail1Click();
+    void BoutModeClick();
+    void BoutBalayageClick();
+    bool BoutBalayageKeyDown(class QKeyEvent* event);
+    void BoutPoliceClick();
+    void BoutSurligneClick();
+    void BoutSouligneClick();
+    void BoutEncadreClick();
+    void BoutCoupureClick();
+    void boutsupcoupureClick();
     void Quitter1Click();
     void guidesvisibles1Click();
     void N3Click();

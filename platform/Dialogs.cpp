@@ -1,6 +1,10 @@
 #include "platform/Dialogs.h"
 
+#include "platform/QtCanvas.h"
+
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,6 +36,31 @@ public:
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QString::fromStdString(message),
                         QMessageBox::Ok, DialogParent());
         box.exec();
+    }
+
+    bool ChooseFont(Font& f) override
+    {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, ToQFont(f), DialogParent(), QStringLiteral("Police"));
+        if (!ok) return false;
+        f.name = chosen.family().toStdString();
+        if (chosen.pixelSize() > 0) {
+            f.height = -chosen.pixelSize();
+        } else {
+            f.SetSize(static_cast<int>(chosen.pointSizeF() + 0.5));
+        }
+        f.style = static_cast<std::uint8_t>((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
+                                            (chosen.underline() ? fsUnderline : 0) |
+                                            (chosen.strikeOut() ? fsStrikeOut : 0));
+        return true;
+    }
+
+    bool ChooseColor(Color& c) override
+    {
+        const QColor chosen = QColorDialog::getColor(ToQColor(c), DialogParent(), QStringLiteral("Couleur"));
+        if (!chosen.isValid()) return false;
+        c = MakeColor(chosen.red(), chosen.green(), chosen.blue());
+        return true;
     }
 
     void ShowMessage(const std::string& message) override

@@ -4,6 +4,9 @@
 // desktop, scripted answers in tests.
 #pragma once
 
+#include "platform/Color.h"
+#include "platform/Font.h"
+
 #include <exception>
 #include <string>
 
@@ -22,6 +25,12 @@ public:
     virtual void ShowError(const std::string& message) = 0;
     // A plain information box.
     virtual void ShowMessage(const std::string& message) = 0;
+    // The font dialog preset with f; when confirmed, f takes the chosen font and the answer
+    // is true. The colour of f is kept.
+    virtual bool ChooseFont(Font& f) = 0;
+    // The colour dialog, custom colours shown, preset with c; when confirmed, c takes the
+    // chosen colour and the answer is true.
+    virtual bool ChooseColor(Color& c) = 0;
 };
 
 Dialogs& UserDialogs();

@@ -77,11 +77,6 @@ void TEditeur::SetBackColor(platform::Color color)
 
 const platform::Font* TEditeur::BaseFont() const { return styles.empty() ? nullptr : &styles.front().font; }
 
-void TEditeur::SetBaseFont(const platform::Font& f)
-{
-    if (!styles.empty()) styles.front().font = f;
-}
-
 int TEditeur::MaxWordSpacing()
 {
     if (styles.empty()) return 0;
@@ -95,16 +90,6 @@ int TEditeur::MaxWordSpacing()
 void TEditeur::CaretTimerTick()
 {
     if (keysToView) ToggleCaret();
-}
-
-void TEditeur::HandleKeyDown(int, platform::Shift)
-{
-    // The editing and caret keys arrive with the text editing operations.
-}
-
-void TEditeur::HandleKeyPress(unsigned char)
-{
-    // Typed characters arrive with the text editing operations.
 }
 
 // The pointer, the selection and scrolling are in view/Pointer.cpp.

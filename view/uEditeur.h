@@ -21,6 +21,7 @@
 #include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/Keys.h"
+#include "platform/Stream.h"
 #include "platform/Timer.h"
 #include "platform/Types.h"
 #include "view/ViewHost.h"
@@ -239,8 +240,49 @@ public:
     void SetViewFont(const platform::Font& f) { viewFont_ = f; }
 
     // --- Keys, routed by the main window while keysToView is true ----------------------
+    // Editing and caret keys in preparation mode; in work mode only Space acts.
     void HandleKeyDown(int key, platform::Shift shift);
+    // Typing in preparation mode; three typed dots become the ellipsis (133).
     void HandleKeyPress(unsigned char ch);
+
+    // --- Character styles (view/Styles.cpp) --------------------------------------------
+    static constexpr int kNoStyle = 255;
+    // The index of the first entry equal to e, kNoStyle when there is none.
+    int FindStyle(const StyleEntry& e) const;
+    // Characters first..last (the part inside the text) take font f, or a decoration in col.
+    void ApplyFont(int first, int last, const platform::Font& f);
+    void ApplyHighlight(int first, int last, platform::Color col);
+    void ApplyUnderline(int first, int last, platform::Color col);
+    void ApplyFrame(int first, int last, platform::Color col);
+
+    // --- Reading cuts (view/Cuts.cpp) --------------------------------------------------
+    int FindCut(int position) const;
+    bool HasCutAtCaret() const;
+    int CutPauseAtCaret() const;
+    void SetCutPauseAtCaret(int pause);
+    // Adds or removes the cut at the caret (only at 2..length - 1).
+    void SetCutAtCaret(bool add);
+    void CutSentences();
+    void CutPunctuation();
+    void CutParagraphs();
+    void RemoveAllCuts();
+    // The pause units of a new cut at position p, from the punctuation pauses in force.
+    int PauseForNewCut(int p) const;
+
+    // --- Undo and redo (view/usauve.cpp) -----------------------------------------------
+    void Undo();
+    void Redo();
+
+    // --- Stored records of the view's data (view/Blocks.cpp) ----------------------------
+    // charStyles, then the style table.
+    void WriteStyles(platform::Stream& s) const;
+    void ReadStyles(platform::Stream& s);
+    void WriteCuts(platform::Stream& s) const;
+    // Cuts read with a version below 2 have no stored pause and get 2 units.
+    void ReadCuts(platform::Stream& s, int version);
+    // Brings charStyles and styles back to the invariants after they were read: one entry
+    // per character (missing ones style 0), every index valid, a base style.
+    void MakeStylesConsistent();
 
     // --- Pointer, selection and scrolling (view/Pointer.cpp) ----------------------------
     void MouseDown(platform::MouseButton button, platform::Shift shift, int X, int Y);

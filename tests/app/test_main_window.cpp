@@ -81,7 +81,11 @@ TEST_F(MainWindowTest, StartsWithTheUntitledCaptionTodaysDateAndTheDesignStates)
     }
     EXPECT_FALSE(window->BoutBalayage->isVisible());
     EXPECT_FALSE(window->ChBPointsArret->isVisible());
-    EXPECT_EQ(window->BoutMode->text(), QStringLiteral("=>Mode Trv"));
+    // The first activation refreshes the commands: preparation mode, almost all disabled.
+    EXPECT_EQ(window->BoutMode->text(), QStringLiteral("=> Mode Trv."));
+    EXPECT_FALSE(window->BoutMode->isEnabled());
+    EXPECT_FALSE(window->Modetravail1->isEnabled());
+    EXPECT_FALSE(window->BoutZoomplus->isEnabled());
 
     // The view fills the client panel and the scroll bar runs along its right edge.
     EXPECT_EQ(window->EditorHost()->size(), window->Panel3->size());
@@ -166,10 +170,11 @@ TEST_F(MainWindowTest, MenuShortcutsComeFirstAndADisabledOnesKeyDoesNothing)
     KeyCounter counter;
     window->EditNomEleve->installEventFilter(&counter);
 
-    // "Défaire" is served by the menu even though the name box has an undo of its own.
-    QSignalSpy undo(window->Dfaire1, &QAction::triggered);
-    QTest::keyClick(window->EditNomEleve, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(undo.count(), 1);
+    // "Coller" is served by the menu even though the name box has a paste of its own.
+    ASSERT_TRUE(window->Coller1->isEnabled());
+    QSignalSpy paste(window->Coller1, &QAction::triggered);
+    QTest::keyClick(window->EditNomEleve, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(paste.count(), 1);
     EXPECT_EQ(counter.presses, 0);
 
     // "Enregistrer" is disabled: its shortcut is taken and does nothing.
@@ -186,6 +191,8 @@ TEST_F(MainWindowTest, MenuShortcutsComeFirstAndADisabledOnesKeyDoesNothing)
 
 TEST_F(MainWindowTest, ToolbarAndScrollBarDriveTheViewSettings)
 {
+    view().SetText("Il pleut.");
+    window->RefreshControls();
     window->BoutZoomplus->click();
     EXPECT_NEAR(view().zoom, 1.2, 1e-12);
     window->BoutZoomMoins->click();

@@ -22,9 +22,32 @@ public:
     }
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void ShowMessage(const std::string& message) override { messages.push_back(message); }
+    // Answers with the next font or colour of the script; an empty script cancels.
+    bool ChooseFont(platform::Font& f) override
+    {
+        fontPresets.push_back(f);
+        if (fonts.empty()) return false;
+        const platform::Color keep = f.color;
+        f = fonts.front();
+        f.color = keep;
+        fonts.pop_front();
+        return true;
+    }
+    bool ChooseColor(platform::Color& c) override
+    {
+        colorPresets.push_back(c);
+        if (colors.empty()) return false;
+        c = colors.front();
+        colors.pop_front();
+        return true;
+    }
 
     std::deque<platform::ModalResult> answers;
     std::vector<std::string> confirmations;
     std::vector<std::string> errors;
     std::vector<std::string> messages;
+    std::deque<platform::Font> fonts;
+    std::deque<platform::Color> colors;
+    std::vector<platform::Font> fontPresets;
+    std::vector<platform::Color> colorPresets;
 };

@@ -1,0 +1,249 @@
+#include "ViewFixture.h"
+#include "platform/Keys.h"
+
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+using Editing = ViewFixture;
+
+std::vector<int> CutPositions(const TEditeur& v)
+{
+    std::vector<int> out;
+    for (const Cut& c : v.cuts) out.push_back(c.position);
+    return out;
+}
+
+TEST_F(Editing, TypingIntoAnEmptyViewGivesTheLetterAndAClosingCr)
+{
+    int stateChanges = 0;
+    view.OnStateChanged = [&](TEditeur&) { ++stateChanges; };
+    Type("a");
+    EXPECT_EQ(view.text, "a\r");
+    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 0, 0}));
+    EXPECT_EQ(view.caret, 2);
+    EXPECT_TRUE(view.modified);
+    EXPECT_TRUE(host.timers.at(0)->Enabled()) << "the caret blinks once there is text";
+    EXPECT_GE(stateChanges, 1) << "the main window hears of the first character at once";
+    ASSERT_EQ(view.styles.size(), 1u);
+    EXPECT_EQ(view.styles[0].font, host.parentFont) << "the base style is a copy of the view's font";
+}
+
+TEST_F(Editing, InsertedTextLosesItsCrLfPairsAndTheCaretFollowsIt)
+{
+    const struct {
+        const char* before;
+        int caret;
+        const char* inserted;
+        const char* after;
+        int caretAfter;
+    } cases[] = {
+        {"", 1, "x\r\ny", "x\ry\r", 4},
+        {"", 1, "ab\r", "ab\r", 1},  // the position after the final CR is refused
+        {"ab\r", 2, "XY", "aXYb\r", 4},
+        {"ab\r", 1, "\n", "\nab\r", 2},  // a lone LF stays an ordinary character
+        {"ab\r", 3, "c", "abc\r", 4},
+    };
+    for (const auto& c : cases) {
+        ResetProgram();
+        if (*c.before) Given(c.before, c.caret);
+        else view.SetText("");
+        view.InsertText(c.inserted);
+        EXPECT_EQ(view.text, c.after) << c.inserted;
+        EXPECT_EQ(view.caret, c.caretAfter) << c.inserted;
+        EXPECT_EQ(view.charStyles.size(), view.text.size() + 1);
+    }
+}
+
+TEST_F(Editing, ThreeTypedDotsBecomeOneEllipsis)
+{
+    Given("");
+    Type("a...");
+    EXPECT_EQ(view.text, "a\x85\r");
+    EXPECT_EQ(view.caret, 3);
+    view.SetText("");
+    Type("..");
+    EXPECT_EQ(view.text, "..\r") << "a dot after a single dot leaves two dots";
+    Type(".");
+    EXPECT_EQ(view.text, "\x85\r");
+}
+
+TEST_F(Editing, ControlCharactersAreNotTypedButHighCharactersAre)
+{
+    Given("");
+    Type("\b\t\x1b\r");
+    EXPECT_EQ(view.text, "");
+    Type("\xE9\x80");
+    EXPECT_EQ(view.text, "\xE9\x80\r");
+}
+
+TEST_F(Editing, InsertedCharactersTakeTheStyleOfTheCharacterBeforeThem)
+{
+    Given("abcd\r");
+    view.styles.push_back(view.styles[0]);
+    view.styles[1].highlight = true;
+    view.charStyles = {0, 0, 1, 1, 0, 0};
+    view.SetCaret(4);  // after the highlighted "b c"
+    view.InsertText("XY");
+    EXPECT_EQ(view.text, "abcXYd\r");
+    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 0, 1, 1, 1, 1, 0, 0}));
+    view.SetCaret(1);
+    view.InsertText("Z");
+    EXPECT_EQ(view.charStyles[1], 0) << "before character 1 the style is style 0";
+}
+
+TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
+{
+    // "ab.xy" CR with cuts; Delete at a caret.
+    const struct {
+        std::vector<int> cuts;
+        int caret;
+        std::vector<int> after;
+    } deletions[] = {
+        {{4}, 4, {3}},     // deleting x moves the cut between b and the full stop
+        {{4}, 3, {3}},     // deleting the full stop: the cut now stands before x
+        {{3, 4}, 4, {3}},  // the cut at 3 goes, the one at 4 moves to 3
+        {{2, 5}, 6, {2}},  // the cut just before the deleted character goes with it
+    };
+    for (const auto& d : deletions) {
+        Given("ab.xy\r", d.caret);
+        for (int p : d.cuts) view.cuts.push_back(Cut{p, 1, 20, 2});
+        Key(VK_DELETE);
+        EXPECT_EQ(CutPositions(view), d.after) << "caret " << d.caret;
+    }
+
+    Given("abcdef\r", 3);
+    view.cuts = {Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}};
+    view.InsertText("XY");
+    EXPECT_EQ(CutPositions(view), (std::vector<int>{5, 2})) << "a cut at the caret moves after the insertion";
+}
+
+TEST_F(Editing, DeletingDoesNotMarkTheDocumentModified)
+{
+    Given("abc\r", 2);
+    view.modified = false;
+    Key(VK_DELETE);
+    Key(VK_BACK);
+    EXPECT_EQ(view.text, "c\r");
+    EXPECT_FALSE(view.modified);
+    Type("z");
+    EXPECT_TRUE(view.modified);
+}
+
+TEST_F(Editing, DeleteOnTheFinalCrRemovesIt)
+{
+    Given("ab\r", 3);
+    Key(VK_DELETE);
+    EXPECT_EQ(view.text, "ab");
+    EXPECT_EQ(view.charStyles.size(), 3u);
+}
+
+TEST_F(Editing, KeysOfPreparationMode)
+{
+    const struct {
+        const char* what;
+        int caret;
+        int selStart, selLength;
+        int key;
+        const char* after;
+        int caretAfter;
+    } cases[] = {
+        {"backspace", 3, 0, 0, VK_BACK, "acd\r", 2},
+        {"backspace at 1", 1, 0, 0, VK_BACK, "abcd\r", 1},
+        {"backspace on a selection", 5, 2, 2, VK_BACK, "ad\r", 2},
+        {"delete on a selection", 1, 1, 3, VK_DELETE, "d\r", 1},
+        {"enter", 3, 0, 0, VK_RETURN, "ab\rcd\r", 4},
+        {"enter on a selection", 4, 2, 2, VK_RETURN, "a\rd\r", 3},
+        {"left", 3, 0, 0, VK_LEFT, "abcd\r", 2},
+        {"left at 1", 1, 0, 0, VK_LEFT, "abcd\r", 1},
+        {"right", 3, 0, 0, VK_RIGHT, "abcd\r", 4},
+        {"right on the final CR", 5, 0, 0, VK_RIGHT, "abcd\r", 5},
+    };
+    for (const auto& c : cases) {
+        ResetProgram();
+        Given("abcd\r", c.caret);
+        if (c.selLength > 0) {
+            view.SetSelStart(c.selStart);
+            view.SetSelLength(c.selLength);
+            view.SetCaret(c.caret);
+        }
+        Key(c.key);
+        EXPECT_EQ(view.text, c.after) << c.what;
+        EXPECT_EQ(view.caret, c.caretAfter) << c.what;
+        EXPECT_EQ(view.selLength, 0) << c.what;
+    }
+}
+
+TEST_F(Editing, UpAndDownMoveTheCaretBetweenLines)
+{
+    Given("abc\rdefgh\rij\r", 7);  // before "f"
+    Key(VK_UP);
+    EXPECT_EQ(view.caret, 3);
+    Key(VK_UP);
+    EXPECT_EQ(view.caret, 3) << "above the first line the caret stays";
+    view.SetCaret(7);
+    Key(VK_DOWN);
+    EXPECT_EQ(view.caret, 13) << "right of the short last line: its CR";
+}
+
+TEST_F(Editing, InWorkModeOnlyTheSpaceBarActs)
+{
+    Given("abc\r", 2);
+    view.SetWorkMode(1);
+    for (int key : {VK_BACK, VK_DELETE, VK_RETURN, VK_LEFT, VK_RIGHT}) Key(key);
+    Type("xyz");
+    EXPECT_EQ(view.text, "abc\r");
+    EXPECT_FALSE(journal().CanUndo());
+}
+
+TEST_F(Editing, ASelectionReachingOutsideTheTextDeletesOnlyWhatIsInside)
+{
+    Given("abcd\r", 2);
+    view.selStart = -1;
+    view.selLength = 3;  // -1, 0 and character 1
+    view.DeleteSelection();
+    EXPECT_EQ(view.text, "bcd\r");
+    EXPECT_EQ(view.charStyles.size(), 5u);
+    EXPECT_EQ(view.selLength, 0);
+
+    Given("abcd\r", 4);
+    view.DeleteChars(50);
+    EXPECT_EQ(view.text, "abc");
+    EXPECT_EQ(view.charStyles.size(), 4u) << "never more entries removed than characters";
+}
+
+TEST_F(Editing, SwitchingModesResetsTheReadingState)
+{
+    Given("abc def\r", 5);
+    view.stopPoints = {StopPoint{1, 3}};
+    int readingChanges = 0;
+    view.OnReadingStateChanged = [&](TEditeur&) { ++readingChanges; };
+    view.SetWorkMode(1);
+    EXPECT_EQ(view.workMode, 1);
+    EXPECT_TRUE(view.stopPoints.empty());
+    EXPECT_TRUE(view.hoverSuspended);
+    EXPECT_EQ(view.hoverLineTop, -1);
+    EXPECT_FALSE(host.timers.at(0)->Enabled());
+    EXPECT_EQ(readingChanges, 1);
+    view.SetWorkMode(1);
+    EXPECT_EQ(readingChanges, 1) << "the same mode changes nothing";
+
+    view.scanning = true;
+    view.stopPoints = {StopPoint{1, 3}};
+    view.SetWorkMode(0);
+    EXPECT_FALSE(view.scanning) << "leaving work mode stops a reading";
+    EXPECT_EQ(view.caret, 1);
+    EXPECT_TRUE(view.stopPoints.empty());
+    EXPECT_TRUE(host.timers.at(0)->Enabled());
+
+    view.loadingSituation = true;
+    view.stopPoints = {StopPoint{1, 3}};
+    view.readingStart = 4;
+    view.SetWorkMode(1);
+    EXPECT_EQ(view.stopPoints.size(), 1u) << "a situation being read keeps its work state";
+    EXPECT_EQ(view.readingStart, 4);
+}
+
+}  // namespace

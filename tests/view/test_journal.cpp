@@ -1,0 +1,151 @@
+#include "ViewFixture.h"
+#include "platform/Keys.h"
+
+using namespace platform;
+
+namespace {
+
+using JournalTest = ViewFixture;
+
+constexpr Color kYellow = MakeColor(255, 255, 0);
+
+TEST_F(JournalTest, ARecordIsFramedByItsLengthAtBothEnds)
+{
+    view.SetText("");
+    Type("a");
+    // L = 5 + position (4) + count (4) + string (4 + 1).
+    const std::vector<std::uint8_t> expected = {18, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 'a', 18, 0, 0, 0};
+    EXPECT_EQ(journal().Bytes(), expected);
+}
+
+TEST_F(JournalTest, TypedLettersAreUndoneAndRedoneOneByOne)
+{
+    view.SetText("");
+    Type("abc");
+    ASSERT_EQ(view.text, "abc\r");
+    view.Undo();
+    EXPECT_EQ(view.text, "ab\r");
+    view.Undo();
+    view.Undo();
+    EXPECT_EQ(view.text, "\r") << "the CR that the first letter brought stays";
+    EXPECT_FALSE(journal().CanUndo());
+    const auto size = journal().Size();
+    view.Redo();
+    view.Redo();
+    view.Redo();
+    EXPECT_EQ(view.text, "abc\r");
+    EXPECT_FALSE(journal().CanRedo());
+    EXPECT_EQ(journal().Size(), size) << "replays write no record";
+}
+
+TEST_F(JournalTest, ANewChangeDropsWhatCouldHaveBeenRedone)
+{
+    view.SetText("");
+    Type("ab");
+    view.Undo();
+    EXPECT_TRUE(journal().CanRedo());
+    Type("x");
+    EXPECT_FALSE(journal().CanRedo());
+    EXPECT_EQ(view.text, "ax\r");
+}
+
+TEST_F(JournalTest, TypingOverASelectionUndoesInTwoSteps)
+{
+    Given("abcdef\r");
+    view.SetSelStart(2);
+    view.SetSelLength(3);  // "bcd", caret after it
+    view.SetCaret(5);
+    Type("X");
+    ASSERT_EQ(view.text, "aXef\r");
+    view.Undo();
+    EXPECT_EQ(view.text, "abcdXef\r") << "first the selection comes back before the typed text";
+    view.Undo();
+    EXPECT_EQ(view.text, "abcdef\r");
+}
+
+TEST_F(JournalTest, StylesComeBackExactly)
+{
+    Given("abcd\r");
+    view.ApplyHighlight(1, 2, kYellow);
+    view.ApplyUnderline(1, 2, clRed);
+    view.Undo();
+    const StyleEntry& e = view.styles[view.charStyles[1]];
+    EXPECT_TRUE(e.highlight);
+    EXPECT_FALSE(e.underline);
+    EXPECT_EQ(e.color, kYellow);
+    view.Redo();
+    EXPECT_EQ(view.styles[view.charStyles[1]].color, clRed);
+
+    Font f = view.styles[0].font;
+    f.name = "Liberation Mono";
+    view.SetBaseFont(f);
+    view.Undo();
+    EXPECT_EQ(view.styles[0].font.name, host.parentFont.name);
+    view.Redo();
+    EXPECT_EQ(view.styles[0].font.name, "Liberation Mono");
+}
+
+TEST_F(JournalTest, UndoingADeletionBringsTheWordBackInTheStyleBeforeIt)
+{
+    Given("ab cd\r");
+    view.ApplyHighlight(4, 5, kYellow);
+    view.SetCaret(4);
+    view.DeleteChars(2);
+    ASSERT_EQ(view.text, "ab \r");
+    view.Undo();
+    EXPECT_EQ(view.text, "ab cd\r");
+    EXPECT_EQ(view.charStyles[4], view.charStyles[3]) << "the former highlight is not restored";
+}
+
+TEST_F(JournalTest, CutBatchesRestoreTheListWithItsPauses)
+{
+    Given("un\rdeux\rtrois\r");
+    view.SetCaret(2);
+    view.SetCutAtCaret(true);
+    view.cuts[0].pause = 7;
+    view.CutParagraphs();
+    ASSERT_EQ(view.cuts.size(), 3u);
+    view.Undo();
+    ASSERT_EQ(view.cuts.size(), 1u);
+    EXPECT_EQ(view.cuts[0].position, 2);
+    EXPECT_EQ(view.cuts[0].pause, 7);
+    view.Redo();
+    EXPECT_EQ(view.cuts.size(), 3u);
+}
+
+TEST_F(JournalTest, UndoingTheRemovalOfANonexistentCutAddsOne)
+{
+    Given("ab cd\r", 3);
+    view.SetCutAtCaret(false);
+    EXPECT_TRUE(view.cuts.empty());
+    view.Undo();
+    ASSERT_EQ(view.cuts.size(), 1u);
+    EXPECT_EQ(view.cuts[0].position, 3);
+}
+
+TEST_F(JournalTest, RecordsOfAnotherDocumentReplayWithinBounds)
+{
+    // A long document's records replayed onto a short one: nothing may be read or written
+    // outside the text, the styles or the journal (the sanitizers watch).
+    Given(std::string(200, 'x'), 150);
+    view.ApplyHighlight(100, 190, kYellow);
+    view.SetCaret(120);
+    view.DeleteChars(50);
+    view.SetCaret(60);
+    view.SetCutAtCaret(true);
+    view.text = "ab\r";
+    view.charStyles.assign(4, 0);
+    view.cuts.clear();
+    view.caret = 1;
+    for (int k = 0; k < 3; ++k) view.Undo();
+    EXPECT_EQ(view.charStyles.size(), view.text.size() + 1);
+    for (std::uint8_t s : view.charStyles) EXPECT_LT(s, view.styles.size());
+    for (int k = 0; k < 3; ++k) view.Redo();
+    EXPECT_EQ(view.charStyles.size(), view.text.size() + 1);
+
+    journal().Clear();
+    EXPECT_FALSE(journal().CanUndo());
+    EXPECT_FALSE(journal().CanRedo());
+}
+
+}  // namespace

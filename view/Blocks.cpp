@@ -1,0 +1,136 @@
+#include "view/Blocks.h"
+
+#include <algorithm>
+
+void WriteString(platform::Stream& s, const std::string& text)
+{
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(text.size()));
+    s.Write(text.data(), text.size());
+}
+
+void ReadString(platform::Stream& s, std::string& text)
+{
+    std::int32_t n = static_cast<std::int32_t>(text.size());
+    if (s.ReadValue(n) < sizeof n) return;
+    const std::int64_t count = std::clamp<std::int64_t>(n, 0, std::max<std::int64_t>(0, s.Remaining()));
+    text.assign(static_cast<std::size_t>(count), '\0');
+    const std::size_t got = count > 0 ? s.Read(text.data(), text.size()) : 0;
+    text.resize(got);
+}
+
+void WriteFontRecord(platform::Stream& s, const platform::Font& f)
+{
+    WriteString(s, f.name);
+    s.WriteValue<std::uint32_t>(f.color);
+    s.WriteValue<std::int32_t>(f.Size());
+    s.WriteValue<std::uint8_t>(f.style & 0x0F);
+    s.WriteValue<std::uint8_t>(f.charset);
+    s.WriteValue<std::int32_t>(f.height);
+}
+
+void ReadFontRecord(platform::Stream& s, platform::Font& f)
+{
+    ReadString(s, f.name);
+    s.ReadValue(f.color);
+    std::int32_t size = f.Size();
+    if (s.ReadValue(size) == sizeof size) f.SetSize(size);
+    std::uint8_t style = f.style;
+    s.ReadValue(style);
+    f.style = style & 0x0F;
+    s.ReadValue(f.charset);
+    s.ReadValue(f.height);
+}
+
+std::int32_t ReadCount(platform::Stream& s, std::int64_t itemSize)
+{
+    std::int32_t n = 0;
+    if (s.ReadValue(n) < sizeof n || n <= 0) return 0;
+    const std::int64_t fits = itemSize > 0 ? s.Remaining() / itemSize : s.Remaining();
+    return static_cast<std::int32_t>(std::min<std::int64_t>(n, fits));
+}
+
+// --- The view's records -------------------------------------------------------------
+
+#include "view/uEditeur.h"
+
+void TEditeur::WriteStyles(platform::Stream& s) const
+{
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(charStyles.size()));
+    s.Write(charStyles.data(), charStyles.size());
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(styles.size()));
+    for (const StyleEntry& e : styles) {
+        WriteFontRecord(s, e.font);
+        s.WriteValue<std::uint32_t>(e.color);
+        s.WriteValue<std::uint8_t>(e.highlight ? 1 : 0);
+        s.WriteValue<std::uint8_t>(e.underline ? 1 : 0);
+        s.WriteValue<std::uint8_t>(e.frame ? 1 : 0);
+    }
+}
+
+void TEditeur::ReadStyles(platform::Stream& s)
+{
+    const std::int32_t n = ReadCount(s, 1);
+    charStyles.assign(static_cast<std::size_t>(n), 0);
+    charStyles.resize(s.Read(charStyles.data(), charStyles.size()));
+    const std::int32_t m = ReadCount(s, kMinFontRecordSize + 4 + 3);
+    styles.clear();
+    for (std::int32_t k = 0; k < m; ++k) {
+        StyleEntry e;
+        ReadFontRecord(s, e.font);
+        s.ReadValue(e.color);
+        std::uint8_t flag = 0;
+        s.ReadValue(flag);
+        e.highlight = flag != 0;
+        flag = 0;
+        s.ReadValue(flag);
+        e.underline = flag != 0;
+        flag = 0;
+        s.ReadValue(flag);
+        e.frame = flag != 0;
+        styles.push_back(e);
+    }
+    MakeStylesConsistent();
+}
+
+void TEditeur::MakeStylesConsistent()
+{
+    if (styles.size() > static_cast<std::size_t>(kNoStyle)) styles.resize(static_cast<std::size_t>(kNoStyle));
+    if (styles.empty() && !text.empty()) {
+        StyleEntry base;
+        base.font = viewFont_;
+        base.color = backColor;
+        styles.push_back(base);
+    }
+    charStyles.resize(text.size() + 1, 0);
+    charStyles[0] = 0;
+    for (std::uint8_t& index : charStyles) {
+        if (index >= styles.size()) index = 0;
+    }
+}
+
+void TEditeur::WriteCuts(platform::Stream& s) const
+{
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(cuts.size()));
+    for (const Cut& c : cuts) {
+        s.WriteValue<std::int32_t>(c.position);
+        s.WriteValue<std::int32_t>(c.markWidth);
+        s.WriteValue<std::int32_t>(c.markHeight);
+        s.WriteValue<std::int32_t>(c.pause);
+    }
+}
+
+void TEditeur::ReadCuts(platform::Stream& s, int version)
+{
+    const bool withPause = version >= 2;
+    const std::int32_t count = ReadCount(s, withPause ? 16 : 12);
+    cuts.clear();
+    for (std::int32_t k = 0; k < count; ++k) {
+        Cut c;
+        s.ReadValue(c.position);
+        s.ReadValue(c.markWidth);
+        s.ReadValue(c.markHeight);
+        c.pause = 2;
+        if (withPause) s.ReadValue(c.pause);
+        cuts.push_back(c);
+    }
+}

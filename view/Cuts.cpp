@@ -1,0 +1,135 @@
+// Reading cuts: placed one by one at the caret or automatically after sentences, punctuation
+// marks or paragraph ends; each carries the pause that follows its segment.
+#include "app/Program.h"
+#include "view/uEditeur.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned char kEllipsis = 133;
+
+// Sets the program's batch flag for the length of a batch, also when a step fails.
+class BatchScope {
+public:
+    BatchScope() { TheProgram().batchCutting = true; }
+    ~BatchScope() { TheProgram().batchCutting = false; }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+};
+
+}  // namespace
+
+int TEditeur::FindCut(int position) const
+{
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        if (cuts[i].position == position) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool TEditeur::HasCutAtCaret() const { return FindCut(caret) >= 0; }
+
+int TEditeur::CutPauseAtCaret() const
+{
+    const int i = FindCut(caret);
+    return i >= 0 ? cuts[static_cast<std::size_t>(i)].pause : 0;
+}
+
+void TEditeur::SetCutPauseAtCaret(int pause)
+{
+    const int i = FindCut(caret);
+    if (i >= 0) cuts[static_cast<std::size_t>(i)].pause = pause;
+}
+
+int TEditeur::PauseForNewCut(int p) const
+{
+    const PunctuationPauses& pauses = TheProgram().punctuationPauses;
+    if (Ch(p) == '\r') return pauses.pauseParagraph;
+    switch (Ch(p - 1)) {
+    case ',': return pauses.pauseComma;
+    case ';': return pauses.pauseSemicolon;
+    case ':': return pauses.pauseColon;
+    case '(':
+    case ')': return pauses.pauseParenthesis;
+    case '-': return pauses.pauseDash;
+    case '.': return pauses.pauseFullStop;
+    case '?': return pauses.pauseQuestion;
+    case '!': return pauses.pauseExclamation;
+    case kEllipsis: return pauses.pauseEllipsis;
+    default: return 2;
+    }
+}
+
+void TEditeur::SetCutAtCaret(bool add)
+{
+    const int p = caret;
+    if (p < 2 || p >= Length()) return;
+    Program& program = TheProgram();
+    if (!program.batchCutting) program.journal.RecordCut(p, add);
+    const int i = FindCut(p);
+    if (add && i == -1) {
+        const platform::Rect r = CharRect(p);
+        Cut cut;
+        cut.position = p;
+        cut.markWidth = platform::RoundHalfEven((r.right - r.left) / 8.0 + 1.0);
+        cut.markHeight = platform::RoundHalfEven((r.bottom - r.top) / zoom);
+        cut.pause = PauseForNewCut(p);
+        cuts.push_back(cut);
+    } else if (!add && i >= 0) {
+        cuts.erase(cuts.begin() + i);
+    }
+    host_.Invalidate();
+}
+
+namespace {
+
+bool EndsSentence(unsigned char c) { return c == '!' || c == '.' || c == ':' || c == '?' || c == kEllipsis; }
+bool IsPunctuation(unsigned char c) { return EndsSentence(c) || c == ',' || c == ';'; }
+
+// One automatic cut command: a cut at offset + i for every character i that matches.
+template <typename Matches>
+void CutAfterEach(TEditeur& view, std::int32_t subKind, int offset, Matches matches)
+{
+    BatchScope batch;
+    TheProgram().journal.RecordCutBatch(view, subKind);
+    const int length = view.Length();
+    for (int i = 1; i <= length; ++i) {
+        if (!matches(view.Ch(i))) continue;
+        view.SetCaret(i + offset);
+        view.SetCutAtCaret(true);
+    }
+}
+
+}  // namespace
+
+void TEditeur::CutSentences() { CutAfterEach(*this, batchSentences, 1, EndsSentence); }
+
+void TEditeur::CutPunctuation() { CutAfterEach(*this, batchPunctuation, 1, IsPunctuation); }
+
+void TEditeur::CutParagraphs()
+{
+    CutAfterEach(*this, batchParagraphs, 0, [](unsigned char c) { return c == '\r'; });
+}
+
+void TEditeur::RemoveAllCuts()
+{
+    BatchScope batch;
+    TheProgram().journal.RecordCutBatch(*this, batchRemoveAll);
+    cuts.clear();
+    host_.Invalidate();
+}
+
+void TEditeur::Undo()
+{
+    TheProgram().journal.UndoStep(*this);
+    host_.Invalidate();
+    RaiseStateChanged();
+}
+
+void TEditeur::Redo()
+{
+    TheProgram().journal.RedoStep(*this);
+    host_.Invalidate();
+    RaiseStateChanged();
+}

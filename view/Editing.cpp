@@ -1,0 +1,211 @@
+// Changes of the text: replacing it, inserting, deleting, the keys, and the mode switch.
+// Every change keeps charStyles and the cut positions in step with the characters and writes
+// its journal record before it changes anything.
+#include "app/Program.h"
+#include "platform/Keys.h"
+#include "view/uEditeur.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr unsigned char kEllipsis = 133;
+
+std::string WithoutCrLf(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == CR && i + 1 < s.size() && s[i + 1] == LF) {
+            out += CR;
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void TEditeur::SetText(const std::string& t)
+{
+    text = WithoutCrLf(t);
+    if (!text.empty() && text.back() != CR) text += CR;
+    styles.clear();
+    segFirst = segLast = 0;
+    scanPaused = true;
+    cuts.clear();
+    charStyles.assign(text.size() + 1, 0);
+    StyleEntry base;
+    base.font = viewFont_;
+    base.color = backColor;
+    styles.push_back(base);
+    modified = true;
+    caret = 1;
+    caretTimer->SetEnabled(!text.empty());
+    SetSelLength(0);
+    host_.Invalidate();
+    RaiseStateChanged();
+}
+
+void TEditeur::InsertText(const std::string& s)
+{
+    const std::string t = WithoutCrLf(s);
+    const int count = static_cast<int>(t.size());
+    TheProgram().journal.RecordInsert(caret, count, t);
+    DeleteSelection();
+    int p = 1;
+    if (text.empty()) {
+        SetText(t);
+    } else {
+        p = std::clamp(caret, 1, Length());
+        const std::uint8_t k = charStyles[static_cast<std::size_t>(p - 1)];
+        text.insert(static_cast<std::size_t>(p - 1), t);
+        charStyles.insert(charStyles.begin() + p, static_cast<std::size_t>(count), k);
+        charStyles[0] = 0;
+        ShiftCuts(p - 1, count);
+    }
+    SetCaret(p + count);
+    modified = true;
+    host_.Invalidate();
+}
+
+void TEditeur::DeleteChars(int n)
+{
+    const int p = caret;
+    if (p <= 0) return;
+    // What actually follows the caret; a count recorded on another document may ask for more.
+    const int available = std::max(0, Length() - p + 1);
+    const int m = std::clamp(n, 0, available);
+    const std::string deleted = m > 0 ? text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m)) : "";
+    TheProgram().journal.RecordDelete(p, n, deleted);
+    if (m > 0) {
+        text.erase(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m));
+        charStyles.erase(charStyles.begin() + p, charStyles.begin() + p + m);
+        RemoveCutsInRange(p - 1, m);
+        ShiftCuts(p - 1, -m);
+    }
+    host_.Invalidate();
+}
+
+void TEditeur::DeleteSelection()
+{
+    if (selLength <= 0) return;
+    // Only the part of the selection that lies in the text is deleted.
+    const int first = std::max(selStart, 1);
+    const int last = std::min(selStart + selLength - 1, Length());
+    if (first <= last) {
+        SetCaret(first);
+        if (caret == first) DeleteChars(last - first + 1);
+    }
+    SetSelLength(0);
+}
+
+void TEditeur::ShiftCuts(int after, int delta)
+{
+    for (Cut& c : cuts) {
+        if (c.position > after) c.position += delta;
+    }
+}
+
+void TEditeur::RemoveCutsInRange(int first, int n)
+{
+    for (int q = first; q < first + n; ++q) {
+        const int i = FindCut(q);
+        if (i >= 0) cuts.erase(cuts.begin() + i);
+    }
+}
+
+void TEditeur::SetWorkMode(std::uint8_t m)
+{
+    if (m == workMode) return;
+    SetSelStart(0);
+    if (m == 0) {
+        segFirst = segLast = 0;
+        hoverFirst = hoverLast = 0;
+        hoverLineTop = -1;
+        scanning = false;
+        SetCaret(1);
+        caretTimer->SetEnabled(!text.empty());
+        scanPaused = true;
+        stopPoints.clear();
+        host_.Invalidate();
+    } else {
+        if (!loadingSituation) {
+            segFirst = segLast = 0;
+            readingStart = 0;
+            markerRect = {};
+            hoverFirst = hoverLast = 0;
+            hoverLineTop = -1;
+            scanPaused = true;
+            hoverSuspended = true;
+            stopPoints.clear();
+        }
+        caretTimer->SetEnabled(false);
+        host_.Invalidate();
+    }
+    workMode = m;
+    RaiseReadingStateChanged();
+}
+
+void TEditeur::HandleKeyPress(unsigned char ch)
+{
+    if (workMode != 0) return;
+    if (ch == '.' && caret > 2 && Ch(caret - 1) == '.' && Ch(caret - 2) == '.') {
+        SetCaret(caret - 2);
+        DeleteChars(2);
+        InsertText(std::string(1, static_cast<char>(kEllipsis)));
+    } else if (ch >= 32) {
+        InsertText(std::string(1, static_cast<char>(ch)));
+    }
+    RaiseStateChanged();
+}
+
+void TEditeur::HandleKeyDown(int key, platform::Shift)
+{
+    using namespace platform;
+    if (workMode != 0) {
+        // In work mode only the space bar acts: it pauses or resumes the guided reading.
+        return;
+    }
+    switch (key) {
+    case VK_BACK:
+        if (selLength > 0) {
+            DeleteSelection();
+        } else if (caret > 1) {
+            SetCaret(caret - 1);
+            DeleteChars(1);
+        }
+        break;
+    case VK_RETURN:
+        DeleteSelection();
+        InsertText(std::string(1, CR));
+        break;
+    case VK_LEFT:
+        SetCaret(caret - 1);
+        break;
+    case VK_RIGHT:
+        SetCaret(caret + 1);
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        if (!text.empty()) {
+            const Rect r = CharRect(caret);
+            SetCaret(PosAtPoint(r.left + 1, key == VK_UP ? r.top - 5 : r.bottom + 5));
+        }
+        break;
+    case VK_DELETE:
+        if (selLength > 0) {
+            DeleteSelection();
+        } else {
+            DeleteChars(1);
+        }
+        break;
+    default:
+        break;
+    }
+    RaiseStateChanged();
+}

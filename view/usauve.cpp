@@ -1,0 +1,302 @@
+#include "view/usauve.h"
+
+#include "view/Blocks.h"
+#include "view/uEditeur.h"
+
+#include <cstring>
+
+using platform::MemoryStream;
+
+namespace {
+
+// Raises the replay depth for the length of one replay, also when the replay fails.
+class ReplayGuard {
+public:
+    explicit ReplayGuard(int& depth) : depth_(depth) { ++depth_; }
+    ~ReplayGuard()
+    {
+        if (depth_ > 0) --depth_;
+    }
+    ReplayGuard(const ReplayGuard&) = delete;
+    ReplayGuard& operator=(const ReplayGuard&) = delete;
+
+private:
+    int& depth_;
+};
+
+void WriteStyleSnapshot(platform::Stream& s, const TEditeur& view)
+{
+    // The inner length counts itself and the snapshot, so that a forward replay can skip it.
+    const std::int64_t q = s.Position();
+    s.WriteValue<std::int32_t>(0);
+    view.WriteStyles(s);
+    const std::int64_t end = s.Position();
+    s.Seek(q);
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(end - q));
+    s.Seek(end);
+}
+
+void SkipStyleSnapshot(MemoryStream& payload)
+{
+    const std::int64_t q = payload.Position();
+    std::int32_t inner = 0;
+    payload.ReadValue(inner);
+    payload.Seek(q + inner);
+}
+
+}  // namespace
+
+template <typename Body>
+void Journal::Write(JournalKind kind, Body&& body)
+{
+    if (replayDepth > 0) return;
+    MemoryStream& s = stream_;
+    const std::int64_t start = s.Position();
+    s.WriteValue<std::int32_t>(0);
+    s.WriteValue<std::uint8_t>(static_cast<std::uint8_t>(kind));
+    body(s);
+    const std::int32_t length = static_cast<std::int32_t>(s.Position() - start);
+    s.Seek(start);
+    s.WriteValue<std::int32_t>(length);
+    s.Seek(start + length);
+    s.WriteValue<std::int32_t>(length);
+    // The redo part is dropped.
+    s.Truncate();
+}
+
+void Journal::RecordInsert(std::int32_t position, std::int32_t count, const std::string& text)
+{
+    Write(JournalKind::Insertion, [&](platform::Stream& s) {
+        s.WriteValue<std::int32_t>(position == 0 ? 1 : position);
+        s.WriteValue<std::int32_t>(count);
+        WriteString(s, text);
+    });
+}
+
+void Journal::RecordDelete(std::int32_t position, std::int32_t count, const std::string& text)
+{
+    Write(JournalKind::Deletion, [&](platform::Stream& s) {
+        s.WriteValue<std::int32_t>(position);
+        s.WriteValue<std::int32_t>(count);
+        WriteString(s, text);
+    });
+}
+
+void Journal::RecordDecoration(const TEditeur& view, std::int32_t subKind, std::int32_t first, std::int32_t last,
+                               platform::Color color)
+{
+    Write(JournalKind::Decoration, [&](platform::Stream& s) {
+        WriteStyleSnapshot(s, view);
+        s.WriteValue<std::int32_t>(subKind);
+        s.WriteValue<std::int32_t>(first);
+        s.WriteValue<std::int32_t>(last);
+        s.WriteValue<std::uint32_t>(color);
+    });
+}
+
+void Journal::RecordFontRange(const TEditeur& view, std::int32_t first, std::int32_t last, const platform::Font& font)
+{
+    Write(JournalKind::FontRange, [&](platform::Stream& s) {
+        WriteStyleSnapshot(s, view);
+        s.WriteValue<std::int32_t>(first);
+        s.WriteValue<std::int32_t>(last);
+        WriteFontRecord(s, font);
+    });
+}
+
+void Journal::RecordBaseFont(const TEditeur& view, const platform::Font& font)
+{
+    Write(JournalKind::BaseFont, [&](platform::Stream& s) {
+        WriteStyleSnapshot(s, view);
+        WriteFontRecord(s, font);
+    });
+}
+
+void Journal::RecordCut(std::int32_t position, bool add)
+{
+    Write(JournalKind::OneCut, [&](platform::Stream& s) {
+        s.WriteValue<std::int32_t>(position);
+        s.WriteValue<std::uint8_t>(add ? 1 : 0);
+    });
+}
+
+void Journal::RecordCutBatch(const TEditeur& view, std::int32_t subKind)
+{
+    Write(JournalKind::CutBatch, [&](platform::Stream& s) {
+        s.WriteValue<std::int32_t>(subKind);
+        view.WriteCuts(s);
+    });
+}
+
+void Journal::Clear()
+{
+    stream_.Seek(0);
+    stream_.Truncate();
+}
+
+bool Journal::RecordBefore(std::int64_t end, std::int64_t& start, std::uint8_t& kind, MemoryStream& payload) const
+{
+    const auto& bytes = stream_.Data();
+    if (end < 9 || end > static_cast<std::int64_t>(bytes.size())) return false;
+    std::int32_t length = 0;
+    std::memcpy(&length, bytes.data() + end - 4, 4);
+    if (length < 5 || length + 4 > end) return false;
+    start = end - 4 - length;
+    std::int64_t checkEnd = 0;
+    return RecordAt(start, checkEnd, kind, payload) && checkEnd == end;
+}
+
+bool Journal::RecordAt(std::int64_t start, std::int64_t& end, std::uint8_t& kind, MemoryStream& payload) const
+{
+    const auto& bytes = stream_.Data();
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (start < 0 || start + 9 > size) return false;
+    std::int32_t length = 0;
+    std::memcpy(&length, bytes.data() + start, 4);
+    if (length < 5 || start + length + 4 > size) return false;
+    std::int32_t trailer = 0;
+    std::memcpy(&trailer, bytes.data() + start + length, 4);
+    if (trailer != length) return false;
+    kind = bytes[static_cast<std::size_t>(start + 4)];
+    if (kind > static_cast<std::uint8_t>(JournalKind::CutBatch)) return false;
+    end = start + length + 4;
+    // Replays read from a copy of the payload alone, so no record can make them read past it.
+    payload = MemoryStream(std::vector<std::uint8_t>(bytes.begin() + start + 5, bytes.begin() + start + length));
+    return true;
+}
+
+void Journal::UndoStep(TEditeur& view)
+{
+    const std::int64_t end = stream_.Position();
+    if (end == 0) return;
+    std::int64_t start = 0;
+    std::uint8_t kind = 0;
+    MemoryStream p;
+    if (!RecordBefore(end, start, kind, p)) {
+        // Not a record boundary: the journal cannot be walked any more.
+        Clear();
+        return;
+    }
+    {
+        ReplayGuard guard(replayDepth);
+        std::int32_t position = 0, count = 0;
+        std::string text;
+        switch (static_cast<JournalKind>(kind)) {
+        case JournalKind::Decoration:
+        case JournalKind::FontRange:
+        case JournalKind::BaseFont: {
+            std::int32_t inner = 0;
+            p.ReadValue(inner);
+            view.ReadStyles(p);
+            break;
+        }
+        case JournalKind::Insertion:
+            p.ReadValue(position);
+            p.ReadValue(count);
+            ReadString(p, text);
+            view.SetCaret(position);
+            view.DeleteChars(count);
+            break;
+        case JournalKind::Deletion:
+            p.ReadValue(position);
+            p.ReadValue(count);
+            ReadString(p, text);
+            view.SetCaret(position);
+            view.InsertText(text);
+            break;
+        case JournalKind::OneCut: {
+            std::uint8_t add = 0;
+            p.ReadValue(position);
+            p.ReadValue(add);
+            view.SetCaret(position);
+            view.SetCutAtCaret(add == 0);
+            break;
+        }
+        case JournalKind::CutBatch: {
+            std::int32_t subKind = 0;
+            p.ReadValue(subKind);
+            view.ReadCuts(p, 1000);
+            break;
+        }
+        }
+    }
+    stream_.Seek(start);
+}
+
+void Journal::RedoStep(TEditeur& view)
+{
+    const std::int64_t start = stream_.Position();
+    if (start >= stream_.Size()) return;
+    std::int64_t end = 0;
+    std::uint8_t kind = 0;
+    MemoryStream p;
+    if (!RecordAt(start, end, kind, p)) {
+        Clear();
+        return;
+    }
+    {
+        ReplayGuard guard(replayDepth);
+        std::int32_t position = 0, count = 0, first = 0, last = 0, subKind = 0;
+        std::string text;
+        switch (static_cast<JournalKind>(kind)) {
+        case JournalKind::Decoration: {
+            std::uint32_t color = 0;
+            SkipStyleSnapshot(p);
+            p.ReadValue(subKind);
+            p.ReadValue(first);
+            p.ReadValue(last);
+            p.ReadValue(color);
+            if (subKind == decFrame) view.ApplyFrame(first, last, color);
+            if (subKind == decUnderline) view.ApplyUnderline(first, last, color);
+            if (subKind == decHighlight) view.ApplyHighlight(first, last, color);
+            break;
+        }
+        case JournalKind::FontRange: {
+            SkipStyleSnapshot(p);
+            p.ReadValue(first);
+            p.ReadValue(last);
+            platform::Font font;
+            ReadFontRecord(p, font);
+            view.ApplyFont(first, last, font);
+            break;
+        }
+        case JournalKind::BaseFont: {
+            SkipStyleSnapshot(p);
+            platform::Font font;
+            ReadFontRecord(p, font);
+            view.SetBaseFont(font);
+            break;
+        }
+        case JournalKind::Deletion:
+            p.ReadValue(position);
+            p.ReadValue(count);
+            ReadString(p, text);
+            view.SetCaret(position);
+            view.DeleteChars(count);
+            break;
+        case JournalKind::Insertion:
+            p.ReadValue(position);
+            p.ReadValue(count);
+            ReadString(p, text);
+            view.SetCaret(position);
+            view.InsertText(text);
+            break;
+        case JournalKind::OneCut: {
+            std::uint8_t add = 0;
+            p.ReadValue(position);
+            p.ReadValue(add);
+            view.SetCaret(position);
+            view.SetCutAtCaret(add != 0);
+            break;
+        }
+        case JournalKind::CutBatch:
+            p.ReadValue(subKind);
+            if (subKind == batchSentences) view.CutSentences();
+            if (subKind == batchPunctuation) view.CutPunctuation();
+            if (subKind == batchParagraphs) view.CutParagraphs();
+            if (subKind == batchRemoveAll) view.RemoveAllCuts();
+            break;
+        }
+    }
+    stream_.Seek(end);
+}

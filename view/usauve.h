@@ -1,0 +1,71 @@
+// The undo/redo journal: one growing byte stream of records, each framed by its length at
+// both ends so that it can be walked in both directions.
+//
+//   length L (i32) | kind (u8) | payload | length L again (i32)     L = 5 + payload size
+//
+// Every change of the text, the styles or the cuts writes its record before it changes
+// anything; undo replays the record before the current position backwards, redo the one at
+// the position forwards, both through the view's ordinary operations with recording off.
+#pragma once
+
+#include "platform/Color.h"
+#include "platform/Font.h"
+#include "platform/Stream.h"
+
+#include <cstdint>
+#include <string>
+
+class TEditeur;
+
+enum class JournalKind : std::uint8_t {
+    Insertion = 0,
+    Deletion = 1,
+    Decoration = 2,
+    FontRange = 3,
+    BaseFont = 4,
+    OneCut = 5,
+    CutBatch = 6,
+};
+
+// Sub-kinds of a decoration record, and of a cut batch record.
+enum DecorationKind : std::int32_t { decFrame = 1, decUnderline = 2, decHighlight = 3 };
+enum CutBatchKind : std::int32_t { batchSentences = 1, batchPunctuation = 2, batchParagraphs = 3, batchRemoveAll = 4 };
+
+class Journal {
+public:
+    // While greater than 0 (a replay runs), recording writes nothing.
+    int replayDepth = 0;
+
+    void RecordInsert(std::int32_t position, std::int32_t count, const std::string& text);
+    void RecordDelete(std::int32_t position, std::int32_t count, const std::string& text);
+    // The style records carry a snapshot of the view's styles from before the change.
+    void RecordDecoration(const TEditeur& view, std::int32_t subKind, std::int32_t first, std::int32_t last,
+                          platform::Color color);
+    void RecordFontRange(const TEditeur& view, std::int32_t first, std::int32_t last, const platform::Font& font);
+    void RecordBaseFont(const TEditeur& view, const platform::Font& font);
+    void RecordCut(std::int32_t position, bool add);
+    // Carries the view's cut list from before the batch.
+    void RecordCutBatch(const TEditeur& view, std::int32_t subKind);
+
+    bool CanUndo() const { return stream_.Position() > 0; }
+    bool CanRedo() const { return stream_.Position() < stream_.Size(); }
+    void UndoStep(TEditeur& view);
+    void RedoStep(TEditeur& view);
+
+    // Forgets every record: a replaced document starts a fresh history.
+    void Clear();
+
+    std::int64_t Position() const { return stream_.Position(); }
+    std::int64_t Size() const { return stream_.Size(); }
+    const std::vector<std::uint8_t>& Bytes() const { return stream_.Data(); }
+
+private:
+    // Writes the frame around what body writes; nothing while a replay runs.
+    template <typename Body>
+    void Write(JournalKind kind, Body&& body);
+    // The record that ends at `end` or starts at `start`: its kind and its payload.
+    bool RecordBefore(std::int64_t end, std::int64_t& start, std::uint8_t& kind, platform::MemoryStream& payload) const;
+    bool RecordAt(std::int64_t start, std::int64_t& end, std::uint8_t& kind, platform::MemoryStream& payload) const;
+
+    platform::MemoryStream stream_;
+};
