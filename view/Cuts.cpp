@@ -1,6 +1,7 @@
 // Reading cuts: placed one by one at the caret or automatically after sentences, punctuation
 // marks or paragraph ends; each carries the pause that follows its segment.
 #include "app/Program.h"
+#include "view/Layout.h"
 #include "view/uEditeur.h"
 
 #include <algorithm>
@@ -93,6 +94,8 @@ void CutAfterEach(TEditeur& view, std::int32_t subKind, int offset, Matches matc
 {
     BatchScope batch;
     TheProgram().journal.RecordCutBatch(view, subKind);
+    // Cuts and the caret do not move a line, so one check of the layout serves every cut.
+    LayoutScope layout(view);
     const int length = view.Length();
     for (int i = 1; i <= length; ++i) {
         if (!matches(view.Ch(i))) continue;

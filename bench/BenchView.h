@@ -1,0 +1,61 @@
+// What the benchmarks share: a reading view hosted on an offscreen image with the real
+// fonts, and a long French text.
+#pragma once
+
+#include "platform/QtCanvas.h"
+#include "view/ViewHost.h"
+#include "view/uEditeur.h"
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+class ImageHost : public ViewHost {
+public:
+    explicit ImageHost(int width = 950, int height = 700)
+        : image_(width, height, QImage::Format_RGB32), canvas_(std::make_unique<platform::QtCanvas>(&image_))
+    {
+        image_.fill(Qt::white);
+        font_.name = "Arial";
+        font_.height = -29;
+        font_.color = platform::clBlack;
+    }
+    platform::Size ClientSize() const override { return {image_.width(), image_.height()}; }
+    platform::Canvas& ViewCanvas() override { return *canvas_; }
+    void Invalidate() override {}
+    void InvalidateRect(const platform::Rect&) override {}
+    platform::Point ClientToScreen(platform::Point p) const override { return p; }
+    std::unique_ptr<platform::Timer> CreateTimer() override { return std::make_unique<platform::ManualTimer>(); }
+    platform::Font ParentFont() const override { return font_; }
+    int ScrollPosition() const override { return 0; }
+    void SetScrollPosition(int) override {}
+
+private:
+    QImage image_;
+    std::unique_ptr<platform::QtCanvas> canvas_;
+    platform::Font font_;
+};
+
+// About `length` characters of French prose in Windows-1252, with sentences, commas,
+// colons, questions and paragraphs.
+inline std::string FrenchText(std::size_t length)
+{
+    static const char* const sentences[] = {
+        "Le petit chat de la voisine dort au soleil, pr\xE8s de la fen\xEAtre ouverte.",
+        "Pourquoi les feuilles tombent-elles en automne ?",
+        "L'\xE9l\xE8ve lit lentement : chaque mot compte, chaque phrase aussi.",
+        "Quelle belle journ\xE9" "e pour une promenade au bord de l'eau !",
+        "Nous avons cueilli des pommes, des poires et des prunes ; le panier d\xE9" "borde\x85",
+        "Le ma\xEEtre \xE9" "crit la consigne au tableau, puis il attend.",
+    };
+    std::string text;
+    std::size_t k = 0;
+    while (text.size() < length) {
+        text += sentences[k % 6];
+        text += (k % 5 == 4) ? '\r' : ' ';
+        ++k;
+    }
+    text.resize(length);
+    return text;
+}
