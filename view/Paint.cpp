@@ -183,7 +183,7 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
     canvas.SetFont(font);
 
     canvas.brush = entry.highlight ? platform::Brush{entry.color, BrushStyle::Solid}
-                                   : platform::Brush{canvas.brush.color, BrushStyle::Clear};
+                                   : platform::Brush{entry.color, BrushStyle::Clear};
     if (workMode == 1 && scanning && inSegment) canvas.brush = {options.scanColor, BrushStyle::Solid};
     if (workMode == 1 && inStopPoint) canvas.brush = {options.suspendColor, BrushStyle::Solid};
     if (workMode == 1 && options.readingMode == 1 && !hoverSuspended &&
