@@ -1,0 +1,302 @@
+#include "LayoutFixture.h"
+
+#include <cmath>
+
+using platform::BrushStyle;
+using platform::FixedCanvas;
+using platform::Rect;
+using Op = platform::FixedCanvas::Op;
+using Kind = platform::FixedCanvas::OpKind;
+
+namespace {
+
+constexpr platform::Color kGreen = platform::MakeColor(0, 160, 0);
+
+struct PaintTest : LayoutFixture {
+    std::vector<Op> Paint()
+    {
+        host.canvas.ops.clear();
+        view.PaintView();
+        return host.canvas.ops;
+    }
+    static std::vector<Op> Only(const std::vector<Op>& ops, Kind kind)
+    {
+        std::vector<Op> out;
+        for (const Op& op : ops) {
+            if (op.kind == kind) out.push_back(op);
+        }
+        return out;
+    }
+    static std::vector<Op> LinesIn(const std::vector<Op>& ops, platform::Color color)
+    {
+        std::vector<Op> out;
+        for (const Op& op : ops) {
+            if (op.kind == Kind::Line && op.pen.color == color) out.push_back(op);
+        }
+        return out;
+    }
+    void WorkMode()
+    {
+        view.workMode = 1;
+        view.caret = 0;
+    }
+};
+
+TEST_F(PaintTest, HighlightIsContinuousWithoutWordSpacingAndStopsAtSpacesWithIt)
+{
+    const int marked = AddStyle(-20, kGreen, /*highlight=*/true);
+    Doc("ab cd\r");
+    Style(1, 5, marked);
+
+    auto texts = Only(Paint(), Kind::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "ab cd");
+    EXPECT_EQ(texts[0].rect, (Rect{20, 20, 70, 40}));
+    EXPECT_EQ(texts[0].brush, (platform::Brush{kGreen, BrushStyle::Solid}));
+
+    view.wordSpacing = 4;
+    texts = Only(Paint(), Kind::Text);
+    ASSERT_EQ(texts.size(), 2u) << "the space is not drawn, so nothing fills its place";
+    EXPECT_EQ(texts[0].text, "ab");
+    EXPECT_EQ(texts[0].rect, (Rect{20, 20, 40, 40}));
+    EXPECT_EQ(texts[1].text, "cd");
+    EXPECT_EQ(texts[1].rect, (Rect{54, 20, 74, 40})) << "a space of 10 + 4 pixels";
+    EXPECT_EQ(texts[1].brush.style, BrushStyle::Solid);
+}
+
+TEST_F(PaintTest, FramesAreDrawnPerLineAndPerRun)
+{
+    const int framed = AddStyle(-20, kGreen, false, false, /*frame=*/true);
+    Doc("abcd efgh\r");
+    Style(1, 9, framed);
+    auto frame = LinesIn(Paint(), kGreen);
+    // Line 1 holds "abcd " (x 20..70, bottom 40), line 2 "efgh" (x 20..60, bottom 60).
+    ASSERT_EQ(frame.size(), 8u) << "two rectangles of four lines";
+    const Rect expected[] = {{20, 38, 70, 38}, {70, 38, 70, 20}, {70, 20, 20, 20}, {20, 20, 20, 38},
+                             {20, 58, 60, 58}, {60, 58, 60, 40}, {60, 40, 20, 40}, {20, 40, 20, 58}};
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(frame[k].rect, expected[k]) << "segment " << k;
+        EXPECT_EQ(frame[k].pen.width, 2);
+    }
+
+    // The passage changes font in its middle: one rectangle per font.
+    const int framedBig = AddStyle(-30, kGreen, false, false, true);
+    Doc("abcd\r");
+    Style(1, 2, framed);
+    Style(3, 4, framedBig);
+    frame = LinesIn(Paint(), kGreen);
+    ASSERT_EQ(frame.size(), 8u);
+    EXPECT_EQ(frame[0].rect, (Rect{20, 48, 40, 48})) << "both runs sit on the line's bottom, 50";
+    EXPECT_EQ(frame[2].rect, (Rect{40, 30, 20, 30})) << "the small run's top";
+    EXPECT_EQ(frame[6].rect, (Rect{70, 20, 40, 20})) << "the big run's top";
+}
+
+TEST_F(PaintTest, UnderlineTakesTheEntrysColourAndStaysOnItsOwnLine)
+{
+    const int style = AddStyle(-20, kGreen, /*highlight=*/true, /*underline=*/true);
+    Doc("abcd efgh\r");
+    Style(1, 9, style);
+    view.lineSpacing = 20;
+    const auto ops = Paint();
+    const auto underlines = LinesIn(ops, kGreen);
+    ASSERT_EQ(underlines.size(), 2u);
+    EXPECT_EQ(underlines[0].rect, (Rect{20, 38, 70, 38})) << "2 pixels above the bottom of line 1";
+    EXPECT_EQ(underlines[1].rect, (Rect{20, 78, 60, 78})) << "line 2 starts at 60, after the 20-pixel gap";
+    for (const Op& text : Only(ops, Kind::Text)) EXPECT_EQ(text.brush.color, kGreen);
+}
+
+TEST_F(PaintTest, SelectionAndCaretAreInvertedWhereTheLayoutPutsThem)
+{
+    Doc("abcd efgh\r");
+    view.selStart = 2;
+    view.selLength = 3;  // "bcd"
+    view.caret = 5;
+    auto copies = Only(Paint(), Kind::Copy);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].rect, (Rect{30, 20, 60, 38})) << "selection: the run's box without its bottom 2 pixels";
+    EXPECT_EQ(copies[0].copyMode, platform::CopyMode::Xor);
+    EXPECT_EQ(copies[1].rect, (Rect{60, 20, 62, 40})) << "caret: M is 10 wide, 10 div 8 + 1 = 2";
+
+    struct Case {
+        const char* text;
+        int caret;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"ab\r\rcd\r", 4, "on the second of two line ends"},
+        {"ab\r\r\rcd\r", 5, "on an empty line"},
+        {"abcd efgh\r", 10, "on the closing CR"},
+    };
+    view.selLength = 0;
+    for (const Case& c : cases) {
+        Doc(c.text);
+        view.caret = c.caret;
+        copies = Only(Paint(), Kind::Copy);
+        const Rect r = view.CharRect(c.caret);
+        ASSERT_EQ(copies.size(), 1u) << c.what;
+        EXPECT_EQ(copies[0].rect, (Rect{r.left, r.bottom - 20, r.left + 2, r.bottom})) << c.what;
+    }
+
+    // An empty text shows the caret where typing begins.
+    Doc("");
+    view.caret = 1;
+    copies = Only(Paint(), Kind::Copy);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].rect, (Rect{20, 20, 22, 40}));
+}
+
+TEST_F(PaintTest, CutMarksInPreparationAndTheReadingMarkerInWorkMode)
+{
+    Doc("abcd efgh\r");
+    view.cuts = {{6, 2, 20, 2}};
+    view.markerRect = {20, 40, 30, 60};
+    view.zoom = 1.0;
+    auto ops = Paint();
+    auto marks = Only(ops, Kind::Rectangle);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].rect, (Rect{20, 40, 22, 60})) << "at the left edge of the cut's character, from its line's top";
+    EXPECT_EQ(marks[0].brush.color, platform::MakeColor(255, 0, 0));
+    EXPECT_TRUE(LinesIn(ops, platform::MakeColor(255, 0, 0)).empty()) << "no reading marker in preparation mode";
+
+    WorkMode();
+    ops = Paint();
+    EXPECT_TRUE(Only(ops, Kind::Rectangle).empty()) << "no cut marks in work mode";
+    EXPECT_TRUE(Only(ops, Kind::Copy).empty()) << "no caret in work mode";
+    const auto arrow = LinesIn(ops, platform::MakeColor(255, 0, 0));
+    // left 21, base 58, w 8, a = 20 div 6 = 3, half 1: the shaft and two barbs.
+    ASSERT_EQ(arrow.size(), 3u);
+    EXPECT_EQ(arrow[0].rect, (Rect{21, 57, 29, 57}));
+    EXPECT_EQ(arrow[1].rect, (Rect{29, 57, 26, 55}));
+    EXPECT_EQ(arrow[2].rect, (Rect{29, 57, 26, 58}));
+}
+
+TEST_F(PaintTest, RewritingShowsTheTextOnlyUpToTheSegment)
+{
+    Doc("abcd efgh ijkl\r");
+    WorkMode();
+    view.scanning = true;
+    view.segFirst = 6;
+    view.segLast = 8;
+    TheProgram().workOptions.rewriteText = true;
+    auto texts = Only(Paint(), Kind::Text);
+    ASSERT_EQ(texts.size(), 2u) << "line 3 is blank";
+    EXPECT_EQ(texts[0].text, "abcd ");
+    EXPECT_EQ(texts[1].text, "efg") << "the current line ends with the segment";
+    EXPECT_EQ(texts[1].brush, (platform::Brush{TheProgram().workOptions.scanColor, BrushStyle::Solid}));
+
+    TheProgram().workOptions.rewriteText = false;
+    texts = Only(Paint(), Kind::Text);
+    EXPECT_EQ(texts.size(), 4u) << "without rewriting everything is drawn: abcd, efg, h, ijkl";
+}
+
+TEST_F(PaintTest, AStopPointInTheSegmentIsDrawnInTheSuspensionColour)
+{
+    Doc("abcd efgh ijkl\r");
+    WorkMode();
+    view.scanning = true;
+    view.segFirst = 6;
+    view.segLast = 9;
+    view.stopPoints = {{6, 7}};
+    const WorkOptions& options = TheProgram().workOptions;
+    const auto ops = Paint();
+    std::vector<std::pair<std::string, platform::Color>> line2;
+    for (const Op& op : Only(ops, Kind::Text)) {
+        if (op.rect.top == 40) line2.emplace_back(op.text, op.brush.style == BrushStyle::Solid ? op.brush.color : 0);
+    }
+    const std::vector<std::pair<std::string, platform::Color>> expected = {
+        {"ef", options.suspendColor}, {"gh", options.scanColor}, {" ", 0}, {"ef", options.suspendColor}};
+    EXPECT_EQ(line2, expected) << "the stop point is painted over again after the text";
+    bool filled = false;
+    for (const Op& op : Only(ops, Kind::FillRect)) {
+        if (op.rect == Rect{20, 40, 40, 60} && op.brush.color == options.suspendColor) filled = true;
+    }
+    EXPECT_TRUE(filled);
+}
+
+TEST_F(PaintTest, PointerReadingFadesTheOtherLines)
+{
+    Doc("abcd efgh ijkl\r");
+    WorkMode();
+    TheProgram().workOptions.readingMode = 1;
+    view.hoverSuspended = false;
+    view.hoverLineTop = 40;  // line 2 chosen
+    view.hoverLineBottom = 60;
+    struct Case {
+        int occultation;
+        platform::Color other;
+    };
+    const Case cases[] = {
+        {0, platform::clBlack},
+        {8, platform::MakeColor(102, 102, 102)},
+        {20, platform::clWhite},
+    };
+    for (const Case& c : cases) {
+        TheProgram().workOptions.occultation = c.occultation;
+        for (const Op& op : Only(Paint(), Kind::Text)) {
+            const bool chosen = op.rect.top == 40;
+            EXPECT_EQ(op.font.color, chosen ? platform::clBlack : c.other)
+                << "occultation " << c.occultation << ", '" << op.text << "'";
+        }
+    }
+    view.hoverSuspended = true;
+    for (const Op& op : Only(Paint(), Kind::Text)) EXPECT_EQ(op.font.color, platform::clBlack) << "suspended: no fading";
+}
+
+TEST_F(PaintTest, FadeColorMixesTowardTheTargetAndStaysInRange)
+{
+    struct Case {
+        int occultation;
+        platform::Color font, target, expected;
+    };
+    const Case cases[] = {
+        {0, platform::MakeColor(10, 20, 30), platform::clWhite, platform::MakeColor(10, 20, 30)},
+        {10, platform::MakeColor(0, 100, 255), platform::MakeColor(255, 0, 255), platform::MakeColor(128, 50, 255)},
+        {20, platform::clBlack, platform::MakeColor(1, 2, 3), platform::MakeColor(1, 2, 3)},
+        {60, platform::clBlack, platform::clWhite, platform::clWhite},  // read from a file as stored
+        {-5, platform::clBlack, platform::clWhite, platform::clBlack},
+        {20, platform::clWindowText, platform::clWindow, platform::clWhite},  // system colours resolved
+    };
+    for (const Case& c : cases) {
+        TheProgram().workOptions.occultation = c.occultation;
+        EXPECT_EQ(view.FadeColor(c.font, c.target), c.expected) << "occultation " << c.occultation;
+    }
+}
+
+TEST_F(PaintTest, GuidesAndBackgroundFillTheView)
+{
+    Doc("ab\r");
+    view.guidesVisible = true;
+    view.zoom = std::pow(1.2, 3);  // margin round(34.56) = 35
+    const auto fills = Only(Paint(), Kind::FillRect);
+    ASSERT_GE(fills.size(), 3u);
+    EXPECT_EQ(fills[0].rect, (Rect{0, 0, 140, 400}));
+    EXPECT_EQ(fills[1].rect, (Rect{0, 0, 32, 400}));
+    EXPECT_EQ(fills[1].brush.color, platform::MakeColor(0, 255, 0));
+    EXPECT_EQ(fills[2].rect, (Rect{108, 0, 140, 400}));
+    EXPECT_EQ(fills[2].brush.color, platform::MakeColor(255, 0, 0));
+}
+
+TEST_F(PaintTest, MarkStopPointsAddsOnePerLineAndRemovesThem)
+{
+    Doc("abcd efgh ijkl\r");
+    WorkMode();
+    view.MarkStopPoints(true, 3, 12);
+    const std::vector<StopPoint> expected = {{3, 5}, {6, 10}, {11, 12}};
+    EXPECT_EQ(view.stopPoints, expected);
+    const std::vector<Rect> rects = {{40, 20, 70, 40}, {20, 40, 70, 60}, {20, 60, 40, 80}};
+    EXPECT_EQ(host.repaintedRects, rects);
+    EXPECT_TRUE(view.IsInStopPoint(8));
+    EXPECT_FALSE(view.IsInStopPoint(13));
+
+    view.MarkStopPoints(false, 3, 12);
+    EXPECT_TRUE(view.stopPoints.empty());
+
+    TheProgram().workOptions.rewriteText = true;
+    view.MarkStopPoints(true, 3, 12);
+    EXPECT_TRUE(view.stopPoints.empty()) << "while rewriting only with highlightLastWord";
+    TheProgram().workOptions.highlightLastWord = true;
+    view.MarkStopPoints(true, 3, 4);
+    EXPECT_EQ(view.stopPoints, (std::vector<StopPoint>{{3, 4}}));
+}
+
+}  // namespace
