@@ -4,6 +4,7 @@
 #pragma once
 
 #include "speech/ReadingSettings.h"
+#include "speech/Usapi.h"
 #include "view/usauve.h"
 
 #include <string>
@@ -11,6 +12,7 @@
 class TEditeur;
 class TFqor;
 class TdlgInfo;
+class TDlgOptionSpEng;
 class Tdlgtempo;
 
 struct Program {
@@ -29,7 +31,11 @@ struct Program {
     Journal journal;
     bool batchCutting = false;
 
+    // The speech layer: the one speech object, the current voice's dictionary, `speaking`.
+    SpeechLayer speech;
+
     TFqor* mainWindow = nullptr;
+    TDlgOptionSpEng* dlgSpeech = nullptr;
     TdlgInfo* dlgInfo = nullptr;
     Tdlgtempo* dlgtempo = nullptr;
 };

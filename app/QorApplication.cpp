@@ -7,6 +7,8 @@
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
+#include "platform/Voice.h"
+#include "speech/DlgSpeng.h"
 
 #include <QPalette>
 #include <QScreen>
@@ -40,6 +42,8 @@ QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv
     setApplicationName(QStringLiteral("qor"));
     platform::SetSystemColorResolver(PaletteColor);
     if (const QScreen* screen = primaryScreen()) platform::SetPixelsPerInch(static_cast<int>(screen->logicalDotsPerInchY()));
+    // The one speech object exists before any window; it connects to espeak-ng at its first use.
+    TheProgram().speech.voiceObject = platform::CreateSystemVoice();
 }
 
 bool QorApplication::notify(QObject* receiver, QEvent* event)
@@ -57,6 +61,7 @@ void QorApplication::CreateWindows()
     Program& program = TheProgram();
     auto* main = new TFqor();
     main->setAttribute(Qt::WA_DeleteOnClose);
+    EnsureSpeechDialog();
     program.dlgInfo = new TdlgInfo(main);
     program.dlgtempo = new Tdlgtempo(main);
 }

@@ -7,6 +7,7 @@
 #include "platform/Keys.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
+#include "speech/DlgSpeng.h"
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
@@ -403,7 +404,11 @@ void TFqor::GiveKeysToView()
 
 void TFqor::EditNomEleveEnter() { Editor().keysToView = !EditNomEleve->hasFocus(); }
 
-void TFqor::FormActivate() { RefreshControls(); }
+void TFqor::FormActivate()
+{
+    EnsureSpeechDialog();
+    RefreshControls();
+}
 
 void TFqor::FormResize() {}
 

@@ -62,6 +62,16 @@ std::vector<std::string> SettingsStore::KeyNames(const std::string& key) const
     return out;
 }
 
+std::vector<std::string> SettingsStore::ValueNames(const std::string& key) const
+{
+    settings_->beginGroup(GroupOf(key));
+    const QStringList keys = settings_->childKeys();
+    settings_->endGroup();
+    std::vector<std::string> out;
+    for (const QString& k : keys) out.push_back(k.toStdString());
+    return out;
+}
+
 bool SettingsStore::ValueExists(const std::string& key, const std::string& name) const
 {
     return settings_->contains(KeyOf(key, name));

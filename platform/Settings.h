@@ -23,6 +23,8 @@ public:
     bool KeyExists(const std::string& key) const;
     std::vector<std::string> KeyNames(const std::string& key) const;
     bool ValueExists(const std::string& key, const std::string& name) const;
+    // Names of the values held directly under key.
+    std::vector<std::string> ValueNames(const std::string& key) const;
 
     int ReadInteger(const std::string& key, const std::string& name) const;
     std::string ReadString(const std::string& key, const std::string& name) const;

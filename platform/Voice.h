@@ -1,0 +1,70 @@
+// The speech object: the one voice through which the program speaks. Its calls are shaped
+// after the desktop speech service's automation object (voices, volume, rate, speak with
+// flags, wait until done, skip), so that the speech layer keeps to the calls it was written
+// for. The program's implementation is EspeakVoice; tests of the layer's logic use
+// RecordingVoice.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Flags of Speak, combined as the speech layer passes them.
+enum SpeakFlags : int {
+    SVSFlagsAsync = 1,     // queue and return at once
+    SVSFIsFilename = 4,    // the text names a sound file
+    SVSFIsXML = 8,         // the text holds speech markup
+    SVSFPersistXML = 32,   // the markup's settings hold for the speech that follows
+};
+
+// One installed voice. Tokens are shared: the voice list keeps them for the whole run.
+class VoiceToken {
+public:
+    VoiceToken(std::string id, std::u16string description) : id_(std::move(id)), description_(std::move(description)) {}
+
+    // What the voice implementation needs to find the voice again.
+    const std::string& Id() const { return id_; }
+    // The display description, for example u"eSpeak NG (fr-FR, French)". The locale
+    // argument is that of the desktop call; every locale gives the same text here.
+    std::u16string GetDescription(int locale = 0) const
+    {
+        (void)locale;
+        return description_;
+    }
+
+private:
+    std::string id_;
+    std::u16string description_;
+};
+
+using VoiceTokenPtr = std::shared_ptr<const VoiceToken>;
+
+class TSpVoice {
+public:
+    virtual ~TSpVoice() = default;
+
+    // The current voice; empty when there is none.
+    virtual VoiceTokenPtr Voice() = 0;
+    // Makes token the voice of later Speak calls.
+    virtual void SetVoice(const VoiceTokenPtr& token) = 0;
+    // Loudness 0..100 and speed -10..10 of later speech.
+    virtual void SetVolume(int volume) = 0;
+    virtual void SetRate(int rate) = 0;
+    // Queues a text (or with SVSFIsFilename a sound file) and returns at once.
+    virtual void Speak(const std::u16string& text, int flags) = 0;
+    // True when everything queued has been heard; false when ms milliseconds have passed
+    // first. The window's messages keep being processed meanwhile.
+    virtual bool WaitUntilDone(int ms) = 0;
+    // Ends what is being spoken and drops what is queued.
+    virtual void Skip(const std::u16string& type, int count) = 0;
+    // Every installed voice; the attribute filters are those of the desktop call (empty:
+    // every voice).
+    virtual std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required = {}, const std::u16string& optional = {}) = 0;
+};
+
+// The program's speech object.
+std::unique_ptr<TSpVoice> CreateSystemVoice();
+
+}  // namespace platform

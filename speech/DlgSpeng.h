@@ -1,0 +1,57 @@
+// The speech options dialog "Options Synthèse vocale": the voice, volume, speaking speed,
+// reading speed and pitch. Created once at start-up (which gives the program its voice and
+// dictionary before anything is spoken) and kept, hidden, for the whole run. The speech
+// layer reads its bars.
+#pragma once
+
+#include "speech/Usapi.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+class TDlgOptionSpEng : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDlgOptionSpEng(QWidget* owner);
+    ~TDlgOptionSpEng() override;
+
+    QLabel* LabelVoix = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* LabelVolume = nullptr;
+    QSlider* TrackBarVolume = nullptr;
+    QLabel* LabelSpeed = nullptr;
+    QSlider* TrackBarSpeed = nullptr;
+    QLabel* LabelLecture = nullptr;
+    QSlider* TrackBarLecture = nullptr;
+    QLabel* LabelAigu = nullptr;
+    QLabel* LabelGrave = nullptr;
+    QSlider* TrackBarPitch = nullptr;
+    QPushButton* boutParametresORg = nullptr;
+    QPushButton* boutOk = nullptr;
+
+    // The voice items behind ComboBox1, in the same order: texts in Windows-1252.
+    std::vector<VoiceItem> voiceItems;
+
+    void FormCreate();
+    void FormActivate();
+    void ComboBox1Change();
+    void boutParametresORgClick();
+    void boutOkClick();
+    void TrackBarExit();
+
+    void LoadSpeechDialog();
+    void SetSpeechBars(int volume, int speed, int pitch, int reading);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Creates the speech options dialog when it does not exist yet.
+void EnsureSpeechDialog();

@@ -1,0 +1,28 @@
+#include "speech/uBasreg.h"
+
+#include "platform/Settings.h"
+#include "platform/Win1252.h"
+
+void SaveSpeechSettings(const std::string& voice, int volume, int speed, int pitch, int reading)
+{
+    platform::SettingsStore& store = platform::UserSettings();
+    store.WriteString(kSpeechSettingsKey, "voix", platform::Win1252ToUtf8(voice));
+    store.WriteInteger(kSpeechSettingsKey, "volume", volume);
+    store.WriteInteger(kSpeechSettingsKey, "vitesse", speed);
+    store.WriteInteger(kSpeechSettingsKey, "lecture", reading);
+    store.WriteInteger(kSpeechSettingsKey, "pitch", pitch);
+    store.Sync();
+}
+
+std::optional<SavedSpeechSettings> LoadSpeechSettings()
+{
+    const platform::SettingsStore& store = platform::UserSettings();
+    if (!store.KeyExists(kSpeechSettingsKey)) return std::nullopt;
+    SavedSpeechSettings s;
+    s.voice = platform::Utf8ToWin1252(store.ReadString(kSpeechSettingsKey, "voix"));
+    s.volume = store.ReadInteger(kSpeechSettingsKey, "volume");
+    s.speed = store.ReadInteger(kSpeechSettingsKey, "vitesse");
+    s.reading = store.ReadInteger(kSpeechSettingsKey, "lecture");
+    s.pitch = store.ReadInteger(kSpeechSettingsKey, "pitch");
+    return s;
+}
