@@ -3,6 +3,7 @@
 // start-up. A test starts from a fresh state with ResetProgram().
 #pragma once
 
+#include "app/InstructionSettings.h"
 #include "speech/ReadingSettings.h"
 #include "speech/Usapi.h"
 #include "view/usauve.h"
@@ -25,6 +26,8 @@ struct Program {
     // The reading settings in force: read by painting, the cuts and the reading engine.
     WorkOptions workOptions;
     PunctuationPauses punctuationPauses;
+    // The instruction of the document and its settings, shown by the instruction window.
+    InstructionSettings instruction;
 
     // The undo/redo journal, and the flag that keeps single cuts of an automatic cut
     // command from writing records of their own.

@@ -1,13 +1,17 @@
 #include "app/Unit1.h"
 
 #include "app/Pictures.h"
+#include "app/InstructionSettings.h"
 #include "app/Program.h"
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/SafeFile.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "speech/DlgSpeng.h"
+#include "speech/ReadingSettingsBlocks.h"
+#include "store/Documents.h"
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
@@ -128,7 +132,7 @@ TFqor::TFqor(QWidget* parent) : QMainWindow(parent)
     panel3Font.name = "Arial";
     panel3Font.height = -29;
     panel3Font.color = platform::clWindowText;
-    panel3Font.charset = platform::DEFAULT_CHARSET;
+    panel3Font.charset = platform::ANSI_CHARSET;
 
     BuildMenus();
     auto* central = new QWidget(this);
@@ -245,6 +249,11 @@ void TFqor::BuildMenus()
     connect(Quitter1, &QAction::triggered, this, &TFqor::Quitter1Click);
     connect(guidesvisibles1, &QAction::triggered, this, &TFqor::guidesvisibles1Click);
     connect(N3, &QAction::triggered, this, &TFqor::N3Click);
+    connect(Ouvrir1, &QAction::triggered, this, &TFqor::Ouvrir1Click);
+    connect(Importerfichiertxt1, &QAction::triggered, this, &TFqor::Importerfichiertxt1Click);
+    connect(Enregistrer1, &QAction::triggered, this, &TFqor::Enregistrer1Click);
+    connect(Enregistrersous1, &QAction::triggered, this, &TFqor::Enregistrersous1Click);
+    connect(Viderletexte1, &QAction::triggered, this, &TFqor::Viderletexte1Click);
 }
 
 void TFqor::BuildToolbar()
@@ -367,10 +376,12 @@ void TFqor::FormCreate()
         program.view = &editorWidget->CreateView();
         program.programFolder = platform::ProgramFolder();
         program.optionsFilePath = program.programFolder + "optionsqor.opt";
+        LoadDefaultOptions();
         Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
         Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
         Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
         SetCurrentFileName("sansnom.qor");
+        LoadDefaultPauses();
         labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
         labelDate->adjustSize();
     });
@@ -410,7 +421,15 @@ void TFqor::FormActivate()
     RefreshControls();
 }
 
-void TFqor::FormResize() {}
+void TFqor::FormResize()
+{
+    // The instruction window follows the main window's place and width.
+    if (TheProgram().closing) return;
+    InstructionBounds& bounds = TheProgram().instruction.instructionBounds;
+    bounds.left = frameGeometry().left();
+    bounds.top = frameGeometry().top();
+    bounds.width = width();
+}
 
 bool TFqor::IsMenuShortcut(const QKeyEvent* event) const
 {
@@ -492,7 +511,10 @@ void TFqor::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TFqor::Quitter1Click() { close(); }
+void TFqor::Quitter1Click()
+{
+    if (AskSaveCurrentWork()) close();
+}
 
 void TFqor::guidesvisibles1Click()
 {
@@ -583,6 +605,7 @@ void TFqor::RefreshControls()
     BoutBalayage->setEnabled(text);
     boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
     BoutCoupure->setEnabled(text);
+    boutConsigne->setEnabled(!IsInstructionEmpty());
     Coupuresdesphrases1->setEnabled(text);
     Coupuresaprschaqueponctuation1->setEnabled(text);
     for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);
@@ -739,3 +762,135 @@ void TFqor::Coupuresdesphrases1Click() { Editor().CutSentences(); }
 void TFqor::Coupuresparagraphes1Click() { Editor().CutParagraphs(); }
 
 void TFqor::Supprimertouteslescoupures1Click() { Editor().RemoveAllCuts(); }
+
+// --- File commands -----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kUntitled = "sansnom.qor";
+
+// The extension of a path, from the last dot of its file name, in capitals.
+std::string UpperExtension(const std::string& path)
+{
+    const std::string withoutExt = ChangeFileExt(path, "");
+    std::string ext = path.substr(withoutExt.size());
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+}  // namespace
+
+bool TFqor::AskSaveCurrentWork()
+{
+    if (!Editor().modified) return true;
+    switch (platform::UserDialogs().Confirm("Voulez-vous enregistrer le travail en cours ?")) {
+    case platform::ModalResult::Yes:
+        // Going on after a save that failed would lose the work that the user wanted kept.
+        return SaveCommand();
+    case platform::ModalResult::No: return true;
+    default: return false;
+    }
+}
+
+void TFqor::WriteDocument(const std::string& path)
+{
+    TEditeur& view = Editor();
+    const bool wasModified = view.modified;
+    platform::MemoryStream bytes;
+    WriteDocumentTo(bytes, view);
+    try {
+        platform::SaveFileReplacing(path, bytes.Data());
+    } catch (...) {
+        // Nothing was saved: the document is still as modified as it was.
+        view.modified = wasModified;
+        throw;
+    }
+    SetCurrentFileName(path);
+}
+
+void TFqor::ReadDocument(const std::string& path)
+{
+    // The file is read before anything changes, so a file that cannot be opened leaves the
+    // document as it was.
+    platform::MemoryStream bytes(platform::LoadFile(path));
+    ReadDocumentFrom(bytes, Editor());
+    SetCurrentFileName(path);
+}
+
+void TFqor::ImportText(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
+    ImportTextFrom(bytes, Editor());
+    SetCurrentFileName(ChangeFileExt(path, ".brv"));
+}
+
+void TFqor::Ouvrir1Click()
+{
+    Dummy->setFocus(Qt::OtherFocusReason);
+    OpenDialog1.filter = "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*";
+    OpenDialog1.title = "Ouverture d'un fichier Brivalte";
+    OpenDialog1.defaultExt = "qor";
+    platform::Guarded([&] {
+        std::string file;
+        if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file)) {
+            const std::string ext = UpperExtension(file);
+            if (ext == ".QOR") {
+                ReadDocument(file);
+            } else if (ext == ".TXT") {
+                ImportText(file);
+            }
+        }
+        RefreshControls();
+    });
+}
+
+void TFqor::Importerfichiertxt1Click()
+{
+    Dummy->setFocus(Qt::OtherFocusReason);
+    OpenDialog1.filter = "Fichiers texte (*.txt)|*.txt";
+    OpenDialog1.title = "Importation d'un fichier texte";
+    OpenDialog1.defaultExt = "qor";
+    platform::Guarded([&] {
+        std::string file;
+        if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file) &&
+            UpperExtension(file) == ".TXT") {
+            ImportText(file);
+        }
+        RefreshControls();
+    });
+}
+
+bool TFqor::SaveCommand()
+{
+    if (currentFileName != kUntitled) return platform::Guarded([&] { WriteDocument(currentFileName); });
+    return SaveAsCommand();
+}
+
+bool TFqor::SaveAsCommand()
+{
+    return platform::Guarded([&] {
+        SaveDialog1.filter = "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*";
+        SaveDialog1.title = "Ouverture fichiers Brivalte";
+        SaveDialog1.defaultExt = ".qor";
+        SaveDialog1.fileName = currentFileName;
+        std::string file;
+        if (!platform::UserDialogs().SaveFile(SaveDialog1, file)) return;
+        if (platform::FileExists(file) &&
+            platform::UserDialogs().ConfirmYesNo("le fichier " + file + "\r" + "existe déjà voulez-vous le remplacer ?") !=
+                platform::ModalResult::Yes) {
+            return;
+        }
+        WriteDocument(file);
+    });
+}
+
+void TFqor::Enregistrer1Click() { SaveCommand(); }
+
+void TFqor::Enregistrersous1Click() { SaveAsCommand(); }
+
+void TFqor::Viderletexte1Click()
+{
+    Editor().SetText(std::string());
+    TheProgram().journal.Clear();
+    SetCurrentFileName(kUntitled);
+}

@@ -3,6 +3,7 @@
 // calls an operation of the view or of another window.
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/Font.h"
 
 #include <QMainWindow>
@@ -45,6 +46,19 @@ public:
     void ShowReadingState();
     // Asks for the pause units of the cut at the caret, below the cut button.
     void EditCutPause();
+
+    // --- File commands ---
+    // When the document is modified, asks whether to save it first: false for Annuler (and
+    // when the save that Oui asked for failed), true otherwise.
+    bool AskSaveCurrentWork();
+    // Save, open and import; errors of the file system are raised, and a failed save leaves
+    // the previous file, the current file name and the modified flag as they were.
+    void WriteDocument(const std::string& path);
+    void ReadDocument(const std::string& path);
+    void ImportText(const std::string& path);
+    // The settings of the open and save dialogs; each command sets its filter and title.
+    platform::FileDialogOptions OpenDialog1;
+    platform::FileDialogOptions SaveDialog1;
 
     // The font of the client panel: the view's initial base font, the preset of the font dialogs.
     platform::Font panel3Font;
@@ -158,6 +172,14 @@ private:
     void BoutCoupureClick();
     void boutsupcoupureClick();
     void Quitter1Click();
+    void Ouvrir1Click();
+    void Importerfichiertxt1Click();
+    void Enregistrer1Click();
+    void Enregistrersous1Click();
+    void Viderletexte1Click();
+    // "Enregistrer" and "Enregistrer sous"; false when an error was reported.
+    bool SaveCommand();
+    bool SaveAsCommand();
     void guidesvisibles1Click();
     void N3Click();
     void BoutZoomplusClick();

@@ -14,6 +14,16 @@ namespace platform {
 
 enum class ModalResult { None, Ok, Cancel, Abort, Yes, No };
 
+// What a file dialog shows. The filter lists description|pattern pairs separated by bars,
+// "Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*"; the default extension is given to a
+// name typed without one.
+struct FileDialogOptions {
+    std::string title;
+    std::string filter;
+    std::string defaultExt;
+    std::string fileName;  // the name the dialog starts with
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -21,6 +31,13 @@ public:
     // The confirmation box: caption "Confirmation", buttons "&Oui", "&Non", "Annuler".
     // Answers Yes, No or Cancel (closing the box is Cancel).
     virtual ModalResult Confirm(const std::string& message) = 0;
+    // The confirmation box with the buttons "&Oui" and "&Non" only. Answers Yes or No
+    // (closing the box is No).
+    virtual ModalResult ConfirmYesNo(const std::string& message) = 0;
+    // The open and save dialogs: true and the chosen path (UTF-8) when confirmed. The save
+    // dialog asks nothing about an existing file; the command that shows it does.
+    virtual bool OpenFile(const FileDialogOptions& options, std::string& path) = 0;
+    virtual bool SaveFile(const FileDialogOptions& options, std::string& path) = 0;
     // The error box with the error's own message.
     virtual void ShowError(const std::string& message) = 0;
     // A plain information box.

@@ -33,12 +33,18 @@ void ReadFontRecord(platform::Stream& s, platform::Font& f)
     ReadString(s, f.name);
     s.ReadValue(f.color);
     std::int32_t size = f.Size();
-    if (s.ReadValue(size) == sizeof size) f.SetSize(size);
+    if (s.ReadValue(size) == sizeof size) f.SetSize(ClampFontHeight(size));
     std::uint8_t style = f.style;
     s.ReadValue(style);
     f.style = style & 0x0F;
     s.ReadValue(f.charset);
-    s.ReadValue(f.height);
+    std::int32_t height = f.height;
+    if (s.ReadValue(height) == sizeof height) f.height = ClampFontHeight(height);
+}
+
+std::int32_t ClampFontHeight(std::int32_t height)
+{
+    return std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
 }
 
 std::int32_t ReadCount(platform::Stream& s, std::int64_t itemSize)

@@ -23,6 +23,11 @@ void WriteFontRecord(platform::Stream& s, const platform::Font& f);
 // Applies the fields in stored order; the height comes last and so decides the size.
 void ReadFontRecord(platform::Stream& s, platform::Font& f);
 
+// A stored font height (or size) is kept within what a screen can draw, so that a damaged
+// record cannot ask for a font of millions of pixels.
+constexpr std::int32_t kMaxFontPixels = 1000;
+std::int32_t ClampFontHeight(std::int32_t height);
+
 // The fewest bytes a font record can take (an empty name).
 constexpr std::int64_t kMinFontRecordSize = 4 + 4 + 4 + 1 + 1 + 4;
 

@@ -20,6 +20,32 @@ public:
         answers.pop_front();
         return r;
     }
+    // The Yes/No box takes its answer from the same script; an empty script answers No.
+    platform::ModalResult ConfirmYesNo(const std::string& message) override
+    {
+        yesNoConfirmations.push_back(message);
+        if (answers.empty()) return platform::ModalResult::No;
+        const platform::ModalResult r = answers.front();
+        answers.pop_front();
+        return r == platform::ModalResult::Yes ? r : platform::ModalResult::No;
+    }
+    // The file dialogs answer with the next path of their script; an empty script cancels.
+    bool OpenFile(const platform::FileDialogOptions& options, std::string& path) override
+    {
+        openDialogs.push_back(options);
+        if (openPaths.empty()) return false;
+        path = openPaths.front();
+        openPaths.pop_front();
+        return true;
+    }
+    bool SaveFile(const platform::FileDialogOptions& options, std::string& path) override
+    {
+        saveDialogs.push_back(options);
+        if (savePaths.empty()) return false;
+        path = savePaths.front();
+        savePaths.pop_front();
+        return true;
+    }
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void ShowMessage(const std::string& message) override { messages.push_back(message); }
     // Answers with the next font or colour of the script; an empty script cancels.
@@ -44,6 +70,11 @@ public:
 
     std::deque<platform::ModalResult> answers;
     std::vector<std::string> confirmations;
+    std::vector<std::string> yesNoConfirmations;
+    std::deque<std::string> openPaths;
+    std::deque<std::string> savePaths;
+    std::vector<platform::FileDialogOptions> openDialogs;
+    std::vector<platform::FileDialogOptions> saveDialogs;
     std::vector<std::string> errors;
     std::vector<std::string> messages;
     std::deque<platform::Font> fonts;

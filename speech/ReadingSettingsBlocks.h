@@ -1,0 +1,44 @@
+// The stored forms of the reading settings: the work-mode options block and the
+// punctuation-pause block. Documents and situations carry them, and the two default files
+// beside the program ("optionsqor.opt", "tempoponct.par") hold exactly one block each.
+#pragma once
+
+#include "platform/Stream.h"
+#include "speech/ReadingSettings.h"
+
+#include <cstdint>
+#include <string>
+
+// The version that writers put at the head of the options block. Older blocks lack the
+// fields that came later; readers leave those settings as they were.
+constexpr std::uint16_t optionsBlockVersion = 4;
+// Written at the head of the pause block; readers read it and ignore it.
+constexpr std::uint16_t pausesBlockVersion = 0;
+
+// version, readingMode, vocalisation, scanTempo, pauseUnit, scanColor, suspendColor,
+// rewriteText, highlightLastWord, occultation.
+void WriteOptionsBlock(platform::Stream& s, const WorkOptions& options);
+// Reads the fields that the block's version holds, as far as the data goes; values are
+// taken as stored.
+void ReadOptionsBlock(platform::Stream& s, WorkOptions& options);
+
+// version word, then the ten pauses in the order of PunctuationPauses.
+void WritePausesBlock(platform::Stream& s, const PunctuationPauses& pauses);
+void ReadPausesBlock(platform::Stream& s, PunctuationPauses& pauses);
+
+// The program-wide settings in force (TheProgram().workOptions, .punctuationPauses).
+void WriteOptionsBlock(platform::Stream& s);
+void ReadOptionsBlock(platform::Stream& s);
+void WritePausesBlock(platform::Stream& s);
+void ReadPausesBlock(platform::Stream& s);
+
+// The default files beside the program.
+std::string DefaultPausesFilePath();  // programFolder + "tempoponct.par"
+// Reads the program-wide options from optionsFilePath when that file exists.
+void LoadDefaultOptions();
+// Creates (or replaces) optionsFilePath with the options in force.
+void SaveDefaultOptions();
+// Reads the program-wide pauses from "tempoponct.par" when that file exists.
+void LoadDefaultPauses();
+// Creates (or replaces) "tempoponct.par" with the pauses in force.
+void SaveDefaultPauses();

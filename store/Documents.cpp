@@ -1,0 +1,83 @@
+#include "store/Documents.h"
+
+#include "app/InstructionSettings.h"
+#include "app/Program.h"
+#include "platform/Win1252.h"
+#include "speech/ReadingSettingsBlocks.h"
+#include "view/uEditeur.h"
+
+void WriteDocumentTo(platform::Stream& s, TEditeur& view)
+{
+    s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
+    WriteOptionsBlock(s);
+    view.WriteContent(s);
+    WriteInstruction(s);
+}
+
+void ReadDocumentFrom(platform::Stream& s, TEditeur& view)
+{
+    std::uint16_t header = 0;
+    s.ReadValue(header);
+    ReadOptionsBlock(s);
+    view.SetText(std::string());
+    view.ReadContent(s);
+    if (header != 0) ReadInstruction(s);
+    TheProgram().journal.Clear();
+}
+
+void WriteSituationTo(platform::Stream& s, TEditeur& view, bool keepStopPoints)
+{
+    s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
+    WriteOptionsBlock(s);
+    WriteInstruction(s);
+    view.WriteSituationView(s, keepStopPoints);
+}
+
+void ReadSituationFrom(platform::Stream& s, TEditeur& view, bool& keepStopPoints)
+{
+    std::uint16_t header = 0;
+    s.ReadValue(header);
+    ReadOptionsBlock(s);
+    ReadInstruction(s);
+    view.SetText(std::string());
+    view.ReadSituationView(s, keepStopPoints);
+    TheProgram().journal.Clear();
+}
+
+std::string TextFileToWin1252(std::string_view bytes)
+{
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kBom)) {
+        const std::string_view rest = bytes.substr(kBom.size());
+        // A byte-order mark before bytes that are not UTF-8 after all: the file is kept as it
+        // is, mark included, like any other 8-bit file.
+        if (platform::IsValidUtf8(rest)) return platform::Utf8ToWin1252(rest);
+        return std::string(bytes);
+    }
+    bool ascii = true;
+    for (unsigned char c : bytes) {
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii && platform::IsValidUtf8(bytes)) return platform::Utf8ToWin1252(bytes);
+    return std::string(bytes);
+}
+
+void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view)
+{
+    const std::string text =
+        TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    platform::MemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
+    view.LoadPlainText(s);
+    TheProgram().journal.Clear();
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& ext)
+{
+    const std::size_t nameStart = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart)) return path + ext;
+    return path.substr(0, dot) + ext;
+}

@@ -1,0 +1,42 @@
+// The two files that hold a whole document: the document file (".qor") and the situation
+// file (".hst") of the pupil history, and the reading of plain text files.
+//
+//   document:  header word (1) | options block | view block | instruction block (when the
+//              header word is not 0)
+//   situation: header word (1, ignored) | options block | instruction block | situation view
+//
+// Reading replaces the program-wide work-mode options, the punctuation pauses (from view
+// block version 4) and the instruction with the stored ones, and starts a fresh undo history.
+#pragma once
+
+#include "platform/Stream.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TEditeur;
+
+constexpr std::uint16_t kDocumentHeaderWord = 1;
+
+// Writing clears the view's `modified`.
+void WriteDocumentTo(platform::Stream& s, TEditeur& view);
+void ReadDocumentFrom(platform::Stream& s, TEditeur& view);
+
+// keepStopPoints is the main window's "Garder les points d'arrêts affichés". Writing leaves
+// `modified` as it was.
+void WriteSituationTo(platform::Stream& s, TEditeur& view, bool keepStopPoints);
+void ReadSituationFrom(platform::Stream& s, TEditeur& view, bool& keepStopPoints);
+
+// The bytes of a text file as the view's Windows-1252 text. UTF-8 (with or without its
+// byte-order mark) is converted, characters without a Windows-1252 form becoming "?"; bytes
+// that are not valid UTF-8 are taken as Windows-1252 unchanged.
+std::string TextFileToWin1252(std::string_view bytes);
+
+// The view takes the text file's bytes as its text (only the base style, no cuts, modified).
+void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view);
+
+// path with its extension (the part of the file name from its last dot) replaced by ext,
+// or with ext added when the name has none.
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
