@@ -4,6 +4,7 @@
 // and selection setters, and vertical scrolling.
 #include "app/Program.h"
 #include "platform/Messages.h"
+#include "speech/Usapi.h"
 #include "view/Layout.h"
 #include "view/uEditeur.h"
 
@@ -125,6 +126,9 @@ void TEditeur::HoverAt(int X, int Y)
 
 void TEditeur::HoverRead(int X, int Y)
 {
+    // A word being spoken is never interrupted, and no word is queued behind it.
+    const WorkOptions& options = TheProgram().workOptions;
+    if (options.vocalisation && Speech().speaking) return;
     const int i = PosAtPoint(X, Y);
     if (i == 0) return;
     if (i >= 1 && hoverLineTop >= 0 && CharRect(i).top != hoverLineTop) return;
@@ -157,6 +161,8 @@ void TEditeur::HoverRead(int X, int Y)
         platform::ProcessMessages();
     }
     RefreshRange(start, end);
+    if (options.vocalisation && !Speech().speaking)
+        Speak(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
 void TEditeur::ScrollTo(int position)

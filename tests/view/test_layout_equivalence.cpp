@@ -253,7 +253,9 @@ TEST(LayoutEquivalence, LineTableAnswersAsThePlainWalkOnRandomDocuments)
             SCOPED_TRACE("round " + std::to_string(round) + ", change " + std::to_string(change));
             if (change > 0) RandomChange(view, host, rng);
             ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
-            if (change % 2 == 0) ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
+            if (change % 2 == 0) {
+                ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
+            }
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "LayoutFixture.h"
 
+#include "platform/RecordingVoice.h"
+#include "speech/Usapi.h"
+
 #include <cmath>
 
 using platform::MouseButton;
@@ -190,7 +193,17 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     view.hoverSuspended = true;
     view.hoverLineTop = -1;
     TheProgram().workOptions.readingMode = 1;
-    TheProgram().workOptions.vocalisation = false;
+    auto recording = std::make_unique<platform::RecordingVoice>(std::vector<std::u16string>{u"eSpeak NG (fr-FR, French)"});
+    platform::RecordingVoice& voice = *recording;
+    voice.current = voice.voices[0];
+    Speech().voiceObject = std::move(recording);
+    const auto spokenWords = [&] {
+        std::vector<std::string> out;
+        for (const std::string& call : voice.Spoken()) {
+            if (call.find("<pitch") == std::string::npos) out.push_back(call.substr(call.find(':') + 1));
+        }
+        return out;
+    };
     Doc("ab cd\ref gh\r");  // line 1: 1..6, line 2: 7..12
 
     std::vector<int> words;  // hoverFirst after each move that changed it
@@ -210,6 +223,7 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     move(X(5), 25);
     move(X(1), 25);
     EXPECT_EQ(words, (std::vector<int>{1, 4, 1})) << "each word once when entered, the first again when back";
+    EXPECT_EQ(spokenWords(), (std::vector<std::string>{"ab", "cd", "ab"}));
     EXPECT_EQ(host.repaintedRects.back(), (Rect{20, 20, 40, 40})) << "the word is repainted";
 
     move(X(2), 45);
@@ -226,6 +240,22 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     move(X(2), 45);
     EXPECT_EQ(view.hoverFirst, 7) << "after the left margin, line 2 can be chosen";
     EXPECT_EQ(view.hoverLineTop, 40);
+
+    // While a word is heard, the pointer moving on to the next word neither interrupts it
+    // nor queues the next one.
+    voice.ClearCalls();
+    voice.waitsPerSpeech = 1;
+    voice.onWait = [&] { move(X(1), 45); };
+    move(X(5), 45);
+    EXPECT_EQ(spokenWords(), (std::vector<std::string>{"gh"}));
+    EXPECT_EQ(view.hoverFirst, 10);
+
+    TheProgram().workOptions.vocalisation = false;
+    voice.onWait = nullptr;
+    voice.ClearCalls();
+    move(X(1), 45);
+    EXPECT_EQ(view.hoverFirst, 7);
+    EXPECT_TRUE(spokenWords().empty()) << "without vocalisation the words are only shown";
 }
 
 TEST_F(PointerTest, ScrollingMovesTheTextAndShowsPassagesBelowTheView)
