@@ -1,0 +1,370 @@
+// The espeak-ng speech object: its voices, the translation of the layer's markup, the
+// rate and pitch scales, and speech heard end to end through a real sound server. Unless
+// the test command already runs one ($QOR_PULSE_SINK), a private PulseAudio server with a
+// null sink is started for this program; the sink's monitor is recorded with parec.
+#include "app/Program.h"
+#include "platform/EspeakVoice.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/SpeechMarkup.h"
+#include "platform/Wav.h"
+#include "speech/Usapi.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+constexpr int kRate = 22050;
+
+bool PulseAnswers()
+{
+    QProcess pactl;
+    pactl.setStandardOutputFile(QProcess::nullDevice());
+    pactl.setStandardErrorFile(QProcess::nullDevice());
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+    return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
+// A private PulseAudio server for this test program, unless one is provided.
+class PulseServer : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (const char* sink = std::getenv("QOR_PULSE_SINK"); sink && *sink && PulseAnswers()) {
+            sink_ = sink;
+            return;
+        }
+        if (!runtime_.isValid()) return;
+        const QByteArray dir = runtime_.path().toLocal8Bit();
+        QDir().mkpath(runtime_.path() + "/pulse");
+        QDir().mkpath(runtime_.path() + "/state");
+        setenv("XDG_RUNTIME_DIR", dir.constData(), 1);
+        setenv("PULSE_RUNTIME_PATH", (dir + "/pulse").constData(), 1);
+        setenv("PULSE_STATE_PATH", (dir + "/state").constData(), 1);
+        const int rc = QProcess::execute(QStringLiteral("pulseaudio"),
+            {"--daemonize=yes", "--exit-idle-time=-1", "--disallow-exit=no", "--system=false", "--disable-shm=yes", "-n",
+             "--load=module-null-sink sink_name=qor_null sink_properties=device.description=qor_null",
+             "--load=module-native-protocol-unix", "--log-target=file:" + runtime_.path() + "/pulse.log"});
+        for (int i = 0; rc == 0 && i < 50 && !PulseAnswers(); ++i) QThread::msleep(100);
+        if (rc == 0 && PulseAnswers()) {
+            started_ = true;
+            QProcess::execute(QStringLiteral("pactl"), {"set-default-sink", "qor_null"});
+            sink_ = "qor_null";
+        }
+    }
+    void TearDown() override
+    {
+        if (started_) QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+    }
+    static const std::string& Sink() { return sink_; }
+
+private:
+    QTemporaryDir runtime_;
+    bool started_ = false;
+    static inline std::string sink_;
+};
+
+const auto* const g_pulse = ::testing::AddGlobalTestEnvironment(new PulseServer);
+
+// Records the null sink's monitor while it lives.
+class Recorder {
+public:
+    Recorder()
+    {
+        path_ = dir_.path() + "/rec.raw";
+        process_.setStandardOutputFile(path_);
+        process_.start(QStringLiteral("parec"),
+            {"-d", QString::fromStdString(PulseServer::Sink()) + ".monitor", "--raw", "--format=s16le", "--rate=22050",
+             "--channels=1", "--latency-msec=20", "--process-time-msec=10"});
+        started_ = process_.waitForStarted(3000);
+        // The monitor streams silence while nothing plays: wait for its first bytes.
+        for (int i = 0; started_ && i < 300 && QFile(path_).size() < 2000; ++i) QThread::msleep(10);
+    }
+    ~Recorder() { Stop(); }
+    bool Started() const { return started_ && QFile(path_).size() >= 2000; }
+
+    std::vector<std::int16_t> Stop()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            process_.waitForFinished(3000);
+        }
+        QFile f(path_);
+        std::vector<std::int16_t> samples;
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray data = f.readAll();
+            samples.resize(static_cast<std::size_t>(data.size() / 2));
+            std::memcpy(samples.data(), data.constData(), samples.size() * 2);
+        }
+        return samples;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    QProcess process_;
+    bool started_ = false;
+};
+
+struct Span {
+    long first = -1, last = -1;
+    double Seconds() const { return first < 0 ? 0.0 : static_cast<double>(last - first) / kRate; }
+};
+
+Span LoudSpan(const std::vector<std::int16_t>& s, int threshold = 300)
+{
+    Span span;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (std::abs(s[i]) > threshold) {
+            if (span.first < 0) span.first = static_cast<long>(i);
+            span.last = static_cast<long>(i);
+        }
+    }
+    return span;
+}
+
+int Peak(const std::vector<std::int16_t>& s)
+{
+    int peak = 0;
+    for (const std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return peak;
+}
+
+// Share of a frame's energy at frequency f (Goertzel), 0..1.
+double ToneShare(const std::int16_t* x, int n, double f)
+{
+    const double w = 2.0 * std::acos(-1.0) * f / kRate;
+    double s1 = 0, s2 = 0, energy = 0;
+    for (int i = 0; i < n; ++i) {
+        const double s0 = x[i] + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        energy += static_cast<double>(x[i]) * x[i];
+    }
+    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    return energy > 0 ? 2.0 * power / (n * energy) : 0.0;
+}
+
+// espeak-ng's own program writing the text to a file, with the same voice and defaults.
+std::vector<std::int16_t> ReferenceSynthesis(const std::string& text)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.path() + "/ref.wav";
+    EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "fr", "-w", wav, QString::fromStdString(text)}), 0);
+    platform::PcmSound sound;
+    EXPECT_TRUE(platform::ReadWav(wav.toStdString(), sound));
+    return platform::Resampled(sound, kRate).samples;
+}
+
+class EspeakSpeech : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProgram();
+        auto v = std::make_unique<platform::EspeakVoice>();
+        voice = v.get();
+        // The build writes bip.wav beside the program, one folder above the tests.
+        voice->SetSoundFolder(platform::ProgramFolder() + "../");
+        Speech().voiceObject = std::move(v);
+        std::vector<VoiceItem> items;
+        ListVoices(items);
+        ASSERT_FALSE(items.empty());
+        SelectVoice(items.front().token);
+    }
+    void TearDown() override { QElapsedTimer t; t.start(); ResetProgram(); fprintf(stderr, "DBG teardown %lld\n", (long long)t.elapsed()); }
+
+    void NeedSoundServer() const
+    {
+        ASSERT_FALSE(PulseServer::Sink().empty()) << "no PulseAudio server with a null sink could be started";
+    }
+
+    platform::EspeakVoice* voice = nullptr;
+};
+
+}  // namespace
+
+TEST(EspeakVoices, FrenchFirstWithUsableDescriptions)
+{
+    platform::EspeakVoice voice;
+    const std::vector<platform::VoiceTokenPtr> voices = voice.GetVoices(u"", u"");
+    ASSERT_GT(voices.size(), 10u);
+    EXPECT_EQ(voices.front()->GetDescription(0), u"eSpeak NG (fr-FR, French)");
+    EXPECT_EQ(voice.Voice(), voices.front());
+    std::set<std::u16string> seen;
+    bool frenchDone = false;
+    for (const auto& token : voices) {
+        const std::u16string d = token->GetDescription(0);
+        EXPECT_TRUE(seen.insert(d).second) << QString::fromStdU16String(d).toStdString();
+        const bool french = d.find(u"(fr-") != std::u16string::npos;
+        EXPECT_FALSE(french && frenchDone) << "French voices come first";
+        frenchDone |= !french;
+        const std::string file = DictionaryFileName(QString::fromStdU16String(d).toStdString());
+        EXPECT_NE(file, "dico-.txt") << QString::fromStdU16String(d).toStdString();
+        EXPECT_EQ(file.find_first_of(" ()"), std::string::npos) << file;
+    }
+    EXPECT_EQ(DictionaryFileName("eSpeak NG (fr-BE, French)"), "dico-French.txt");
+}
+
+TEST(EspeakMarkup, TranslationNeverFailsAndKeepsTextAsText)
+{
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"a&lt;b &amp; c&gt;d", "<speak>a&lt;b &amp; c&gt;d</speak>"},
+        {u"a < b", "<speak>a &lt; b</speak>"},
+        {u"R&D &unknown; &#233;", "<speak>R&amp;D &amp;unknown; \xC3\xA9</speak>"},
+        {u"<spell> S N </spell>", "<speak><say-as interpret-as=\"characters\"> S N </say-as></speak>"},
+        {u"<spell>x", "<speak><say-as interpret-as=\"characters\">x</say-as></speak>"},
+        {u"x</spell>", "<speak>x</speak>"},
+        {u"<pron sym=\"bo~\" />", "<speak> [[bo~]] </speak>"},
+        {u"[[x]]", "<speak>[ [x] ]</speak>"},
+        {u"<emph>fort</emph><silence msec=\"300\"/>", "<speak><emphasis>fort</emphasis><break time=\"300ms\"/></speak>"},
+        {u"<voice required=\"x\">y</voice>", "<speak>y</speak>"},
+        {u"<a b=c>d", "<speak>&lt;a b=c&gt;d</speak>"},
+        {u"<", "<speak>&lt;</speak>"},
+        {u"", "<speak></speak>"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(platform::TranslateMarkup(in).ssml, out) << QString::fromStdU16String(in).toStdString();
+    EXPECT_EQ(platform::TranslateMarkup(u"<pitch absmiddle=\"-10\" />").pitch, -10);
+    EXPECT_EQ(platform::TranslateMarkup(u"<pitch absmiddle=\"40\"/>").pitch, 10);
+    EXPECT_FALSE(platform::TranslateMarkup(u"<pitch absmiddle=\"x\"/>").pitch);
+    EXPECT_TRUE(platform::TranslateMarkup(u"<pron sym=\"a\"/>").hasPhonemes);
+}
+
+TEST(EspeakScales, RateAndPitch)
+{
+    struct Case {
+        int rate, wpm, gap;
+    };
+    const Case cases[] = {{0, 175, 0}, {10, 525, 0}, {5, 303, 0}, {-5, 101, 0}, {-10, 80, 28}, {-20, 80, 28}};
+    for (const Case& c : cases) {
+        int wpm = 0, gap = -1;
+        platform::EspeakVoice::SpeedOfRate(c.rate, wpm, gap);
+        EXPECT_EQ(wpm, c.wpm) << c.rate;
+        EXPECT_EQ(gap, c.gap) << c.rate;
+    }
+    // At rate -10 a word lasts three times as long as at rate 0: 80 wpm plus the gap.
+    EXPECT_NEAR(60.0 / 80 + 0.28, 3 * 60.0 / 175, 0.01);
+    const std::pair<int, int> pitch[] = {{-10, 0}, {-1, 45}, {0, 50}, {10, 100}, {11, 100}};
+    for (auto [tag, p] : pitch) EXPECT_EQ(platform::EspeakVoice::PitchOfTag(tag), p) << tag;
+}
+
+TEST_F(EspeakSpeech, SilentOutputKeepsRealTimePace)
+{
+    voice->UseSilentOutput();
+    const Span reference = LoudSpan(ReferenceSynthesis("Bonjour les enfants"));
+    QElapsedTimer clock;
+    clock.start();
+    // Markup characters of the document are spoken as text, without an error.
+    Speak("Bonjour les enfants < & >");
+    const double seconds = clock.elapsed() / 1000.0;
+    EXPECT_GT(seconds, reference.Seconds() * 0.8);
+    EXPECT_LT(seconds, reference.Seconds() * 2.0 + 0.5);
+    EXPECT_GT(voice->SamplesHanded(), static_cast<std::uint64_t>(reference.Seconds() * kRate));
+}
+
+TEST_F(EspeakSpeech, BonjourIsHeardAsLongAsEspeakSpeaksIt)
+{
+    NeedSoundServer();
+    const Span reference = LoudSpan(ReferenceSynthesis("Bonjour les enfants"));
+    ASSERT_GT(reference.Seconds(), 0.5);
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    QElapsedTimer clock;
+    clock.start();
+    Speak("Bonjour les enfants");
+    const double spoken = clock.elapsed() / 1000.0;
+    QThread::msleep(200);
+    const Span heard = LoudSpan(recorder.Stop());
+    ASSERT_GE(heard.first, 0) << "no sound on the sink";
+    EXPECT_NEAR(heard.Seconds(), reference.Seconds(), 0.15 * reference.Seconds() + 0.05);
+    // Speak returns once the sound has been heard, not before.
+    EXPECT_GE(spoken, heard.Seconds());
+    EXPECT_LT(spoken, heard.Seconds() + 0.6);
+}
+
+TEST_F(EspeakSpeech, BeepBetweenTheTwoParts)
+{
+    NeedSoundServer();
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    Speak("a*b");
+    QThread::msleep(200);
+    const std::vector<std::int16_t> rec = recorder.Stop();
+    constexpr int frame = kRate / 50;  // 20 ms
+    long beepFirst = -1, beepLast = -1, speechBefore = 0, speechAfter = 0;
+    std::vector<bool> beep, loud;
+    for (std::size_t i = 0; i + frame <= rec.size(); i += frame) {
+        const std::vector<std::int16_t> f(rec.begin() + static_cast<long>(i), rec.begin() + static_cast<long>(i) + frame);
+        beep.push_back(ToneShare(f.data(), frame, 880.0) > 0.6 && Peak(f) > 3000);
+        loud.push_back(Peak(f) > 1000);
+    }
+    for (std::size_t k = 0; k < beep.size(); ++k) {
+        if (beep[k]) {
+            if (beepFirst < 0) beepFirst = static_cast<long>(k);
+            beepLast = static_cast<long>(k);
+        }
+    }
+    ASSERT_GE(beepFirst, 0) << "no beep heard";
+    EXPECT_GE(beepLast - beepFirst + 1, 5);  // at least 100 of its 150 ms
+    for (long k = 0; k < beepFirst - 1; ++k) speechBefore += loud[static_cast<std::size_t>(k)] && !beep[static_cast<std::size_t>(k)];
+    for (std::size_t k = static_cast<std::size_t>(beepLast) + 2; k < beep.size(); ++k) speechAfter += loud[k] && !beep[k];
+    EXPECT_GE(speechBefore, 3) << "\"a\" before the beep";
+    EXPECT_GE(speechAfter, 3) << "\"b\" after the beep";
+}
+
+TEST_F(EspeakSpeech, StopSpeakingEndsTheSoundWithin100ms)
+{
+    NeedSoundServer();
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstHanded = -1, stopAt = -1;
+    QTimer watch;
+    watch.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (firstHanded < 0 && voice->SamplesHanded() > 0) firstHanded = clock.elapsed();
+        if (firstHanded >= 0 && stopAt < 0 && clock.elapsed() - firstHanded >= 800) {
+            stopAt = clock.elapsed();
+            StopSpeaking();
+        }
+    });
+    watch.start(1);
+    Speak("Il était une fois, dans un pays lointain, une petite fille qui aimait lire des histoires "
+          "à haute voix tous les soirs avant de dormir.");
+    const qint64 returnedAt = clock.elapsed();
+    watch.stop();
+    QThread::msleep(300);
+    const Span heard = LoudSpan(recorder.Stop());
+    ASSERT_GE(stopAt, 0);
+    ASSERT_GE(heard.first, 0);
+    EXPECT_LE(returnedAt - stopAt, 100);
+    EXPECT_LE(heard.Seconds() * 1000.0, static_cast<double>(stopAt - firstHanded) + 100.0);
+    EXPECT_FALSE(Speech().speaking);
+}
+
+TEST_F(EspeakSpeech, VolumeZeroIsSilence)
+{
+    NeedSoundServer();
+    Speech().positions = [] { return SpeechPositions{0, 127, 127}; };
+    ApplyVolumeAndRate();
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    QElapsedTimer clock;
+    clock.start();
+    Speak("Bonjour les enfants");
+    EXPECT_GT(clock.elapsed(), 500);  // spoken, only not heard
+    EXPECT_EQ(Peak(recorder.Stop()), 0);
+}
