@@ -184,7 +184,7 @@ protected:
         ASSERT_FALSE(items.empty());
         SelectVoice(items.front().token);
     }
-    void TearDown() override { QElapsedTimer t; t.start(); ResetProgram(); fprintf(stderr, "DBG teardown %lld\n", (long long)t.elapsed()); }
+    void TearDown() override { ResetProgram(); }
 
     void NeedSoundServer() const
     {
