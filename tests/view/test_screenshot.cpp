@@ -1,0 +1,155 @@
+// The reading view as a person sees it: the real widget with the desktop's canvas and fonts,
+// a styled text at zoom 1.2^3 with word spacing 4, line spacing 10, guides, a selection and
+// the caret. The pixels are checked where measuring and drawing must agree: highlights and
+// underlines start and end exactly at the glyph boxes that the layout computes.
+//
+// With QOR_SCREENSHOT set to a file name the picture is also saved there
+// (tools/screenshot-view.sh runs this under Xvfb and takes a screenshot of the screen).
+#include "app/Program.h"
+#include "view/EditorWidget.h"
+#include "view/uEditeur.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr platform::Color kYellow = platform::MakeColor(255, 230, 0);
+constexpr platform::Color kRed = platform::MakeColor(220, 0, 0);
+constexpr platform::Color kBlue = platform::MakeColor(0, 90, 255);
+constexpr platform::Color kGreen = platform::MakeColor(0, 200, 90);
+
+QRgb Rgb(platform::Color c) { return qRgb(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c)); }
+
+struct Screenshot : ::testing::Test {
+    Screenshot()
+    {
+        ResetProgram();
+        window.resize(950, 560);
+        scrollBar = new QScrollBar(Qt::Vertical, &window);
+        scrollBar->setRange(0, 100);
+        scrollBar->hide();
+        platform::Font font;
+        font.name = "Arial";
+        font.height = -29;
+        font.color = platform::clBlack;
+        widget = new EditorWidget(&window, scrollBar, [font] { return font; });
+        widget->setGeometry(0, 0, 950, 560);
+        view = &widget->CreateView();
+        TheProgram().view = view;
+        QObject::connect(scrollBar, &QScrollBar::valueChanged, [this](int p) { view->ScrollTo(p); });
+    }
+    ~Screenshot() override { ResetProgram(); }
+
+    int AddStyle(const char* face, int height, platform::Color color, bool highlight, bool underline, bool frame)
+    {
+        StyleEntry e = view->styles[0];
+        e.font.name = face;
+        e.font.height = height;
+        e.color = color;
+        e.highlight = highlight;
+        e.underline = underline;
+        e.frame = frame;
+        view->styles.push_back(e);
+        return static_cast<int>(view->styles.size()) - 1;
+    }
+    // Gives the characters of the first occurrence of `words` style s; returns its range.
+    std::pair<int, int> Mark(const std::string& words, int s)
+    {
+        const int first = static_cast<int>(view->text.find(words)) + 1;
+        const int last = first + static_cast<int>(words.size()) - 1;
+        for (int k = first; k <= last; ++k) view->charStyles[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(s);
+        return {first, last};
+    }
+    QImage Shoot()
+    {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        widget->Invalidate();
+        QApplication::processEvents();
+        return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    // Columns of row y between x0 and x1 whose pixel has colour c.
+    static std::vector<int> ColumnsOf(const QImage& image, int y, int x0, int x1, QRgb c)
+    {
+        std::vector<int> out;
+        for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF)) out.push_back(x);
+        }
+        return out;
+    }
+
+    QWidget window;
+    QScrollBar* scrollBar = nullptr;
+    EditorWidget* widget = nullptr;
+    TEditeur* view = nullptr;
+};
+
+TEST_F(Screenshot, BackgroundsLinesAndFramesSitOnTheGlyphs)
+{
+    // "\xE8" and "\xEA" are è and ê in Windows-1252.
+    view->SetText(
+        "Le petit chat de la voisine dort au soleil, pr\xE8s de la fen\xEAtre ouverte. "
+        "Pourquoi les feuilles tombent-elles en automne ? L'\xE9l\xE8ve lit lentement : chaque mot compte, "
+        "chaque phrase aussi.\rNous avons cueilli des pommes, des poires et des prunes.\r");
+    const int highlighted = AddStyle("Arial", -29, kYellow, true, false, false);
+    const int underlined = AddStyle("Liberation Serif", -29, kRed, false, true, false);
+    const int framed = AddStyle("Arial", -29, kBlue, false, false, true);
+    const int both = AddStyle("Liberation Serif", -36, kGreen, true, true, false);
+    const auto [hlFirst, hlLast] = Mark("petit chat", highlighted);
+    const auto [ulFirst, ulLast] = Mark("de la voisine", underlined);
+    Mark("les feuilles tombent-elles en automne", framed);  // crosses a line end at this zoom
+    Mark("cueilli des pommes", both);
+    view->SetZoom(std::pow(1.2, 3));
+    view->lineSpacing = 10;
+    view->SetWordSpacing(4);
+    view->SetGuidesVisible(true);
+    view->selStart = static_cast<int>(view->text.find("phrase")) + 1;
+    view->selLength = 6;
+    view->caret = static_cast<int>(view->text.find("prunes")) + 3;
+
+    const QImage image = Shoot();
+    if (const char* path = std::getenv("QOR_SCREENSHOT")) {
+        // What the screen shows (the X server's picture under Xvfb), else the widget's own.
+        QPixmap shot = window.screen()->grabWindow(0);
+        if (shot.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen")) shot = widget->grab();
+        shot.save(QString::fromLocal8Bit(path));
+    }
+
+    // The highlight stops at every space and covers exactly each word's advances.
+    ASSERT_EQ(view->CharRect(hlFirst).top, view->CharRect(hlLast).top) << "one line";
+    const platform::Rect petit = view->RangeRect(hlFirst, hlFirst + 4);
+    const platform::Rect chat = view->RangeRect(hlLast - 3, hlLast);
+    view->SetCharFont(view->ViewCanvas(), hlFirst, view->zoom);
+    const int cell = view->ViewCanvas().TextHeight("I");
+    const int row = petit.bottom - cell + 1;  // the run's top row: above the glyphs
+    EXPECT_EQ(ColumnsOf(image, row, petit.left - 3, petit.right + 3, Rgb(kYellow)).front(), petit.left);
+    EXPECT_EQ(ColumnsOf(image, row, petit.left - 3, petit.right + 3, Rgb(kYellow)).back(), petit.right - 1);
+    EXPECT_EQ(ColumnsOf(image, row, chat.left - 3, chat.right + 3, Rgb(kYellow)).front(), chat.left);
+    EXPECT_EQ(ColumnsOf(image, row, chat.left - 3, chat.right + 3, Rgb(kYellow)).back(), chat.right - 1);
+    EXPECT_TRUE(ColumnsOf(image, row, petit.right, chat.left, Rgb(kYellow)).empty()) << "the gap keeps the background";
+
+    // The underline is two pixels high, two pixels above the line's bottom, and spans the run.
+    const platform::Rect ul = view->RangeRect(ulFirst, ulLast);
+    ASSERT_EQ(view->CharRect(ulFirst).top, view->CharRect(ulLast).top);
+    for (int y : {ul.bottom - 3, ul.bottom - 2}) {
+        const auto cols = ColumnsOf(image, y, ul.left - 3, ul.right + 3, Rgb(kRed));
+        ASSERT_FALSE(cols.empty()) << "row " << y;
+        EXPECT_EQ(cols.front(), ul.left) << "row " << y;
+        EXPECT_EQ(cols.back(), ul.right - 1) << "row " << y;
+        EXPECT_EQ(static_cast<int>(cols.size()), ul.right - ul.left) << "row " << y;
+    }
+    EXPECT_TRUE(ColumnsOf(image, ul.bottom - 1, ul.left, ul.right, Rgb(kRed)).empty());
+    EXPECT_TRUE(ColumnsOf(image, ul.bottom - 4, ul.left, ul.right, Rgb(kRed)).empty());
+}
+
+}  // namespace

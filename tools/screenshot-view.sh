@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the reading view under Xvfb: a styled text (highlight, underline, a
+# frame across a line end, two fonts, word spacing 4, line spacing 10, zoom 1.2^3, guides, a
+# selection and the caret), shown by the real widget with the desktop's fonts.
+#   tools/screenshot-view.sh [out.png] [build folder]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-view-screenshot.png}")
+build=${2:-$here/build-test}
+display=:95
+
+cmake --build "$build" --target view_tests >/dev/null
+Xvfb "$display" -screen 0 1024x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+# The X libraries keep a few allocations for the whole run, as in the tests.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}
+DISPLAY=$display QT_QPA_PLATFORM=xcb QOR_SCREENSHOT="$out" \
+  "$build/tests/view_tests" --gtest_filter='Screenshot.*'
+echo "screenshot: $out"
