@@ -31,6 +31,7 @@ std::string SystemErrorText(int errnum)
     case EISDIR: return "Accès refusé.";
     case ENOSPC:
     case EDQUOT: return "Espace insuffisant sur le disque.";
+    case EFBIG: return "La taille du fichier dépasse la limite autorisée et ne peut pas être enregistrée.";
     case EMFILE:
     case ENFILE: return "Le système ne peut pas ouvrir le fichier.";
     case ENAMETOOLONG: return "Le nom de fichier ou l'extension est trop long.";

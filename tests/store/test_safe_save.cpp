@@ -1,0 +1,220 @@
+// Saving replaces a file only once the new bytes are whole on the disk: a folder that
+// refuses new files, a full disk or a program killed in the middle of the write leave the
+// previous file as it was.
+#include "platform/Errors.h"
+#include "platform/SafeFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::uint8_t> Big(std::size_t n)
+{
+    std::vector<std::uint8_t> b(n);
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 7);
+    return b;
+}
+
+std::size_t EntriesIn(const std::string& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Makes a folder refuse new entries, also for root: the immutable attribute where the file
+// system has it, the permission bits otherwise. Undone on destruction.
+class LockedFolder {
+public:
+    explicit LockedFolder(const std::string& path) : path_(path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            int flags = 0;
+            if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags |= FS_IMMUTABLE_FL;
+                immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            }
+            ::close(fd);
+        }
+        if (!immutable_) ::chmod(path.c_str(), 0555);
+        // Whether it really refuses: try to create something.
+        const std::string probe = path + "/.probe";
+        const int p = ::open(probe.c_str(), O_CREAT | O_WRONLY, 0600);
+        locked_ = p < 0;
+        if (p >= 0) {
+            ::close(p);
+            ::unlink(probe.c_str());
+        }
+    }
+    ~LockedFolder()
+    {
+        if (immutable_) {
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        ::chmod(path_.c_str(), 0755);
+    }
+    bool Locked() const { return locked_; }
+
+private:
+    std::string path_;
+    bool immutable_ = false;
+    bool locked_ = false;
+};
+
+}  // namespace
+
+TEST(SafeSave, ReplacesTheFileKeepingItsPermissionsAndLeavesNothingBeside)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/lecture.qor";
+    WriteText(path, "ancien contenu");
+    ::chmod(path.c_str(), 0640);
+
+    platform::SaveFileReplacing(path, {'n', 'e', 'u', 'f'});
+    EXPECT_EQ(ReadAll(path), "neuf");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(EntriesIn(folder), 1u);
+
+    // Through a symbolic link the file it names is replaced and the link stays.
+    const std::string link = folder + "/lien.qor";
+    fs::create_symlink(path, link);
+    platform::SaveFileReplacing(link, {'l', 'i', 'e', 'n'});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(path), "lien");
+}
+
+TEST(SafeSave, AFolderThatRefusesNewFilesLeavesTheOldFileAndSaysSo)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/classe";
+    fs::create_directory(folder);
+    const std::string path = folder + "/lecture.qor";
+    WriteText(path, "version du matin");
+
+    LockedFolder lock(folder);
+    if (!lock.Locked()) GTEST_SKIP() << "this file system lets the folder be written whatever its attributes";
+    try {
+        platform::SaveFileReplacing(path, Big(1000));
+        FAIL() << "the save went through a locked folder";
+    } catch (const platform::FileCreateError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("Impossible de créer le fichier \"" + path + "\". ", 0), 0u) << message;
+        EXPECT_NE(message.find(platform::kPreviousFileKept), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadAll(path), "version du matin");
+}
+
+TEST(SafeSave, ADiskThatFillsUpInTheMiddleOfTheWriteLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/lecture.qor";
+    WriteText(path, "version du matin");
+
+    // The file size limit makes the write fail part way, as a full disk does.
+    rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    std::string message;
+    try {
+        platform::SaveFileReplacing(path, Big(1 << 20));
+    } catch (const platform::FileCreateError& e) {
+        failed = true;
+        message = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(failed);
+    EXPECT_NE(message.find(platform::kPreviousFileKept), std::string::npos) << message;
+    EXPECT_EQ(ReadAll(path), "version du matin");
+    EXPECT_EQ(EntriesIn(folder), 1u) << "the unfinished temporary file is removed";
+}
+
+TEST(SafeSave, AProgramKilledInTheMiddleOfTheWriteLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/lecture.qor";
+    WriteText(path, "version du matin");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Exceeding the size limit kills the process by its signal, part way into the file.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            platform::SaveFileReplacing(path, Big(1 << 20));
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was expected to be killed";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    EXPECT_EQ(ReadAll(path), "version du matin");
+}
+
+TEST(SafeSave, MissingFilesAndFoldersGiveThePlatformsMessages)
+{
+    QTemporaryDir dir;
+    const std::string missing = dir.path().toStdString() + "/absent.qor";
+    try {
+        platform::LoadFile(missing);
+        FAIL();
+    } catch (const platform::FileOpenError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Impossible d'ouvrir le fichier \"" + missing + "\". Le fichier spécifié est introuvable.");
+    }
+    const std::string noFolder = dir.path().toStdString() + "/nulle/part.qor";
+    try {
+        platform::SaveFileReplacing(noFolder, {1});
+        FAIL();
+    } catch (const platform::FileCreateError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Impossible de créer le fichier \"" + noFolder + "\". Le chemin d'accès spécifié est introuvable.");
+    }
+    EXPECT_FALSE(fs::exists(noFolder));
+}
