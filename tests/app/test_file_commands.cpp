@@ -1,0 +1,387 @@
+// The file commands of the main window, driven offscreen with scripted dialogs: open, import,
+// save, save under a name, the unsaved-work prompt, emptying and quitting.
+#include "ScriptedDialogs.h"
+#include "app/InstructionSettings.h"
+#include "app/Program.h"
+#include "app/Unit1.h"
+#include "platform/SafeFile.h"
+#include "store/Documents.h"
+#include "view/EditorWidget.h"
+#include "view/uEditeur.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::ModalResult;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+const char* kAskSave = "Voulez-vous enregistrer le travail en cours ?";
+
+struct FileCommandsTest : ::testing::Test {
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<TFqor> window;
+
+    void SetUp() override
+    {
+        ResetProgram();
+        window = std::make_unique<TFqor>();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ResetProgram();
+    }
+    TEditeur& view() { return window->Editor(); }
+    std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+    std::string Caption() const { return window->windowTitle().toStdString(); }
+
+    // A document saved on disk under name, holding text.
+    std::string SavedDocument(const std::string& name, const std::string& text)
+    {
+        view().SetText(text);
+        const std::string path = Path(name);
+        window->WriteDocument(path);
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST_F(FileCommandsTest, SavingANewDocumentAsksForANameOnceThenWritesStraightToIt)
+{
+    view().SetText("Le chat dort.\r");
+    window->RefreshControls();
+    ASSERT_TRUE(window->Enregistrer1->isEnabled());
+    const std::string path = Path("chat.qor");
+    dialogs.savePaths.push_back(path);
+    window->Enregistrer1->trigger();
+
+    ASSERT_EQ(dialogs.saveDialogs.size(), 1u);
+    const platform::FileDialogOptions& shown = dialogs.saveDialogs[0];
+    EXPECT_EQ(shown.fileName, "sansnom.qor");
+    EXPECT_EQ(shown.title, "Ouverture fichiers Brivalte");
+    EXPECT_EQ(shown.filter, "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*");
+    EXPECT_EQ(shown.defaultExt, ".qor");
+    EXPECT_EQ(Caption(), "QOR : : " + path);
+    EXPECT_FALSE(view().modified);
+    const std::string first = ReadAll(path);
+    EXPECT_NE(first.find("Le chat dort."), std::string::npos);
+    EXPECT_TRUE(dialogs.yesNoConfirmations.empty()) << "a new file needs no replace prompt";
+
+    view().InsertText("Oui, ");
+    window->Enregistrer1->trigger();
+    EXPECT_EQ(dialogs.saveDialogs.size(), 1u) << "a named document is saved without a dialog";
+    EXPECT_NE(ReadAll(path).find("Oui, Le chat"), std::string::npos);
+    EXPECT_FALSE(view().modified);
+}
+
+TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksBeforeReplacingIt)
+{
+    const std::string existing = Path("existant.qor");
+    WriteBytes(existing, "ancien");
+    view().SetText("nouveau\r");
+
+    dialogs.savePaths.push_back(existing);
+    dialogs.answers.push_back(ModalResult::No);
+    window->Enregistrersous1->trigger();
+    ASSERT_EQ(dialogs.yesNoConfirmations.size(), 1u);
+    EXPECT_EQ(dialogs.yesNoConfirmations[0], "le fichier " + existing + "\rexiste déjà voulez-vous le remplacer ?");
+    EXPECT_EQ(ReadAll(existing), "ancien");
+    EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
+    EXPECT_TRUE(view().modified);
+
+    dialogs.savePaths.push_back(existing);
+    dialogs.answers.push_back(ModalResult::Yes);
+    window->Enregistrersous1->trigger();
+    EXPECT_EQ(dialogs.yesNoConfirmations.size(), 2u);
+    EXPECT_NE(ReadAll(existing).find("nouveau"), std::string::npos);
+    EXPECT_EQ(Caption(), "QOR : : " + existing);
+    EXPECT_FALSE(view().modified);
+}
+
+TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening)
+{
+    const std::string other = SavedDocument("autre.qor", "Autre texte\r");
+    window->Viderletexte1->trigger();
+
+    // Annuler: nothing happens, not even the open dialog.
+    view().SetText("travail en cours\r");
+    dialogs.answers.push_back(ModalResult::Cancel);
+    dialogs.openPaths.push_back(other);
+    window->Ouvrir1->trigger();
+    EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{kAskSave});
+    EXPECT_TRUE(dialogs.openDialogs.empty());
+    EXPECT_EQ(view().text, "travail en cours\r");
+    EXPECT_TRUE(view().modified);
+
+    // Non: opens without saving.
+    dialogs.answers.push_back(ModalResult::No);
+    window->Ouvrir1->trigger();
+    ASSERT_EQ(dialogs.openDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.openDialogs[0].title, "Ouverture d'un fichier Brivalte");
+    EXPECT_EQ(dialogs.openDialogs[0].filter,
+              "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*");
+    EXPECT_EQ(dialogs.openDialogs[0].defaultExt, "qor");
+    EXPECT_EQ(view().text, "Autre texte\r");
+    EXPECT_FALSE(view().modified);
+    EXPECT_EQ(Caption(), "QOR : : " + other);
+    EXPECT_TRUE(dialogs.saveDialogs.empty());
+
+    // Oui on a named document: saved to its file without a dialog, then the open goes on.
+    view().InsertText("Encore. ");
+    const std::string third = SavedDocument("trois.qor", "Troisi\xE8me\r");
+    window->SetCurrentFileName(other);
+    view().SetText("Autre texte modifi\xE9\r");
+    dialogs.answers.push_back(ModalResult::Yes);
+    dialogs.openPaths.push_back(third);
+    window->Ouvrir1->trigger();
+    EXPECT_TRUE(dialogs.saveDialogs.empty());
+    EXPECT_NE(ReadAll(other).find("Autre texte modifi\xE9"), std::string::npos);
+    EXPECT_EQ(view().text, "Troisi\xE8me\r");
+
+    // Oui on an unnamed document: the save dialog comes; cancelling it still goes on to the
+    // open dialog, and the changes are lost.
+    window->Viderletexte1->trigger();
+    view().SetText("jamais enregistr\xE9\r");
+    dialogs.answers.push_back(ModalResult::Yes);
+    dialogs.openPaths.push_back(other);
+    window->Ouvrir1->trigger();
+    EXPECT_EQ(dialogs.saveDialogs.size(), 1u);
+    EXPECT_EQ(view().text, "Autre texte modifi\xE9\r");
+}
+
+TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
+{
+    const std::string doc = SavedDocument("majuscules.qor", "En capitales\r");
+    const std::string upper = Path("MAJUSCULES.QOR");
+    std::filesystem::rename(doc, upper);
+    const std::string brv = Path("lecture.brv");
+    std::filesystem::copy_file(upper, brv);
+    window->Viderletexte1->trigger();
+    view().modified = false;
+
+    dialogs.openPaths.push_back(upper);
+    window->Ouvrir1->trigger();
+    EXPECT_EQ(view().text, "En capitales\r");
+    EXPECT_EQ(Caption(), "QOR : : " + upper);
+
+    dialogs.openPaths.push_back(brv);
+    window->Ouvrir1->trigger();
+    EXPECT_EQ(Caption(), "QOR : : " + upper) << "a .brv chosen through \"Tous les fichiers\" is ignored";
+
+    // The import command takes only text files.
+    const std::string txt = Path("texte.txt");
+    WriteBytes(txt, "Un texte.");
+    dialogs.openPaths.push_back(upper);
+    window->Importerfichiertxt1->trigger();
+    EXPECT_EQ(dialogs.openDialogs.back().title, "Importation d'un fichier texte");
+    EXPECT_EQ(dialogs.openDialogs.back().filter, "Fichiers texte (*.txt)|*.txt");
+    EXPECT_EQ(view().text, "En capitales\r");
+    dialogs.openPaths.push_back(txt);
+    window->Ouvrir1->trigger();
+    EXPECT_EQ(view().text, "Un texte.\r");
+    EXPECT_EQ(Caption(), "QOR : : " + Path("texte.brv"));
+}
+
+TEST_F(FileCommandsTest, ImportTakesWindows1252AndUtf8TextsAndKeepsInstructionAndOptions)
+{
+    TheProgram().instruction.instructionText = "Souligne les verbes.";
+    TheProgram().workOptions.scanTempo = 77;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"ansi.txt", "L'\xE9t\xE9 arrive\x85\r\nFin."},
+        {"utf8.txt", "L'\xC3\xA9t\xC3\xA9 arrive\xE2\x80\xA6\nFin."},
+        {"bom.txt", "\xEF\xBB\xBFL'\xC3\xA9t\xC3\xA9 arrive\xE2\x80\xA6\r\nFin."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path(c.name);
+        WriteBytes(path, c.bytes);
+        view().modified = false;
+        dialogs.openPaths.push_back(path);
+        window->Importerfichiertxt1->trigger();
+        const bool lf = std::string(c.name) == "utf8.txt";
+        EXPECT_EQ(view().text, lf ? "L'\xE9t\xE9 arrive\x85\nFin.\r" : "L'\xE9t\xE9 arrive\x85\rFin.\r");
+        EXPECT_EQ(Caption(), "QOR : : " + ChangeFileExt(path, ".brv"));
+        EXPECT_TRUE(view().modified);
+        EXPECT_EQ(TheProgram().instruction.instructionText, "Souligne les verbes.");
+        EXPECT_EQ(TheProgram().workOptions.scanTempo, 77);
+    }
+
+    // The imported text is modified: "Quitter" asks, and "Enregistrer" then writes the .brv
+    // document without a dialog.
+    dialogs.answers.push_back(ModalResult::Yes);
+    window->Quitter1->trigger();
+    EXPECT_EQ(dialogs.confirmations.back(), kAskSave);
+    EXPECT_TRUE(dialogs.saveDialogs.empty());
+    EXPECT_TRUE(std::filesystem::exists(Path("bom.brv")));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FileCommandsTest, ASaveIntoAFolderThatRefusesFilesKeepsTheOldFileAndTheWork)
+{
+    const std::string folder = Path("classe");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/lecture.qor";
+    SavedDocument("classe/lecture.qor", "Version du matin\r");
+    const std::string before = ReadAll(path);
+    view().InsertText("Ajout de l'apr\xE8s-midi. ");
+    ASSERT_TRUE(view().modified);
+
+    // The immutable attribute refuses new entries to root too.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    const bool locked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                        (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!locked && ::geteuid() != 0) ::chmod(folder.c_str(), 0555);
+    const auto unlock = [&] {
+        if (locked) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0) ::close(fd);
+        ::chmod(folder.c_str(), 0755);
+    };
+    if (!locked && ::geteuid() == 0) {
+        unlock();
+        GTEST_SKIP() << "this file system cannot refuse new files to root";
+    }
+
+    window->Enregistrer1->trigger();
+    // Quitter with Oui: the save fails, so the window stays open with the work in it.
+    dialogs.answers.push_back(ModalResult::Yes);
+    window->Quitter1->trigger();
+    unlock();
+
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[0].rfind("Impossible de créer le fichier \"" + path + "\". ", 0), 0u) << dialogs.errors[0];
+    EXPECT_NE(dialogs.errors[0].find(platform::kPreviousFileKept), std::string::npos);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(Caption(), "QOR : : " + path);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FileCommandsTest, AFileThatCannotBeOpenedLeavesTheDocumentAsItWas)
+{
+    view().SetText("Mon texte\r");
+    const std::string missing = Path("absent.qor");
+    dialogs.answers.push_back(ModalResult::No);
+    dialogs.openPaths.push_back(missing);
+    window->Ouvrir1->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], "Impossible d'ouvrir le fichier \"" + missing + "\". Le fichier spécifié est introuvable.");
+    EXPECT_EQ(view().text, "Mon texte\r");
+    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
+}
+
+TEST_F(FileCommandsTest, EmptyingTheTextAsksNothingAndStartsAnUnnamedModifiedDocument)
+{
+    const std::string path = SavedDocument("plein.qor", "Du texte\r");
+    view().InsertText("x");
+    ASSERT_TRUE(TheProgram().journal.CanUndo());
+    TheProgram().instruction.instructionText = "Lis.";
+    window->RefreshControls();
+    ASSERT_TRUE(window->Viderletexte1->isEnabled());
+    window->Viderletexte1->trigger();
+    EXPECT_TRUE(dialogs.confirmations.empty());
+    EXPECT_TRUE(view().text.empty());
+    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
+    EXPECT_FALSE(TheProgram().journal.CanUndo());
+    EXPECT_EQ(TheProgram().instruction.instructionText, "Lis.");
+    EXPECT_FALSE(window->Enregistrer1->isEnabled());
+    EXPECT_NE(ReadAll(path).find("Du texte"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, QuitterAsksOnlyForModifiedWorkAndStaysOpenOnAnnuler)
+{
+    view().SetText("\xE0 garder\r");
+    dialogs.answers.push_back(ModalResult::Cancel);
+    window->Quitter1->trigger();
+    EXPECT_TRUE(window->isVisible());
+    dialogs.answers.push_back(ModalResult::No);
+    window->Quitter1->trigger();
+    EXPECT_EQ(dialogs.confirmations.size(), 2u);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FileCommandsTest, TheInstructionButtonIsEnabledOnlyWhenThereIsAnInstruction)
+{
+    window->RefreshControls();
+    EXPECT_FALSE(window->boutConsigne->isEnabled());
+    const std::string path = Path("consigne.qor");
+    view().SetText("Texte\r");
+    TheProgram().instruction.instructionText = "Trouve les noms.";
+    window->WriteDocument(path);
+    TheProgram().instruction.instructionText.clear();
+    dialogs.openPaths.push_back(path);
+    window->Ouvrir1->trigger();
+    EXPECT_EQ(TheProgram().instruction.instructionText, "Trouve les noms.");
+    EXPECT_TRUE(window->boutConsigne->isEnabled());
+}
+
+TEST_F(FileCommandsTest, TheWorkedExampleIsWhatTheWindowWrites)
+{
+    // The view at its start state, in the real window with its real fonts.
+    view().SetText("A. B\r");
+    view().ApplyHighlight(4, 4, 0x0000FFFF);
+    view().SetCaret(3);
+    view().SetCutAtCaret(true);
+    const std::string path = Path("exemple.qor");
+    window->WriteDocument(path);
+    const std::string bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), 238u);
+
+    // The table's bytes, but for the cut's mark size (offsets 133 to 140) and the instruction
+    // window's place (222 to 237), which depend on the font and the screen.
+    const unsigned char expectedHead[] = {
+        0x01, 0x00, 0x04, 0x00, 0x00, 0x01, 0x14, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0x00,
+        0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x05, 0x00, 0x05, 0x00, 0x00, 0x00, 0x41, 0x2E,
+        0x20, 0x42, 0x0D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x41, 0x72, 0x69, 0x61, 0x6C, 0x08, 0x00,
+        0x00, 0xFF, 0x16, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
+        0x00};
+    EXPECT_EQ(bytes.substr(0, sizeof expectedHead), std::string(reinterpret_cast<const char*>(expectedHead), sizeof expectedHead));
+    EXPECT_EQ(bytes.substr(91, 23), bytes.substr(61, 23)) << "style 1 has style 0's font";
+    EXPECT_EQ(bytes.substr(114, 7), std::string("\xFF\xFF\x00\x00\x01\x00\x00", 7));
+    EXPECT_EQ(bytes.substr(121, 8), std::string("\x01\x00\x00\x00\x03\x00\x00\x00", 8));
+    EXPECT_EQ(bytes.substr(137, 4), std::string("\x06\x00\x00\x00", 4));
+    EXPECT_EQ(bytes.substr(141, 6), std::string("\x00\x00\x00\x00\x00\x00", 6));
+    EXPECT_EQ(bytes.substr(187, 35),
+              std::string("\x00\x00\x00\x00\x04\x00\x00\x00\x00\x00\x05\x00\x00\x00" "Arial" "\x00\xE9\xFF\xFF\xFF\x00"
+                          "\x08\x00\x00\xFF\x00\x00\x05\x00\x00\x00",
+                          35));
+    // The instruction window follows the main window's place and width.
+    const InstructionBounds& b = TheProgram().instruction.instructionBounds;
+    EXPECT_EQ(b.width, window->width());
+    EXPECT_EQ(b.height, 154);
+}
