@@ -83,6 +83,7 @@ void TEditeur::SetSelStart(int p)
 {
     if (p == selStart) return;
     selStart = p;
+    selAnchor = p;  // a drag that follows extends from the new start
     selLength = 0;
     SetCaret(p);
     host_.Invalidate();
