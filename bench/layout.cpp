@@ -124,6 +124,8 @@ BENCHMARK(RefreshTenWordsAtTheEnd)->Apply(Arguments);
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // As the program does (app/main.cpp): large glyphs come from Qt's glyph cache.
+    setenv("QT_MAX_CACHED_GLYPH_SIZE", "1024", 0);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
