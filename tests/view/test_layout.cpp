@@ -1,12 +1,6 @@
 #include "LayoutFixture.h"
 
-#include "platform/QtCanvas.h"
-
-#include <QImage>
-
 #include <cmath>
-#include <random>
-#include <sstream>
 
 using platform::Rect;
 
