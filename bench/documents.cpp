@@ -1,0 +1,104 @@
+// Writing and reading a large document: 1,000,000 characters, 200 styles and 10,000 cuts.
+// Goal: under 20 ms each way.
+#include "app/Program.h"
+#include "platform/FixedCanvas.h"
+#include "platform/Timer.h"
+#include "store/Documents.h"
+#include "view/ViewHost.h"
+#include "view/uEditeur.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The view needs a host; nothing is drawn here.
+class QuietHost : public ViewHost {
+public:
+    QuietHost() { font_.name = "Arial", font_.height = -29; }
+    platform::Size ClientSize() const override { return {950, 500}; }
+    platform::Canvas& ViewCanvas() override { return canvas_; }
+    void Invalidate() override {}
+    void InvalidateRect(const platform::Rect&) override {}
+    platform::Point ClientToScreen(platform::Point p) const override { return p; }
+    std::unique_ptr<platform::Timer> CreateTimer() override { return std::make_unique<platform::ManualTimer>(); }
+    platform::Font ParentFont() const override { return font_; }
+    int ScrollPosition() const override { return 0; }
+    void SetScrollPosition(int) override {}
+
+private:
+    platform::FixedCanvas canvas_;
+    platform::Font font_;
+};
+
+// A document of n characters with `styleCount` styles spread over it and `cutCount` cuts.
+void MakeLargeDocument(TEditeur& view, int n, int styleCount, int cutCount)
+{
+    std::string text;
+    text.reserve(static_cast<std::size_t>(n));
+    const std::string sentence = "Le petit chat dort au soleil, pr\xE8s de la fen\xEAtre. ";
+    while (static_cast<int>(text.size()) < n - 1) text += sentence;
+    text.resize(static_cast<std::size_t>(n - 1));
+    text += '\r';
+    view.SetText(text);
+    // Style entries built directly: the file holds them whatever made them.
+    view.styles.resize(static_cast<std::size_t>(styleCount), view.styles[0]);
+    for (int k = 1; k < styleCount; ++k) {
+        StyleEntry& e = view.styles[static_cast<std::size_t>(k)];
+        e.font.height = -10 - k % 40;
+        e.color = static_cast<platform::Color>(k * 4099);
+        e.highlight = k % 3 == 0;
+        e.underline = k % 3 == 1;
+    }
+    for (int i = 1; i <= n; ++i) view.charStyles[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i / 97) % styleCount);
+    view.cuts.clear();
+    const int step = n / cutCount;
+    for (int c = 0; c < cutCount; ++c) view.cuts.push_back({2 + c * step, 3, 33, 6});
+}
+
+struct LargeDocument {
+    LargeDocument()
+    {
+        ResetProgram();
+        TheProgram().view = &view;
+        MakeLargeDocument(view, 1'000'000, 200, 10'000);
+    }
+    QuietHost host;
+    TEditeur view{host};
+};
+
+void BM_WriteDocument(benchmark::State& state)
+{
+    LargeDocument doc;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        platform::MemoryStream s;
+        WriteDocumentTo(s, doc.view);
+        bytes = s.Data().size();
+        benchmark::DoNotOptimize(s.Data().data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
+
+void BM_ReadDocument(benchmark::State& state)
+{
+    LargeDocument doc;
+    platform::MemoryStream written;
+    WriteDocumentTo(written, doc.view);
+    const std::vector<std::uint8_t> bytes = written.Data();
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::MemoryStream s(bytes);
+        state.ResumeTiming();
+        ReadDocumentFrom(s, doc.view);
+        benchmark::DoNotOptimize(doc.view.cuts.data());
+    }
+    if (doc.view.Length() != 1'000'000 || doc.view.cuts.size() != 10'000 || doc.view.styles.size() != 200) {
+        state.SkipWithError("the document did not read back whole");
+    }
+}
+BENCHMARK(BM_ReadDocument)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

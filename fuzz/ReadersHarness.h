@@ -1,0 +1,103 @@
+// One input fed to every reader of stored data, as the fuzzer and the regression test of
+// its findings both do: as a document, as a situation, as the two default settings files and
+// as a text file to import. After each read the view must keep its rules, and what it
+// holds must survive being written and read again.
+#pragma once
+
+#include "TestHost.h"
+#include "app/Program.h"
+#include "speech/ReadingSettingsBlocks.h"
+#include "store/Documents.h"
+#include "view/uEditeur.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fuzzing {
+
+// What is wrong with the view, or an empty string.
+inline std::string CheckView(TEditeur& view)
+{
+    const int n = view.Length();
+    if (view.charStyles.size() != static_cast<std::size_t>(n) + 1) return "charStyles length";
+    if (n > 0 && view.styles.empty()) return "no base style";
+    for (std::uint8_t k : view.charStyles) {
+        if (n > 0 && k >= view.styles.size()) return "style index";
+    }
+    for (const Cut& c : view.cuts) {
+        if (c.position < 1 || c.position > n) return "cut outside the text";
+    }
+    for (const ModifSon& m : view.vocalChanges) {
+        if (m.start < 1 || m.length < 1 || m.start + static_cast<std::int64_t>(m.length) - 1 > n) return "vocalisation";
+    }
+    for (const StopPoint& p : view.stopPoints) {
+        if (p.first < 1 || p.first > p.last || p.last > n) return "stop point";
+    }
+    if (!(view.zoom > 0.2 && view.zoom < 10.0)) return "zoom";
+    if (view.workMode > 1) return "mode";
+    if (view.segFirst < 0 || view.segLast > n || view.hoverLast > n) return "work state";
+    return {};
+}
+
+// Writes the view's document and reads it back: the text, styles and cuts must come back.
+inline std::string CheckRoundTrip(TEditeur& view)
+{
+    const std::string text = view.text;
+    const std::vector<std::uint8_t> charStyles = view.charStyles;
+    const std::size_t cuts = view.cuts.size();
+    platform::MemoryStream out;
+    WriteDocumentTo(out, view);
+    out.Seek(0);
+    ReadDocumentFrom(out, view);
+    if (view.text != text) return "text changed by a round trip";
+    if (view.charStyles != charStyles) return "styles changed by a round trip";
+    if (view.cuts.size() != cuts) return "cuts changed by a round trip";
+    return {};
+}
+
+inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
+{
+    ResetProgram();
+    TestHost host;
+    TEditeur view(host);
+    TheProgram().view = &view;
+    host.view = &view;
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    std::string problem;
+
+    {
+        platform::MemoryStream s(bytes);
+        ReadDocumentFrom(s, view);
+        problem = CheckView(view);
+        if (problem.empty()) {
+            // Drawing what was read exercises every position it holds.
+            view.PaintView();
+            problem = CheckRoundTrip(view);
+        }
+        if (!problem.empty()) return "document: " + problem;
+    }
+    {
+        platform::MemoryStream s(bytes);
+        bool keep = false;
+        ReadSituationFrom(s, view, keep);
+        problem = CheckView(view);
+        if (problem.empty()) view.PaintView();
+        if (view.loadingSituation) problem = "loadingSituation left set";
+        if (!problem.empty()) return "situation: " + problem;
+    }
+    {
+        platform::MemoryStream options(bytes), pauses(bytes);
+        ReadOptionsBlock(options);
+        ReadPausesBlock(pauses);
+        platform::MemoryStream instruction(bytes);
+        ReadInstruction(instruction);
+    }
+    ImportTextFrom(bytes, view);
+    problem = CheckView(view);
+    if (!problem.empty()) return "text import: " + problem;
+    TheProgram().view = nullptr;
+    return {};
+}
+
+}  // namespace fuzzing
