@@ -82,6 +82,9 @@ void SaveFileReplacing(const std::string& path, const std::vector<std::uint8_t>&
     struct stat old {};
     const bool previousExists = ::stat(target.c_str(), &old) == 0;
     if (previousExists && S_ISDIR(old.st_mode)) Fail(path, EISDIR, false);
+    // A file that may not be written is not replaced either, even though the folder would
+    // allow the rename.
+    if (previousExists && ::access(target.c_str(), W_OK) != 0) Fail(path, errno, true);
 
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
