@@ -117,6 +117,14 @@ void TEditeur::ReadContent(platform::Stream& s)
     std::string stored;
     ReadString(s, stored);
     SetText(stored);
+    // A text that this program wrote is already in the view's form, and the styles and cuts
+    // stored with it count its characters. Setting it again can still shorten it (a CR LF
+    // left by a CR LF LF of an imported text becomes a CR), which would shift every style
+    // and cut after it: such a text is kept as stored.
+    if (text != stored && !stored.empty() && stored.back() == '\r') {
+        text = stored;
+        charStyles.assign(text.size() + 1, 0);
+    }
     s.ReadValue(zoom);
     ReadStyles(s);
     if (version >= 1) ReadCuts(s, version);

@@ -455,3 +455,26 @@ TEST(FileNames, ChangeFileExtReplacesTheExtensionOfTheFileNameOnly)
     EXPECT_EQ(ChangeFileExt("/home/lecture.tar.txt", ".brv"), "/home/lecture.tar.brv");
     EXPECT_EQ(ChangeFileExt("lecture.TXT", ""), "lecture");
 }
+
+TEST_F(DocumentFixture, ATextImportedWithCrLfLfKeepsItsStylesAndCutsThroughSaveAndOpen)
+{
+    // CR LF LF imports as CR LF: the pair is gone, the LF after it stays a character.
+    platform::MemoryStream file(Bytes{'a', '\r', '\n', '\n', 'b', 'c', '.', ' ', 'd'});
+    view.LoadPlainText(file);
+    ASSERT_EQ(view.text, "a\r\nbc. d\r");
+    view.ApplyHighlight(8, 8, 0x0000FFFF);  // the d
+    view.SetCaret(7);
+    view.SetCutAtCaret(true);
+    const std::vector<std::uint8_t> charStyles = view.charStyles;
+
+    for (int round = 0; round < 2; ++round) {
+        platform::MemoryStream s;
+        WriteDocumentTo(s, view);
+        s.Seek(0);
+        ReadDocumentFrom(s, view);
+        EXPECT_EQ(view.text, "a\r\nbc. d\r");
+        EXPECT_EQ(view.charStyles, charStyles);
+        ASSERT_EQ(view.cuts.size(), 1u);
+        EXPECT_EQ(view.cuts[0].position, 7);
+    }
+}
