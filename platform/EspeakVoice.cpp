@@ -608,9 +608,11 @@ void EspeakVoice::SpeedOfRate(int rate, int& wordsPerMinute, int& wordGap)
     const double wpm = 175.0 * std::pow(3.0, std::clamp(rate, -10, 10) / 10.0);
     wordGap = 0;
     if (wpm < espeakRATE_MINIMUM) {
-        // Below espeak-ng's slowest speed the missing time goes between the words.
+        // Below espeak-ng's slowest speed the missing time goes between the words. At that
+        // speed one unit of word gap lasts about 40 ms (measured on French sentences: rate
+        // -10 then takes three times as long as rate 0).
         wordsPerMinute = espeakRATE_MINIMUM;
-        wordGap = static_cast<int>(std::lround((60.0 / wpm - 60.0 / espeakRATE_MINIMUM) * 100.0));
+        wordGap = static_cast<int>(std::lround((60.0 / wpm - 60.0 / espeakRATE_MINIMUM) * 25.0));
     } else {
         wordsPerMinute = static_cast<int>(std::lround(wpm));
     }

@@ -10,6 +10,9 @@
 #include "platform/Wav.h"
 #include "speech/Usapi.h"
 
+#include "ScriptedDialogs.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,6 +46,11 @@ class PulseServer : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        if (std::getenv("QOR_TEST_NO_SOUND_DEVICE")) {
+            // A sound server that is not there: the desktop has no sound output.
+            setenv("PULSE_SERVER", "unix:/nonexistent/qor-no-sound", 1);
+            return;
+        }
         if (const char* sink = std::getenv("QOR_PULSE_SINK"); sink && *sink && PulseAnswers()) {
             sink_ = sink;
             return;
@@ -247,17 +255,39 @@ TEST(EspeakScales, RateAndPitch)
     struct Case {
         int rate, wpm, gap;
     };
-    const Case cases[] = {{0, 175, 0}, {10, 525, 0}, {5, 303, 0}, {-5, 101, 0}, {-10, 80, 28}, {-20, 80, 28}};
+    const Case cases[] = {{0, 175, 0}, {10, 525, 0}, {5, 303, 0}, {-5, 101, 0}, {-8, 80, 2}, {-10, 80, 7}, {-20, 80, 7}};
     for (const Case& c : cases) {
         int wpm = 0, gap = -1;
         platform::EspeakVoice::SpeedOfRate(c.rate, wpm, gap);
         EXPECT_EQ(wpm, c.wpm) << c.rate;
         EXPECT_EQ(gap, c.gap) << c.rate;
     }
-    // At rate -10 a word lasts three times as long as at rate 0: 80 wpm plus the gap.
-    EXPECT_NEAR(60.0 / 80 + 0.28, 3 * 60.0 / 175, 0.01);
     const std::pair<int, int> pitch[] = {{-10, 0}, {-1, 45}, {0, 50}, {10, 100}, {11, 100}};
     for (auto [tag, p] : pitch) EXPECT_EQ(platform::EspeakVoice::PitchOfTag(tag), p) << tag;
+}
+
+TEST(EspeakRates, TenIsThreeTimesAsFastMinusTenThreeTimesAsSlow)
+{
+    // Three voice objects speak at once, each into its own silent output.
+    const int rates[] = {-10, 0, 10};
+    std::vector<std::unique_ptr<platform::EspeakVoice>> voices;
+    for (const int rate : rates) {
+        auto v = std::make_unique<platform::EspeakVoice>();
+        v->UseSilentOutput();
+        v->SetRate(rate);
+        v->Speak(u"Nous allons lire une belle histoire ensemble", platform::SVSFlagsAsync | platform::SVSFIsXML);
+        voices.push_back(std::move(v));
+    }
+    for (auto& v : voices) {
+        while (!v->WaitUntilDone(100)) {
+        }
+    }
+    const double slow = static_cast<double>(voices[0]->SamplesHanded());
+    const double normal = static_cast<double>(voices[1]->SamplesHanded());
+    const double fast = static_cast<double>(voices[2]->SamplesHanded());
+    ASSERT_GT(normal, kRate * 1.0);
+    EXPECT_NEAR(slow / normal, 3.0, 0.3);
+    EXPECT_NEAR(normal / fast, 3.0, 0.3);
 }
 
 TEST_F(EspeakSpeech, SilentOutputKeepsRealTimePace)
@@ -367,4 +397,44 @@ TEST_F(EspeakSpeech, VolumeZeroIsSilence)
     Speak("Bonjour les enfants");
     EXPECT_GT(clock.elapsed(), 500);  // spoken, only not heard
     EXPECT_EQ(Peak(recorder.Stop()), 0);
+}
+
+TEST(NoSoundDevice, SpeechGoesOnSilentlyAfterOneNotice)
+{
+    if (!std::getenv("QOR_TEST_NO_SOUND_DEVICE")) {
+        // Run again in a process of its own, whose sound server is missing.
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QOR_TEST_NO_SOUND_DEVICE"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=NoSoundDevice.*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    ScriptedDialogs dialogs;
+    ResetProgram();
+    auto v = std::make_unique<platform::EspeakVoice>();
+    platform::EspeakVoice* voice = v.get();
+    Speech().voiceObject = std::move(v);
+    std::vector<VoiceItem> items;
+    ListVoices(items);
+    ASSERT_FALSE(items.empty());
+    SelectVoice(items.front().token);
+    QElapsedTimer clock;
+    clock.start();
+    Speak("Bonjour les enfants");
+    const qint64 first = clock.elapsed();
+    Speak("Bonjour les enfants");
+    const qint64 both = clock.elapsed();
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Aucune sortie son n'est disponible : la lecture se poursuit sans le son."}));
+    EXPECT_TRUE(dialogs.errors.empty());
+    // Real-time pace: each speech lasts about as long as it would be heard.
+    EXPECT_GT(first, 600);
+    EXPECT_GT(both - first, 600);
+    EXPECT_GT(voice->SamplesHanded(), static_cast<std::uint64_t>(kRate));
+    ResetProgram();
 }
