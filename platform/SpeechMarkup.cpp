@@ -116,7 +116,9 @@ public:
             case '<': out_ += "&lt;"; break;
             case '>': out_ += "&gt;"; break;
             case '&': out_ += "&amp;"; break;
-            default: out_ += c;
+            default:
+                // Control characters have no place in the markup (a NUL would end it).
+                out_ += (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? ' ' : c;
             }
             last_ = c;
         }

@@ -242,6 +242,7 @@ TEST(EspeakMarkup, TranslationNeverFailsAndKeepsTextAsText)
         {u"<a b=c>d", "<speak>&lt;a b=c&gt;d</speak>"},
         {u"<", "<speak>&lt;</speak>"},
         {u"", "<speak></speak>"},
+        {std::u16string(u"a\0b\x01" u"c\rd", 7), "<speak>a b c\rd</speak>"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(platform::TranslateMarkup(in).ssml, out) << QString::fromStdU16String(in).toStdString();
     EXPECT_EQ(platform::TranslateMarkup(u"<pitch absmiddle=\"-10\" />").pitch, -10);
