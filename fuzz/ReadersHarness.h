@@ -46,6 +46,8 @@ inline std::string CheckRoundTrip(TEditeur& view)
     const std::string text = view.text;
     const std::vector<std::uint8_t> charStyles = view.charStyles;
     const std::size_t cuts = view.cuts.size();
+    const std::size_t vocal = view.vocalChanges.size();
+    const std::vector<StopPoint> stops = view.stopPoints;
     platform::MemoryStream out;
     WriteDocumentTo(out, view);
     out.Seek(0);
@@ -53,6 +55,26 @@ inline std::string CheckRoundTrip(TEditeur& view)
     if (view.text != text) return "text changed by a round trip";
     if (view.charStyles != charStyles) return "styles changed by a round trip";
     if (view.cuts.size() != cuts) return "cuts changed by a round trip";
+    if (view.vocalChanges.size() != vocal) return "vocalisations changed by a round trip";
+    if (view.stopPoints != stops) return "stop points changed by a round trip";
+    return {};
+}
+
+// The same for a situation, whose reading state must come back too.
+inline std::string CheckSituationRoundTrip(TEditeur& view, bool keep)
+{
+    const std::string text = view.text;
+    const std::uint8_t mode = view.workMode;
+    const std::int32_t segFirst = view.segFirst, segLast = view.segLast, start = view.readingStart;
+    platform::MemoryStream out;
+    WriteSituationTo(out, view, keep);
+    out.Seek(0);
+    bool keepAgain = !keep;
+    ReadSituationFrom(out, view, keepAgain);
+    if (view.text != text || view.workMode != mode || keepAgain != keep) return "situation changed by a round trip";
+    if (mode == 1 && (view.segFirst != segFirst || view.segLast != segLast || view.readingStart != start)) {
+        return "reading state changed by a round trip";
+    }
     return {};
 }
 
@@ -82,7 +104,10 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         bool keep = false;
         ReadSituationFrom(s, view, keep);
         problem = CheckView(view);
-        if (problem.empty()) view.PaintView();
+        if (problem.empty()) {
+            view.PaintView();
+            problem = CheckSituationRoundTrip(view, keep);
+        }
         if (view.loadingSituation) problem = "loadingSituation left set";
         if (!problem.empty()) return "situation: " + problem;
     }
