@@ -355,9 +355,10 @@ TEST_F(EspeakSpeech, BeepBetweenTheTwoParts)
     EXPECT_GE(speechAfter, 3) << "\"b\" after the beep";
 }
 
-TEST_F(EspeakSpeech, StopSpeakingEndsTheSoundWithin100ms)
+TEST_F(EspeakSpeech, StopSpeakingEndsTheSoundWithin100msAndTheNextSpeechIsHeard)
 {
     NeedSoundServer();
+    const Span reference = LoudSpan(ReferenceSynthesis("Bonjour les enfants"));
     Recorder recorder;
     ASSERT_TRUE(recorder.Started());
     QElapsedTimer clock;
@@ -373,17 +374,35 @@ TEST_F(EspeakSpeech, StopSpeakingEndsTheSoundWithin100ms)
         }
     });
     watch.start(1);
-    Speak("Il était une fois, dans un pays lointain, une petite fille qui aimait lire des histoires "
-          "à haute voix tous les soirs avant de dormir.");
+    Speak("Il \xE9tait une fois, dans un pays lointain, une petite fille qui aimait lire des histoires "
+          "\xE0 haute voix tous les soirs avant de dormir.");
     const qint64 returnedAt = clock.elapsed();
     watch.stop();
-    QThread::msleep(300);
-    const Span heard = LoudSpan(recorder.Stop());
+    QThread::msleep(500);
+    Speak("Bonjour les enfants");
+    QThread::msleep(200);
+    const std::vector<std::int16_t> rec = recorder.Stop();
     ASSERT_GE(stopAt, 0);
-    ASSERT_GE(heard.first, 0);
     EXPECT_LE(returnedAt - stopAt, 100);
-    EXPECT_LE(heard.Seconds() * 1000.0, static_cast<double>(stopAt - firstHanded) + 100.0);
     EXPECT_FALSE(Speech().speaking);
+
+    // The recording holds the cut speech, at least 400 ms of silence, then the whole second one.
+    const Span all = LoudSpan(rec);
+    ASSERT_GE(all.first, 0);
+    long gapStart = -1, gapEnd = -1;
+    for (long i = all.first, lastLoud = all.first; i <= all.last; ++i) {
+        if (std::abs(rec[static_cast<std::size_t>(i)]) <= 300) continue;
+        if (i - lastLoud > kRate * 4 / 10) {
+            gapStart = lastLoud;
+            gapEnd = i;
+        }
+        lastLoud = i;
+    }
+    ASSERT_GE(gapStart, 0) << "no silence between the two speeches";
+    const double cutMs = static_cast<double>(gapStart - all.first) * 1000.0 / kRate;
+    EXPECT_LE(cutMs, static_cast<double>(stopAt - firstHanded) + 100.0);
+    EXPECT_GE(cutMs, 500.0);
+    EXPECT_NEAR(static_cast<double>(all.last - gapEnd) / kRate, reference.Seconds(), 0.15 * reference.Seconds() + 0.05);
 }
 
 TEST_F(EspeakSpeech, VolumeZeroIsSilence)
