@@ -17,9 +17,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
+
+// The tests write and delete the speech settings: never in the user's own file.
+class PrivateSettingsFile : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (const char* file = std::getenv("QOR_SETTINGS_FILE"); file && *file) return;
+        setenv("QOR_SETTINGS_FILE", (folder_.path() + "/qor.ini").toLocal8Bit().constData(), 1);
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+const auto* const g_settings = ::testing::AddGlobalTestEnvironment(new PrivateSettingsFile);
 
 class SpeechDialogTest : public ::testing::Test {
 protected:
