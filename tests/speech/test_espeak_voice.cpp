@@ -297,9 +297,23 @@ TEST_F(EspeakSpeech, SilentOutputKeepsRealTimePace)
     const Span reference = LoudSpan(ReferenceSynthesis("Bonjour les enfants"));
     QElapsedTimer clock;
     clock.start();
+    // The window keeps handling its messages while the speech is heard.
+    qint64 lastTick = 0, longestGap = 0;
+    int ticks = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+        ++ticks;
+    });
+    tick.start(5);
     // Markup characters of the document are spoken as text, without an error.
     Speak("Bonjour les enfants < & >");
     const double seconds = clock.elapsed() / 1000.0;
+    tick.stop();
+    EXPECT_GT(ticks, 20);
+    EXPECT_LT(longestGap, 60);
     EXPECT_GT(seconds, reference.Seconds() * 0.8);
     EXPECT_LT(seconds, reference.Seconds() * 2.0 + 0.5);
     EXPECT_GT(voice->SamplesHanded(), static_cast<std::uint64_t>(reference.Seconds() * kRate));
