@@ -11,18 +11,17 @@
 #include <memory>
 #include <string>
 
-class ImageHost : public ViewHost {
+// A host that ignores repaint requests: the benchmarks measure the view's own work.
+class QuietHost : public ViewHost {
 public:
-    explicit ImageHost(int width = 950, int height = 700)
-        : image_(width, height, QImage::Format_RGB32), canvas_(std::make_unique<platform::QtCanvas>(&image_))
+    QuietHost(platform::Canvas& canvas, platform::Size size) : canvas_(canvas), size_(size)
     {
-        image_.fill(Qt::white);
         font_.name = "Arial";
         font_.height = -29;
         font_.color = platform::clBlack;
     }
-    platform::Size ClientSize() const override { return {image_.width(), image_.height()}; }
-    platform::Canvas& ViewCanvas() override { return *canvas_; }
+    platform::Size ClientSize() const override { return size_; }
+    platform::Canvas& ViewCanvas() override { return canvas_; }
     void Invalidate() override {}
     void InvalidateRect(const platform::Rect&) override {}
     platform::Point ClientToScreen(platform::Point p) const override { return p; }
@@ -32,9 +31,29 @@ public:
     void SetScrollPosition(int) override {}
 
 private:
-    QImage image_;
-    std::unique_ptr<platform::QtCanvas> canvas_;
+    platform::Canvas& canvas_;
+    platform::Size size_;
     platform::Font font_;
+};
+
+// The image and its canvas, made before the host that draws on them.
+struct OffscreenImage {
+    OffscreenImage(int width, int height) : image(width, height, QImage::Format_RGB32)
+    {
+        image.fill(Qt::white);
+        canvas = std::make_unique<platform::QtCanvas>(&image);
+    }
+    QImage image;
+    std::unique_ptr<platform::QtCanvas> canvas;
+};
+
+// The view on an offscreen image with the real fonts (needs a QGuiApplication).
+class ImageHost : private OffscreenImage, public QuietHost {
+public:
+    explicit ImageHost(int width = 950, int height = 700)
+        : OffscreenImage(width, height), QuietHost(*canvas, {width, height})
+    {
+    }
 };
 
 // About `length` characters of French prose in Windows-1252, with sentences, commas,

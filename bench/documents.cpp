@@ -1,34 +1,13 @@
 // Writing and reading a large document: 1,000,000 characters, 200 styles and 10,000 cuts.
 // Goal: under 20 ms each way.
+#include "BenchView.h"
 #include "app/Program.h"
 #include "platform/FixedCanvas.h"
-#include "platform/Timer.h"
 #include "store/Documents.h"
-#include "view/ViewHost.h"
-#include "view/uEditeur.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// The view needs a host; nothing is drawn here.
-class QuietHost : public ViewHost {
-public:
-    QuietHost() { font_.name = "Arial", font_.height = -29; }
-    platform::Size ClientSize() const override { return {950, 500}; }
-    platform::Canvas& ViewCanvas() override { return canvas_; }
-    void Invalidate() override {}
-    void InvalidateRect(const platform::Rect&) override {}
-    platform::Point ClientToScreen(platform::Point p) const override { return p; }
-    std::unique_ptr<platform::Timer> CreateTimer() override { return std::make_unique<platform::ManualTimer>(); }
-    platform::Font ParentFont() const override { return font_; }
-    int ScrollPosition() const override { return 0; }
-    void SetScrollPosition(int) override {}
-
-private:
-    platform::FixedCanvas canvas_;
-    platform::Font font_;
-};
 
 // A document of n characters with `styleCount` styles spread over it and `cutCount` cuts.
 void MakeLargeDocument(TEditeur& view, int n, int styleCount, int cutCount)
@@ -62,7 +41,8 @@ struct LargeDocument {
         TheProgram().view = &view;
         MakeLargeDocument(view, 1'000'000, 200, 10'000);
     }
-    QuietHost host;
+    platform::FixedCanvas canvas;
+    QuietHost host{canvas, {950, 500}};
     TEditeur view{host};
 };
 

@@ -44,6 +44,35 @@ void SkipStyleSnapshot(MemoryStream& payload)
     payload.Seek(q + inner);
 }
 
+// A text record replayed: the caret goes to its position, then its characters are put back
+// (insert) or taken out again (delete).
+void ReplayText(TEditeur& view, MemoryStream& payload, bool insert)
+{
+    std::int32_t position = 0, count = 0;
+    std::string text;
+    payload.ReadValue(position);
+    payload.ReadValue(count);
+    ReadString(payload, text);
+    view.SetCaret(position);
+    if (insert) {
+        view.InsertText(text);
+    } else {
+        view.DeleteChars(count);
+    }
+}
+
+// A single-cut record replayed: the cut at its position is added or removed as `add` says,
+// or the other way round when `invert` is true.
+void ReplayCut(TEditeur& view, MemoryStream& payload, bool invert)
+{
+    std::int32_t position = 0;
+    std::uint8_t add = 0;
+    payload.ReadValue(position);
+    payload.ReadValue(add);
+    view.SetCaret(position);
+    view.SetCutAtCaret((add != 0) != invert);
+}
+
 }  // namespace
 
 template <typename Body>
@@ -179,8 +208,6 @@ void Journal::UndoStep(TEditeur& view)
     }
     {
         ReplayGuard guard(replayDepth);
-        std::int32_t position = 0, count = 0;
-        std::string text;
         switch (static_cast<JournalKind>(kind)) {
         case JournalKind::Decoration:
         case JournalKind::FontRange:
@@ -190,28 +217,9 @@ void Journal::UndoStep(TEditeur& view)
             view.ReadStyles(p);
             break;
         }
-        case JournalKind::Insertion:
-            p.ReadValue(position);
-            p.ReadValue(count);
-            ReadString(p, text);
-            view.SetCaret(position);
-            view.DeleteChars(count);
-            break;
-        case JournalKind::Deletion:
-            p.ReadValue(position);
-            p.ReadValue(count);
-            ReadString(p, text);
-            view.SetCaret(position);
-            view.InsertText(text);
-            break;
-        case JournalKind::OneCut: {
-            std::uint8_t add = 0;
-            p.ReadValue(position);
-            p.ReadValue(add);
-            view.SetCaret(position);
-            view.SetCutAtCaret(add == 0);
-            break;
-        }
+        case JournalKind::Insertion: ReplayText(view, p, false); break;
+        case JournalKind::Deletion: ReplayText(view, p, true); break;
+        case JournalKind::OneCut: ReplayCut(view, p, true); break;
         case JournalKind::CutBatch: {
             std::int32_t subKind = 0;
             p.ReadValue(subKind);
@@ -236,8 +244,7 @@ void Journal::RedoStep(TEditeur& view)
     }
     {
         ReplayGuard guard(replayDepth);
-        std::int32_t position = 0, count = 0, first = 0, last = 0, subKind = 0;
-        std::string text;
+        std::int32_t first = 0, last = 0, subKind = 0;
         switch (static_cast<JournalKind>(kind)) {
         case JournalKind::Decoration: {
             std::uint32_t color = 0;
@@ -267,28 +274,9 @@ void Journal::RedoStep(TEditeur& view)
             view.SetBaseFont(font);
             break;
         }
-        case JournalKind::Deletion:
-            p.ReadValue(position);
-            p.ReadValue(count);
-            ReadString(p, text);
-            view.SetCaret(position);
-            view.DeleteChars(count);
-            break;
-        case JournalKind::Insertion:
-            p.ReadValue(position);
-            p.ReadValue(count);
-            ReadString(p, text);
-            view.SetCaret(position);
-            view.InsertText(text);
-            break;
-        case JournalKind::OneCut: {
-            std::uint8_t add = 0;
-            p.ReadValue(position);
-            p.ReadValue(add);
-            view.SetCaret(position);
-            view.SetCutAtCaret(add != 0);
-            break;
-        }
+        case JournalKind::Deletion: ReplayText(view, p, false); break;
+        case JournalKind::Insertion: ReplayText(view, p, true); break;
+        case JournalKind::OneCut: ReplayCut(view, p, false); break;
         case JournalKind::CutBatch:
             p.ReadValue(subKind);
             if (subKind == batchSentences) view.CutSentences();

@@ -1,5 +1,6 @@
 // The file commands of the main window, driven offscreen with scripted dialogs: open, import,
 // save, save under a name, the unsaved-work prompt, emptying and quitting.
+#include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/InstructionSettings.h"
 #include "app/Program.h"
@@ -38,25 +39,10 @@ void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstre
 
 const char* kAskSave = "Voulez-vous enregistrer le travail en cours ?";
 
-struct FileCommandsTest : ::testing::Test {
+struct FileCommandsTest : MainWindowFixture {
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
-    std::unique_ptr<TFqor> window;
 
-    void SetUp() override
-    {
-        ResetProgram();
-        window = std::make_unique<TFqor>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ResetProgram();
-    }
-    TEditeur& view() { return window->Editor(); }
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
     std::string Caption() const { return window->windowTitle().toStdString(); }
 

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Program.h"
 #include "app/QorApplication.h"
@@ -40,28 +41,7 @@ struct KeyCounter : QObject {
     }
 };
 
-struct MainWindowTest : ::testing::Test {
-    std::unique_ptr<TFqor> window;
-
-    void SetUp() override
-    {
-        ResetProgram();
-        window = std::make_unique<TFqor>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ResetProgram();
-    }
-    TEditeur& view() { return window->Editor(); }
-    void ClickView()
-    {
-        QTest::mouseClick(window->EditorHost(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
-    }
-};
+using MainWindowTest = MainWindowFixture;
 
 TEST_F(MainWindowTest, StartsWithTheUntitledCaptionTodaysDateAndTheDesignStates)
 {

@@ -1,3 +1,4 @@
+#include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
@@ -22,25 +23,13 @@
 
 namespace {
 
-struct ModesTest : ::testing::Test {
-    std::unique_ptr<TFqor> window;
-
+struct ModesTest : MainWindowFixture {
     void SetUp() override
     {
-        ResetProgram();
-        window = std::make_unique<TFqor>();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        MainWindowFixture::SetUp();
         window->RefreshControls();
     }
-    void TearDown() override
-    {
-        window.reset();
-        ResetProgram();
-    }
-    TEditeur& view() { return window->Editor(); }
-    void ClickView() { QTest::mouseClick(window->EditorHost(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 200)); }
+    void ClickView() { MainWindowFixture::ClickView(QPoint(300, 200)); }
     void TypeIntoView(const char* keys) { QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(keys)); }
     void GiveText(const std::string& t)
     {
