@@ -18,7 +18,7 @@ void WriteInstruction(platform::Stream& s, const InstructionSettings& in)
 {
     s.WriteValue<std::uint16_t>(instructionBlockVersion);
     WriteString(s, in.instructionText);
-    WriteString(s, in.instructionFont.name);
+    WriteFontName(s, in.instructionFont.name);
     s.WriteValue<std::uint8_t>(in.instructionFont.charset);
     s.WriteValue<std::int32_t>(in.instructionFont.height);
     s.WriteValue<std::uint8_t>(in.instructionFont.style & 0x0F);
@@ -38,7 +38,7 @@ void ReadInstruction(platform::Stream& s, InstructionSettings& in)
     if (s.ReadValue(version) < sizeof version) return;
     ReadString(s, in.instructionText);
     platform::Font& f = in.instructionFont;
-    ReadString(s, f.name);
+    ReadFontName(s, f.name);
     s.ReadValue(f.charset);
     std::int32_t height = f.height;
     if (s.ReadValue(height) == sizeof height) f.height = ClampFontHeight(height);

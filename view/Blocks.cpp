@@ -1,5 +1,7 @@
 #include "view/Blocks.h"
 
+#include "platform/Win1252.h"
+
 #include <algorithm>
 
 void WriteString(platform::Stream& s, const std::string& text)
@@ -18,9 +20,21 @@ void ReadString(platform::Stream& s, std::string& text)
     text.resize(got);
 }
 
+void WriteFontName(platform::Stream& s, const std::string& utf8Name)
+{
+    WriteString(s, platform::Utf8ToWin1252(utf8Name));
+}
+
+void ReadFontName(platform::Stream& s, std::string& utf8Name)
+{
+    std::string stored = platform::Utf8ToWin1252(utf8Name);
+    ReadString(s, stored);
+    utf8Name = platform::Win1252ToUtf8(stored);
+}
+
 void WriteFontRecord(platform::Stream& s, const platform::Font& f)
 {
-    WriteString(s, f.name);
+    WriteFontName(s, f.name);
     s.WriteValue<std::uint32_t>(f.color);
     s.WriteValue<std::int32_t>(f.Size());
     s.WriteValue<std::uint8_t>(f.style & 0x0F);
@@ -30,7 +44,7 @@ void WriteFontRecord(platform::Stream& s, const platform::Font& f)
 
 void ReadFontRecord(platform::Stream& s, platform::Font& f)
 {
-    ReadString(s, f.name);
+    ReadFontName(s, f.name);
     s.ReadValue(f.color);
     std::int32_t size = f.Size();
     if (s.ReadValue(size) == sizeof size) f.SetSize(ClampFontHeight(size));

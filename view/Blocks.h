@@ -18,6 +18,10 @@ void ReadString(platform::Stream& s, std::string& text);
 // The stored size of a string.
 inline std::size_t StringSize(const std::string& text) { return 4 + text.size(); }
 
+// A face name as it is stored: Windows-1252 bytes (the program holds names in UTF-8).
+void WriteFontName(platform::Stream& s, const std::string& utf8Name);
+void ReadFontName(platform::Stream& s, std::string& utf8Name);
+
 // name, colour, size, style, charset, height.
 void WriteFontRecord(platform::Stream& s, const platform::Font& f);
 // Applies the fields in stored order; the height comes last and so decides the size.

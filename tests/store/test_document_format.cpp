@@ -478,3 +478,21 @@ TEST_F(DocumentFixture, ATextImportedWithCrLfLfKeepsItsStylesAndCutsThroughSaveA
         EXPECT_EQ(view.cuts[0].position, 7);
     }
 }
+
+TEST(FontRecords, FaceNamesAreStoredInTheDocumentsCodePage)
+{
+    platform::Font f;
+    f.name = "Clé Sans";  // UTF-8 in the program
+    f.height = -20;
+    platform::MemoryStream s;
+    WriteFontRecord(s, f);
+    const Bytes& b = s.Data();
+    ASSERT_GE(b.size(), 12u);
+    EXPECT_EQ(b[0], 8) << "eight Windows-1252 bytes, not nine UTF-8 ones";
+    EXPECT_EQ(b[4 + 2], 0xE9);
+    s.Seek(0);
+    platform::Font back;
+    ReadFontRecord(s, back);
+    EXPECT_EQ(back.name, "Clé Sans");
+    EXPECT_EQ(back.height, -20);
+}
