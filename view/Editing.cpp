@@ -45,7 +45,9 @@ void TEditeur::SetText(const std::string& t)
     styles.push_back(base);
     modified = true;
     caret = 1;
-    caretTimer->SetEnabled(!text.empty());
+    // A document opened or imported in work mode keeps that mode, which shows no caret: the
+    // caret blinks only in preparation mode.
+    caretTimer->SetEnabled(!text.empty() && workMode == 0);
     SetSelLength(0);
     host_.Invalidate();
     RaiseStateChanged();

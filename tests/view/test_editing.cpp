@@ -214,6 +214,28 @@ TEST_F(Editing, ASelectionReachingOutsideTheTextDeletesOnlyWhatIsInside)
     EXPECT_EQ(view.charStyles.size(), 4u) << "never more entries removed than characters";
 }
 
+TEST_F(Editing, ATextReplacedInWorkModeShowsNoBlinkingCaret)
+{
+    // Opening or importing a document keeps the mode; the new text must not bring the
+    // caret's blinking into work mode, where no caret is shown.
+    Given("abc def\r", 5);
+    view.keysToView = true;
+    view.SetWorkMode(1);
+    view.SetText("Un autre texte.");
+    platform::ManualTimer& timer = *host.timers.at(0);
+    EXPECT_FALSE(timer.Enabled());
+    host.canvas.ops.clear();
+    timer.Fire();
+    EXPECT_TRUE(host.canvas.ops.empty()) << "a tick inverted the caret box in work mode";
+
+    view.SetWorkMode(0);
+    EXPECT_TRUE(timer.Enabled()) << "back in preparation mode the caret blinks again";
+    view.SetText("");
+    EXPECT_FALSE(timer.Enabled()) << "an empty text has no caret to blink";
+    view.SetText("x");
+    EXPECT_TRUE(timer.Enabled());
+}
+
 TEST_F(Editing, SwitchingModesResetsTheReadingState)
 {
     Given("abc def\r", 5);
