@@ -121,7 +121,14 @@ void SettingsStore::DeleteValue(const std::string& key, const std::string& name)
     settings_->remove(KeyOf(key, name));
 }
 
-void SettingsStore::Sync() { settings_->sync(); }
+bool SettingsStore::Sync()
+{
+    settings_->sync();
+    if (settings_->status() == QSettings::NoError) return true;
+    // The store's error stays set once met: a fresh one lets the next write report its own.
+    settings_ = std::make_unique<QSettings>(QString::fromStdString(path_), QSettings::IniFormat);
+    return false;
+}
 
 std::string UserSettingsPath()
 {

@@ -35,8 +35,8 @@ public:
     void WriteBool(const std::string& key, const std::string& name, bool value);
     void DeleteValue(const std::string& key, const std::string& name);
 
-    // Writes pending changes to the file.
-    void Sync();
+    // Writes pending changes to the file; false when the file could not be written.
+    bool Sync();
 
     const std::string& Path() const { return path_; }
 

@@ -1,5 +1,6 @@
 #include "speech/uBasreg.h"
 
+#include "platform/Errors.h"
 #include "platform/Settings.h"
 #include "platform/Win1252.h"
 
@@ -11,7 +12,11 @@ void SaveSpeechSettings(const std::string& voice, int volume, int speed, int pit
     store.WriteInteger(kSpeechSettingsKey, "vitesse", speed);
     store.WriteInteger(kSpeechSettingsKey, "lecture", reading);
     store.WriteInteger(kSpeechSettingsKey, "pitch", pitch);
-    store.Sync();
+    // A settings file that cannot be written would otherwise lose the user's choice in silence.
+    if (!store.Sync()) {
+        throw platform::SettingsError(platform::FormatMessage("Impossible de créer la clé %s dans le fichier \"%s\".",
+                                                              {kSpeechSettingsKey, store.Path()}));
+    }
 }
 
 std::optional<SavedSpeechSettings> LoadSpeechSettings()

@@ -12,12 +12,14 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -166,6 +168,24 @@ TEST_F(SpeechDialogTest, ValueOfTheWrongTypeIsReportedAndChangesNothing)
     dialog->FormActivate();
     EXPECT_EQ(dialogs.errors.size(), 2u);
     EXPECT_EQ(Bars(), (std::vector<int>{255, 127, 127, 50}));
+}
+
+TEST_F(SpeechDialogTest, SettingsThatCannotBeWrittenAreReportedAndTheDialogStaysOpen)
+{
+    Create();
+    dialog->show();
+    // A folder where the settings file should be: the store cannot write it.
+    const std::string file = platform::UserSettings().Path();
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    dialog->TrackBarVolume->setValue(128);
+    dialog->boutOk->click();
+    std::filesystem::remove(file);
+
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find("synthvoc"), std::string::npos) << dialogs.errors[0];
+    EXPECT_TRUE(dialog->isVisible()) << "OK must not close the dialog as if the settings were saved";
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
 }
 
 TEST_F(SpeechDialogTest, ChoosingAnotherVoiceAppliesTheBarsAndLoadsItsDictionary)
