@@ -63,7 +63,9 @@ void TEditeur::InsertText(const std::string& s)
     if (text.empty()) {
         SetText(t);
     } else {
-        p = std::clamp(caret, 1, Length());
+        // After the final CR was deleted the caret stands after the last character, where
+        // the text is inserted at the end.
+        p = std::clamp(caret, 1, Length() + 1);
         const std::uint8_t k = charStyles[static_cast<std::size_t>(p - 1)];
         text.insert(static_cast<std::size_t>(p - 1), t);
         charStyles.insert(charStyles.begin() + p, static_cast<std::size_t>(count), k);

@@ -138,6 +138,14 @@ TEST_F(Editing, DeleteOnTheFinalCrRemovesIt)
     Key(VK_DELETE);
     EXPECT_EQ(view.text, "ab");
     EXPECT_EQ(view.charStyles.size(), 3u);
+
+    // The caret still stands after the last character: typing there appends, and undo takes
+    // the typed character away again.
+    Type("c");
+    EXPECT_EQ(view.text, "abc");
+    EXPECT_EQ(view.charStyles.size(), 4u);
+    view.Undo();
+    EXPECT_EQ(view.text, "ab");
 }
 
 TEST_F(Editing, KeysOfPreparationMode)
