@@ -60,19 +60,26 @@ void TEditeur::InsertText(const std::string& s)
     TheProgram().journal.RecordInsert(caret, count, t);
     DeleteSelection();
     int p = 1;
+    // Once the final CR has been deleted the caret can stand after the last character;
+    // what is typed there is appended and the caret stays after it.
+    bool atEnd = false;
     if (text.empty()) {
         SetText(t);
     } else {
         // After the final CR was deleted the caret stands after the last character, where
         // the text is inserted at the end.
         p = std::clamp(caret, 1, Length() + 1);
+        atEnd = p == Length() + 1;
         const std::uint8_t k = charStyles[static_cast<std::size_t>(p - 1)];
         text.insert(static_cast<std::size_t>(p - 1), t);
         charStyles.insert(charStyles.begin() + p, static_cast<std::size_t>(count), k);
         charStyles[0] = 0;
         ShiftCuts(p - 1, count);
     }
-    SetCaret(p + count);
+    if (atEnd)
+        caret = p + count;
+    else
+        SetCaret(p + count);
     modified = true;
     host_.Invalidate();
 }

@@ -239,6 +239,12 @@ Rect TEditeur::LayoutCharRect(int i, int limit, double z, Canvas& canvas)
         const int y0 = RoundAt(topMargin, z);
         return {x0, y0, x0, y0};
     }
+    // A text whose final CR was deleted has a caret position after its last character: it
+    // stands at the right edge of that character, on its line.
+    if (i == L + 1 && Ch(L) != CR) {
+        const Rect r = LayoutCharRect(L, limit, z, canvas);
+        return {r.right, r.top, r.right, r.bottom};
+    }
     // Positions outside the text are answered for the nearest character.
     i = std::clamp(i, 1, L);
     if (layoutPath == LayoutPath::PlainWalk) return PlainLayoutCharRect(*this, i, limit, z, canvas);

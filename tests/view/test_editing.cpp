@@ -146,6 +146,16 @@ TEST_F(Editing, DeleteOnTheFinalCrRemovesIt)
     EXPECT_EQ(view.charStyles.size(), 4u);
     view.Undo();
     EXPECT_EQ(view.text, "ab");
+
+    // Typed characters keep their order, and the caret is shown where the next one goes.
+    Type("cde");
+    EXPECT_EQ(view.text, "abcde");
+    EXPECT_EQ(view.caret, 6);
+    const Rect last = view.CharRect(5);
+    const Rect after = view.CharRect(6);
+    EXPECT_EQ(after.left, last.right);
+    EXPECT_EQ(after.top, last.top);
+    EXPECT_EQ(after.bottom, last.bottom);
 }
 
 TEST_F(Editing, KeysOfPreparationMode)
