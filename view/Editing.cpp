@@ -66,8 +66,6 @@ void TEditeur::InsertText(const std::string& s)
     if (text.empty()) {
         SetText(t);
     } else {
-        // After the final CR was deleted the caret stands after the last character, where
-        // the text is inserted at the end.
         p = std::clamp(caret, 1, Length() + 1);
         atEnd = p == Length() + 1;
         const std::uint8_t k = charStyles[static_cast<std::size_t>(p - 1)];
