@@ -372,19 +372,19 @@ void TFqor::FormCreate()
 {
     Program& program = TheProgram();
     program.mainWindow = this;
-    platform::Guarded([&] {
-        program.view = &editorWidget->CreateView();
-        program.programFolder = platform::ProgramFolder();
-        program.optionsFilePath = program.programFolder + "optionsqor.opt";
-        LoadDefaultOptions();
-        Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
-        Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
-        Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
-        SetCurrentFileName("sansnom.qor");
-        LoadDefaultPauses();
-        labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
-        labelDate->adjustSize();
-    });
+    program.view = &editorWidget->CreateView();
+    program.programFolder = platform::ProgramFolder();
+    program.optionsFilePath = program.programFolder + "optionsqor.opt";
+    // A default settings file that cannot be read is reported and the window is still set up
+    // in full: without its hooks the view would never get the keyboard.
+    platform::Guarded([] { LoadDefaultOptions(); });
+    Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
+    Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
+    Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
+    SetCurrentFileName("sansnom.qor");
+    platform::Guarded([] { LoadDefaultPauses(); });
+    labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
+    labelDate->adjustSize();
 }
 
 QString TFqor::DateCaption(const QDate& date, const QLocale& locale)
