@@ -703,29 +703,23 @@ void TFqor::BoutPoliceClick()
     if (platform::UserDialogs().ChooseFont(f)) view.ApplyFont(view.selStart, view.selStart + view.selLength - 1, f);
 }
 
-void TFqor::BoutSurligneClick()
+namespace {
+
+// A decoration of the selected characters in a colour chosen in the colour dialog.
+void DecorateSelection(TEditeur& view, platform::Color preset, void (TEditeur::*apply)(int, int, platform::Color))
 {
-    TEditeur& view = Editor();
     if (view.selLength <= 0) return;
-    platform::Color c = view.backColor;
-    if (platform::UserDialogs().ChooseColor(c)) view.ApplyHighlight(view.selStart, view.selStart + view.selLength - 1, c);
+    platform::Color c = preset;
+    if (platform::UserDialogs().ChooseColor(c)) (view.*apply)(view.selStart, view.selStart + view.selLength - 1, c);
 }
 
-void TFqor::BoutSouligneClick()
-{
-    TEditeur& view = Editor();
-    if (view.selLength <= 0) return;
-    platform::Color c = view.backColor;
-    if (platform::UserDialogs().ChooseColor(c)) view.ApplyUnderline(view.selStart, view.selStart + view.selLength - 1, c);
-}
+}  // namespace
 
-void TFqor::BoutEncadreClick()
-{
-    TEditeur& view = Editor();
-    if (view.selLength <= 0) return;
-    platform::Color c = platform::clBlack;
-    if (platform::UserDialogs().ChooseColor(c)) view.ApplyFrame(view.selStart, view.selStart + view.selLength - 1, c);
-}
+void TFqor::BoutSurligneClick() { DecorateSelection(Editor(), Editor().backColor, &TEditeur::ApplyHighlight); }
+
+void TFqor::BoutSouligneClick() { DecorateSelection(Editor(), Editor().backColor, &TEditeur::ApplyUnderline); }
+
+void TFqor::BoutEncadreClick() { DecorateSelection(Editor(), platform::clBlack, &TEditeur::ApplyFrame); }
 
 // --- Cuts ------------------------------------------------------------------------------
 
