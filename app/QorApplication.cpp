@@ -46,10 +46,12 @@ QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv
     TheProgram().speech.voiceObject = platform::CreateSystemVoice();
 }
 
-bool QorApplication::notify(QObject* receiver, QEvent* event)
+bool QorApplication::notify(QObject* receiver, QEvent* event) { return DeliverReportingErrors(*this, receiver, event); }
+
+bool QorApplication::DeliverReportingErrors(QApplication& app, QObject* receiver, QEvent* event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        return app.QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         platform::ReportError(e);
         return false;

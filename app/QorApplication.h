@@ -11,6 +11,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Delivers an event through app, showing an error that its handler raises in the error box.
+    static bool DeliverReportingErrors(QApplication& app, QObject* receiver, QEvent* event);
+
     // Creates the program's windows in their order; only the main window is shown.
     void CreateWindows();
     // Shows the main window.

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
+#include "platform/Errors.h"
 #include "app/Program.h"
 #include "app/QorApplication.h"
 #include "app/Unit1.h"
@@ -245,6 +246,33 @@ TEST(DateCaption, UsesTheLocalesDateSeparator)
     EXPECT_EQ(TFqor::DateCaption(d, QLocale(QLocale::French, QLocale::France)), QStringLiteral("Le 05/02/2014"));
     EXPECT_EQ(TFqor::DateCaption(d, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("Le 05.02.2014"));
     EXPECT_EQ(TFqor::DateCaption(d, QLocale(QLocale::Dutch, QLocale::Netherlands)), QStringLiteral("Le 05-02-2014"));
+}
+
+}  // namespace
+
+namespace {
+
+// A handler that fails, as a file command does when its file cannot be opened.
+struct FailingHandler : QObject {
+    int calls = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++calls;
+        throw platform::FileOpenError("Impossible d'ouvrir le fichier \"x.qor\". Accès refusé.");
+    }
+};
+
+TEST(DefaultErrorReport, AHandlersErrorIsShownAndTheNextEventIsStillDelivered)
+{
+    ScriptedDialogs dialogs;
+    FailingHandler handler;
+    QEvent first(QEvent::User), second(QEvent::User);
+    EXPECT_FALSE(QorApplication::DeliverReportingErrors(*qApp, &handler, &first));
+    EXPECT_FALSE(QorApplication::DeliverReportingErrors(*qApp, &handler, &second));
+    EXPECT_EQ(handler.calls, 2);
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_EQ(dialogs.errors[0], "Impossible d'ouvrir le fichier \"x.qor\". Accès refusé.");
 }
 
 }  // namespace
