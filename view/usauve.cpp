@@ -55,6 +55,8 @@ void ReplayText(TEditeur& view, MemoryStream& payload, bool insert)
     ReadString(payload, text);
     view.SetCaret(position);
     if (insert) {
+        // Only the recorded characters come back: a selection made since then is not typed over.
+        view.SetSelLength(0);
         view.InsertText(text);
     } else {
         view.DeleteChars(count);

@@ -1,5 +1,6 @@
 #include "ViewFixture.h"
 #include "platform/Keys.h"
+#include "view/Blocks.h"
 
 using namespace platform;
 
@@ -149,3 +150,133 @@ TEST_F(JournalTest, RecordsOfAnotherDocumentReplayWithinBounds)
 }
 
 }  // namespace
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Le32(std::int32_t v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
+            static_cast<std::uint8_t>(u >> 24)};
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// length L | kind | payload | L, with L = 5 + payload size.
+Bytes Framed(std::uint8_t kind, const Bytes& payload)
+{
+    const auto L = static_cast<std::int32_t>(5 + payload.size());
+    return Cat({Le32(L), Bytes{kind}, payload, Le32(L)});
+}
+
+Bytes StylesOf(const TEditeur& view)
+{
+    platform::MemoryStream s;
+    view.WriteStyles(s);
+    return s.Data();
+}
+
+Bytes FontRecordOf(const platform::Font& f)
+{
+    platform::MemoryStream s;
+    WriteFontRecord(s, f);
+    return s.Data();
+}
+
+// The snapshot of a style record, after its inner length (4 + the snapshot's size).
+Bytes Snapshot(const Bytes& styles) { return Cat({Le32(static_cast<std::int32_t>(4 + styles.size())), styles}); }
+
+// The bytes that one change appends to the journal.
+template <typename Change>
+Bytes RecordOf(Journal& journal, Change change)
+{
+    const auto before = static_cast<std::size_t>(journal.Size());
+    change();
+    const Bytes& all = journal.Bytes();
+    return Bytes(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+}
+
+}  // namespace
+
+TEST_F(JournalTest, EveryKindOfRecordHasTheDocumentedLayout)
+{
+    Given("abc def\r", 2);
+    const Bytes styles = StylesOf(view);
+
+    EXPECT_EQ(RecordOf(journal(), [&] { view.DeleteChars(2); }),
+              Framed(1, Cat({Le32(2), Le32(2), Le32(2), Bytes{'b', 'c'}})));
+    view.SetCaret(3);
+    EXPECT_EQ(RecordOf(journal(), [&] { view.InsertText("XY"); }),
+              Framed(0, Cat({Le32(3), Le32(2), Le32(2), Bytes{'X', 'Y'}})));
+
+    const Bytes stylesNow = StylesOf(view);
+    const Color yellow = MakeColor(255, 255, 0);
+    EXPECT_EQ(RecordOf(journal(), [&] { view.ApplyHighlight(1, 3, yellow); }),
+              Framed(2, Cat({Snapshot(stylesNow), Le32(decHighlight), Le32(1), Le32(3), Le32(static_cast<std::int32_t>(yellow))})));
+
+    Font bold = view.styles[0].font;
+    bold.style = fsBold;
+    const Bytes beforeFont = StylesOf(view);
+    EXPECT_EQ(RecordOf(journal(), [&] { view.ApplyFont(2, 4, bold); }),
+              Framed(3, Cat({Snapshot(beforeFont), Le32(2), Le32(4), FontRecordOf(bold)})));
+
+    const Bytes beforeBase = StylesOf(view);
+    EXPECT_EQ(RecordOf(journal(), [&] { view.SetBaseFont(bold); }),
+              Framed(4, Cat({Snapshot(beforeBase), FontRecordOf(bold)})));
+
+    view.SetCaret(4);
+    EXPECT_EQ(RecordOf(journal(), [&] { view.SetCutAtCaret(true); }), Framed(5, Cat({Le32(4), Bytes{1}})));
+    const Cut& c = view.cuts.at(0);
+    EXPECT_EQ(RecordOf(journal(), [&] { view.RemoveAllCuts(); }),
+              Framed(6, Cat({Le32(batchRemoveAll), Le32(1), Le32(c.position), Le32(c.markWidth), Le32(c.markHeight),
+                             Le32(c.pause)})));
+    EXPECT_NE(styles, StylesOf(view));
+}
+
+TEST_F(JournalTest, AFontOfARangeAndASingleCutAreUndoneAndRedone)
+{
+    Given("abcd\r", 3);
+    Font serif = view.styles[0].font;
+    serif.name = "Liberation Serif";
+    view.ApplyFont(2, 3, serif);
+    ASSERT_EQ(view.styles[view.charStyles[2]].font.name, "Liberation Serif");
+    view.Undo();
+    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(view.styles.size(), 1u);
+    view.Redo();
+    EXPECT_EQ(view.styles[view.charStyles[3]].font.name, "Liberation Serif");
+    EXPECT_EQ(view.charStyles[4], 0);
+
+    view.SetCaret(3);
+    view.SetCutAtCaret(true);
+    view.Undo();
+    EXPECT_TRUE(view.cuts.empty());
+    view.Redo();
+    ASSERT_EQ(view.cuts.size(), 1u);
+    EXPECT_EQ(view.cuts[0].position, 3);
+}
+
+TEST_F(JournalTest, ASelectionMadeSinceIsNotTypedOverByAReplay)
+{
+    Given("abcdef\r", 3);
+    view.DeleteChars(1);  // "abdef"
+    view.SetSelStart(1);
+    view.SetSelLength(2);  // "ab" selected
+    view.Undo();
+    EXPECT_EQ(view.text, "abcdef\r");
+
+    view.SetCaret(7);
+    view.InsertText("X");  // "abcdefX"
+    view.Undo();
+    view.SetSelStart(1);
+    view.SetSelLength(3);
+    view.Redo();
+    EXPECT_EQ(view.text, "abcdefX\r");
+}
