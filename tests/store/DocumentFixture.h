@@ -2,6 +2,7 @@
 // -29, window-text colour), with a fresh program state, and helpers for byte images.
 #pragma once
 
+#include "ByteImages.h"
 #include "TestHost.h"
 #include "app/Program.h"
 #include "platform/Stream.h"
@@ -14,7 +15,6 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<std::uint8_t>;
 
 // "01 00 04 ..." as bytes; anything but hex digits separates them.
 inline Bytes Hex(const std::string& text)

@@ -43,20 +43,6 @@ void ExpectConsistent(const TEditeur& view)
     EXPECT_LE(view.workMode, 1);
 }
 
-Bytes Le32(std::int32_t v)
-{
-    Bytes b(4);
-    for (int k = 0; k < 4; ++k) b[k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
-    return b;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 }  // namespace
 
 TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)

@@ -1,3 +1,4 @@
+#include "ByteImages.h"
 #include "ViewFixture.h"
 #include "platform/Keys.h"
 #include "view/Blocks.h"
@@ -152,22 +153,6 @@ TEST_F(JournalTest, RecordsOfAnotherDocumentReplayWithinBounds)
 }  // namespace
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Le32(std::int32_t v)
-{
-    const auto u = static_cast<std::uint32_t>(v);
-    return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8), static_cast<std::uint8_t>(u >> 16),
-            static_cast<std::uint8_t>(u >> 24)};
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 // length L | kind | payload | L, with L = 5 + payload size.
 Bytes Framed(std::uint8_t kind, const Bytes& payload)
