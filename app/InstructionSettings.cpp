@@ -51,19 +51,21 @@ void ReadInstruction(platform::Stream& s, InstructionSettings& in)
         std::uint8_t b = value ? 1 : 0;
         if (s.ReadValue(b) == 1) value = b != 0;
     };
+    // A field that the version lacks gets its default, unless the data ended before the place
+    // where it would stand: then, like every field the data does not reach, it is kept.
     if (version >= 1) {
         readBool(in.speakOnOpen);
-    } else {
+    } else if (!s.ReadingEnded()) {
         in.speakOnOpen = false;
     }
     if (version >= 3) {
         readBool(in.spokenOnly);
-    } else {
+    } else if (!s.ReadingEnded()) {
         in.spokenOnly = false;
     }
     if (version >= 2) {
         s.ReadValue(in.displayDelay);
-    } else {
+    } else if (!s.ReadingEnded()) {
         in.displayDelay = 5;
     }
     if (version >= 4) {

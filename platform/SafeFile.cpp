@@ -5,8 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,15 +34,16 @@ std::vector<std::uint8_t> LoadFile(const std::string& path)
 
 namespace {
 
-// Closes a descriptor and removes the temporary file unless the save went through.
+// Removes the temporary file unless the save went through, then closes it (which drops
+// its lock).
 struct TempFile {
     std::string path;
     int fd = -1;
     bool committed = false;
     ~TempFile()
     {
-        if (fd >= 0) ::close(fd);
         if (!committed && !path.empty()) ::unlink(path.c_str());
+        if (fd >= 0) ::close(fd);
     }
 };
 
@@ -69,6 +73,83 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t n)
     throw FileCreateError(message);
 }
 
+// The temporary file of a save of `name`: "." + name + "." + the six letters or digits that
+// mkstemp puts in place of its XXXXXX.
+constexpr std::size_t kTempSuffixLength = 6;
+
+std::string TempPattern(const std::string& name) { return "." + name + ".XXXXXX"; }
+
+bool IsTempOf(std::string_view entry, const std::string& name)
+{
+    const std::size_t headLength = 1 + name.size() + 1;
+    if (entry.size() != headLength + kTempSuffixLength) return false;
+    if (entry[0] != '.' || entry.substr(1, name.size()) != name || entry[headLength - 1] != '.') return false;
+    for (char c : entry.substr(headLength)) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// Removes what earlier saves of `name` left in folder when they were killed before their
+// rename. A save under way holds a lock on its temporary file for as long as the file has
+// that name, and the system drops the lock when its process dies: a file that can be locked
+// is a leftover. Only our own regular files of the exact pattern are touched; anything that
+// cannot be checked is left alone.
+void RemoveLeftoverTemps(const fs::path& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTempOf(entry->d_name, name)) continue;
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::openat(dirFd, entry->d_name, O_RDONLY | kFlags);
+        // A save of a write-only document leaves a write-only file.
+        if (fd < 0 && errno == EACCES) fd = ::openat(dirFd, entry->d_name, O_WRONLY | kFlags);
+        if (fd < 0) continue;
+        struct stat st {};
+        struct stat now {};
+        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Creates and locks the temporary file of a save (see RemoveLeftoverTemps). Returns false
+// with errno set when the folder refuses it.
+bool CreateLockedTemp(const fs::path& folder, const std::string& name, TempFile& temp)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temp.path = (folder / TempPattern(name)).string();
+        temp.fd = ::mkstemp(temp.path.data());
+        if (temp.fd < 0) {
+            temp.path.clear();
+            return false;
+        }
+        // Another save's clean-up may have taken the file between its creation and the lock:
+        // a name that no longer leads to our file is given up for a new one. Where the file
+        // system has no locks the save goes on without one (and no clean-up removes it).
+        const bool taken = ::flock(temp.fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat mine {};
+        struct stat named {};
+        if (!taken && ::fstat(temp.fd, &mine) == 0 && ::lstat(temp.path.c_str(), &named) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino) {
+            return true;
+        }
+        ::close(temp.fd);
+        temp.fd = -1;
+        temp.path.clear();
+    }
+    errno = EEXIST;
+    return false;
+}
+
 }  // namespace
 
 void SaveFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes)
@@ -90,14 +171,11 @@ void SaveFileReplacing(const std::string& path, const std::vector<std::uint8_t>&
     if (folder.empty()) folder = ".";
     if (!fs::is_directory(folder, ec)) Fail(path, ENOTDIR, previousExists);
 
+    // Leftovers go first: the space they take may be what this save needs.
+    const std::string name = target.filename().string();
+    RemoveLeftoverTemps(folder, name);
     TempFile temp;
-    temp.path = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    temp.fd = ::mkstemp(temp.path.data());
-    if (temp.fd < 0) {
-        const int err = errno;
-        temp.path.clear();
-        Fail(path, err, previousExists);
-    }
+    if (!CreateLockedTemp(folder, name, temp)) Fail(path, errno, previousExists);
     // The new file gets the permissions of the one it replaces, or those of a new file.
     mode_t mode = 0;
     if (previousExists) {
@@ -112,11 +190,8 @@ void SaveFileReplacing(const std::string& path, const std::vector<std::uint8_t>&
     if (!WriteAll(temp.fd, bytes.data(), bytes.size()) || ::fsync(temp.fd) != 0) {
         Fail(path, errno, previousExists);
     }
-    if (::close(temp.fd) != 0) {
-        temp.fd = -1;
-        Fail(path, errno, previousExists);
-    }
-    temp.fd = -1;
+    // Renamed while still open and locked, so that no clean-up takes it for a leftover; the
+    // bytes are on the disk already (fsync), so closing has nothing left to report.
     if (::rename(temp.path.c_str(), target.c_str()) != 0) Fail(path, errno, previousExists);
     temp.committed = true;
 

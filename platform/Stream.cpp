@@ -10,7 +10,7 @@
 
 namespace platform {
 
-std::size_t MemoryStream::Read(void* buffer, std::size_t n)
+std::size_t MemoryStream::ReadSome(void* buffer, std::size_t n)
 {
     const std::size_t avail = pos_ < data_.size() ? data_.size() - pos_ : 0;
     const std::size_t count = std::min(n, avail);
@@ -27,7 +27,7 @@ void MemoryStream::Write(const void* buffer, std::size_t n)
     pos_ += n;
 }
 
-void MemoryStream::Seek(std::int64_t position)
+void MemoryStream::SeekTo(std::int64_t position)
 {
     pos_ = static_cast<std::size_t>(std::clamp<std::int64_t>(position, 0, Size()));
 }
@@ -54,7 +54,7 @@ FileStream::~FileStream()
     if (file_) std::fclose(file_);
 }
 
-std::size_t FileStream::Read(void* buffer, std::size_t n) { return std::fread(buffer, 1, n, file_); }
+std::size_t FileStream::ReadSome(void* buffer, std::size_t n) { return std::fread(buffer, 1, n, file_); }
 
 void FileStream::Write(const void* buffer, std::size_t n)
 {
@@ -66,7 +66,7 @@ void FileStream::Write(const void* buffer, std::size_t n)
 
 std::int64_t FileStream::Position() const { return static_cast<std::int64_t>(std::ftell(file_)); }
 
-void FileStream::Seek(std::int64_t position) { std::fseek(file_, static_cast<long>(position), SEEK_SET); }
+void FileStream::SeekTo(std::int64_t position) { std::fseek(file_, static_cast<long>(position), SEEK_SET); }
 
 std::int64_t FileStream::Size() const
 {

@@ -3,6 +3,11 @@
 // Values are little-endian. The plain Read comes back short at the end of the data without
 // an error: a value that is read only in part keeps the bytes that were not read, so a short
 // file leaves the fields it does not reach as they were.
+//
+// A stream whose reading has ended (a read came back short, or a reader stopped it because a
+// stored list ran past the end of the data) reads nothing more until it is repositioned:
+// every value read after that keeps what it held, so no field is ever taken from the bytes
+// of another one.
 #pragma once
 
 #include <cstddef>
@@ -18,15 +23,32 @@ class Stream {
 public:
     virtual ~Stream() = default;
 
-    // Reads up to n bytes; returns how many were read.
-    virtual std::size_t Read(void* buffer, std::size_t n) = 0;
+    // Reads up to n bytes; returns how many were read. Nothing once reading has ended; a
+    // short read ends it.
+    std::size_t Read(void* buffer, std::size_t n)
+    {
+        if (ended_) return 0;
+        const std::size_t got = ReadSome(buffer, n);
+        if (got < n) ended_ = true;
+        return got;
+    }
     // Writes n bytes or raises StreamWriteError.
     virtual void Write(const void* buffer, std::size_t n) = 0;
     virtual std::int64_t Position() const = 0;
-    virtual void Seek(std::int64_t position) = 0;
+    // Moves to position; reading may go on from there.
+    void Seek(std::int64_t position)
+    {
+        ended_ = false;
+        SeekTo(position);
+    }
     virtual std::int64_t Size() const = 0;
 
-    std::int64_t Remaining() const { return Size() - Position(); }
+    // The bytes that are left to read: none once reading has ended.
+    std::int64_t Remaining() const { return ended_ ? 0 : Size() - Position(); }
+
+    // Ends the reading: what the data holds from here on belongs to nothing that follows.
+    void EndReading() { ended_ = true; }
+    bool ReadingEnded() const { return ended_; }
 
     // Reads an integer (or a float) stored little-endian. Returns the number of bytes read.
     template <typename T>
@@ -49,7 +71,13 @@ public:
         Write(bytes, sizeof(T));
     }
 
+protected:
+    virtual std::size_t ReadSome(void* buffer, std::size_t n) = 0;
+    virtual void SeekTo(std::int64_t position) = 0;
+
 private:
+    bool ended_ = false;
+
     template <typename T>
     static void ToLittleEndian(T value, unsigned char* out)
     {
@@ -79,15 +107,17 @@ public:
     MemoryStream() = default;
     explicit MemoryStream(std::vector<std::uint8_t> data) : data_(std::move(data)) {}
 
-    std::size_t Read(void* buffer, std::size_t n) override;
     void Write(const void* buffer, std::size_t n) override;
     std::int64_t Position() const override { return static_cast<std::int64_t>(pos_); }
-    void Seek(std::int64_t position) override;
     std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
 
     // Cuts the data at the current position.
     void Truncate() { data_.resize(pos_); }
     const std::vector<std::uint8_t>& Data() const { return data_; }
+
+protected:
+    std::size_t ReadSome(void* buffer, std::size_t n) override;
+    void SeekTo(std::int64_t position) override;
 
 private:
     std::vector<std::uint8_t> data_;
@@ -106,15 +136,17 @@ public:
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
-    std::size_t Read(void* buffer, std::size_t n) override;
     void Write(const void* buffer, std::size_t n) override;
     std::int64_t Position() const override;
-    void Seek(std::int64_t position) override;
     std::int64_t Size() const override;
 
     // Pushes written data to the disk; raises StreamWriteError when that fails.
     void Flush();
     const std::string& Path() const { return path_; }
+
+protected:
+    std::size_t ReadSome(void* buffer, std::size_t n) override;
+    void SeekTo(std::int64_t position) override;
 
 private:
     std::FILE* file_ = nullptr;

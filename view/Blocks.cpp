@@ -12,12 +12,13 @@ void WriteString(platform::Stream& s, const std::string& text)
 
 void ReadString(platform::Stream& s, std::string& text)
 {
-    std::int32_t n = static_cast<std::int32_t>(text.size());
+    std::int32_t n = 0;
     if (s.ReadValue(n) < sizeof n) return;
     const std::int64_t count = std::clamp<std::int64_t>(n, 0, std::max<std::int64_t>(0, s.Remaining()));
     text.assign(static_cast<std::size_t>(count), '\0');
     const std::size_t got = count > 0 ? s.Read(text.data(), text.size()) : 0;
     text.resize(got);
+    if (count < n) s.EndReading();
 }
 
 void WriteFontName(platform::Stream& s, const std::string& utf8Name)
@@ -61,14 +62,6 @@ std::int32_t ClampFontHeight(std::int32_t height)
     return std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
 }
 
-std::int32_t ReadCount(platform::Stream& s, std::int64_t itemSize)
-{
-    std::int32_t n = 0;
-    if (s.ReadValue(n) < sizeof n || n <= 0) return 0;
-    const std::int64_t fits = itemSize > 0 ? s.Remaining() / itemSize : s.Remaining();
-    return static_cast<std::int32_t>(std::min<std::int64_t>(n, fits));
-}
-
 // --- The view's records -------------------------------------------------------------
 
 #include "view/uEditeur.h"
@@ -89,26 +82,23 @@ void TEditeur::WriteStyles(platform::Stream& s) const
 
 void TEditeur::ReadStyles(platform::Stream& s)
 {
-    const std::int32_t n = ReadCount(s, 1);
-    charStyles.assign(static_cast<std::size_t>(n), 0);
-    charStyles.resize(s.Read(charStyles.data(), charStyles.size()));
-    const std::int32_t m = ReadCount(s, kMinFontRecordSize + 4 + 3);
-    styles.clear();
-    for (std::int32_t k = 0; k < m; ++k) {
-        StyleEntry e;
-        ReadFontRecord(s, e.font);
-        s.ReadValue(e.color);
-        std::uint8_t flag = 0;
-        s.ReadValue(flag);
-        e.highlight = flag != 0;
-        flag = 0;
-        s.ReadValue(flag);
-        e.underline = flag != 0;
-        flag = 0;
-        s.ReadValue(flag);
-        e.frame = flag != 0;
-        styles.push_back(e);
+    // charStyles is a list of bytes: the entries that the data holds are read in one go.
+    std::int32_t n = 0;
+    if (s.ReadValue(n) == sizeof n) {
+        const std::int64_t count = std::clamp<std::int64_t>(n, 0, s.Remaining());
+        charStyles.assign(static_cast<std::size_t>(count), 0);
+        charStyles.resize(s.Read(charStyles.data(), charStyles.size()));
+        if (count < n) s.EndReading();
     }
+    ReadList(s, kMinFontRecordSize + 4 + 3, styles, [](platform::Stream& in, StyleEntry& e) {
+        ReadFontRecord(in, e.font);
+        in.ReadValue(e.color);
+        for (bool* flag : {&e.highlight, &e.underline, &e.frame}) {
+            std::uint8_t b = 0;
+            in.ReadValue(b);
+            *flag = b != 0;
+        }
+    });
     MakeStylesConsistent();
 }
 
@@ -142,15 +132,11 @@ void TEditeur::WriteCuts(platform::Stream& s) const
 void TEditeur::ReadCuts(platform::Stream& s, int version)
 {
     const bool withPause = version >= 2;
-    const std::int32_t count = ReadCount(s, withPause ? 16 : 12);
-    cuts.clear();
-    for (std::int32_t k = 0; k < count; ++k) {
-        Cut c;
-        s.ReadValue(c.position);
-        s.ReadValue(c.markWidth);
-        s.ReadValue(c.markHeight);
+    ReadList(s, withPause ? 16 : 12, cuts, [withPause](platform::Stream& in, Cut& c) {
+        in.ReadValue(c.position);
+        in.ReadValue(c.markWidth);
+        in.ReadValue(c.markHeight);
         c.pause = 2;
-        if (withPause) s.ReadValue(c.pause);
-        cuts.push_back(c);
-    }
+        if (withPause) in.ReadValue(c.pause);
+    });
 }

@@ -2,18 +2,25 @@
 // the font record. All values are little-endian, field after field.
 //
 // Readers never read outside the data nor allocate more than the remaining bytes can hold,
-// whatever a count says; a value that the data does not reach keeps what it had.
+// whatever a count says; a value that the data does not reach keeps what it had. A list
+// whose count runs past the end of the data gives the items that fit whole, and reading
+// stops there (Stream::EndReading): nothing after the list is taken from the bytes that
+// follow, which belong to the list's missing items, not to the fields after it.
 #pragma once
 
 #include "platform/Font.h"
 #include "platform/Stream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // i32 byte count, then the bytes (Windows-1252), no terminator.
 void WriteString(platform::Stream& s, const std::string& text);
-// A count beyond the remaining bytes reads what remains; a negative count reads nothing.
+// A count beyond the remaining bytes reads what remains and ends the reading; a negative
+// count reads nothing. A count that is not there leaves text as it was.
 void ReadString(platform::Stream& s, std::string& text);
 // The stored size of a string.
 inline std::size_t StringSize(const std::string& text) { return 4 + text.size(); }
@@ -35,6 +42,27 @@ std::int32_t ClampFontHeight(std::int32_t height);
 // The fewest bytes a font record can take (an empty name).
 constexpr std::int64_t kMinFontRecordSize = 4 + 4 + 4 + 1 + 1 + 4;
 
-// Reads a count and keeps it within what the remaining bytes can hold when each item takes
-// at least itemSize bytes; a negative count gives 0.
-std::int32_t ReadCount(platform::Stream& s, std::int64_t itemSize);
+// Reads a list stored as an i32 count and its items, each taking at least minItemSize bytes
+// (1 or more). Once the count is read, list is emptied and gets the items in stored order,
+// each read by readItem(stream, item) into a value-initialised T and kept only when it was
+// read whole; a count of 0 or less gives an empty list. When the count asks for more items
+// than the data holds, the items that fit are kept and the reading ends. Without its count
+// the list keeps what it held.
+template <typename T, typename ReadItem>
+void ReadList(platform::Stream& s, std::int64_t minItemSize, std::vector<T>& list, ReadItem&& readItem)
+{
+    std::int32_t count = 0;
+    if (s.ReadValue(count) < sizeof count) return;
+    list.clear();
+    if (count <= 0) return;
+    // Bounds the work and the memory by the bytes, whatever the count says.
+    const std::int64_t fits = s.Remaining() / std::max<std::int64_t>(1, minItemSize);
+    const std::int64_t tries = std::min<std::int64_t>(count, fits);
+    for (std::int64_t k = 0; k < tries; ++k) {
+        T item{};
+        readItem(s, item);
+        if (s.ReadingEnded()) return;  // the item runs past the end: it does not fit
+        list.push_back(std::move(item));
+    }
+    if (tries < count) s.EndReading();
+}

@@ -43,15 +43,11 @@ void TEditeur::WriteVocalisations(platform::Stream& s) const
 
 void TEditeur::ReadVocalisations(platform::Stream& s)
 {
-    const std::int32_t count = ReadCount(s, 4 + 4 + 4);
-    vocalChanges.clear();
-    for (std::int32_t k = 0; k < count; ++k) {
-        ModifSon m;
-        s.ReadValue(m.start);
-        s.ReadValue(m.length);
-        ReadString(s, m.spoken);
-        vocalChanges.push_back(std::move(m));
-    }
+    ReadList(s, 4 + 4 + 4, vocalChanges, [](platform::Stream& in, ModifSon& m) {
+        in.ReadValue(m.start);
+        in.ReadValue(m.length);
+        ReadString(in, m.spoken);
+    });
 }
 
 void TEditeur::WriteStopPoints(platform::Stream& s) const
@@ -65,14 +61,10 @@ void TEditeur::WriteStopPoints(platform::Stream& s) const
 
 void TEditeur::ReadStopPoints(platform::Stream& s)
 {
-    const std::int32_t count = ReadCount(s, 8);
-    stopPoints.clear();
-    for (std::int32_t k = 0; k < count; ++k) {
-        StopPoint p;
-        s.ReadValue(p.first);
-        s.ReadValue(p.last);
-        stopPoints.push_back(p);
-    }
+    ReadList(s, 8, stopPoints, [](platform::Stream& in, StopPoint& p) {
+        in.ReadValue(p.first);
+        in.ReadValue(p.last);
+    });
 }
 
 void TEditeur::WriteWorkState(platform::Stream& s) const

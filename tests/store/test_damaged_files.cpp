@@ -68,7 +68,15 @@ TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)
                 ReadSituationFrom(s, view, keep);
             }
             ExpectConsistent(view);
-            EXPECT_EQ(s.Position(), static_cast<std::int64_t>(length));
+            // A whole file is read to its end; a cut one ends the reading, at its end or
+            // earlier, where a list ran past it.
+            if (length == whole->size()) {
+                EXPECT_EQ(s.Position(), static_cast<std::int64_t>(length));
+                EXPECT_FALSE(s.ReadingEnded());
+            } else {
+                EXPECT_LE(s.Position(), static_cast<std::int64_t>(length));
+                EXPECT_TRUE(s.ReadingEnded());
+            }
             EXPECT_FALSE(view.loadingSituation);
         }
     }

@@ -8,12 +8,14 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -217,4 +219,103 @@ TEST(SafeSave, MissingFilesAndFoldersGiveThePlatformsMessages)
                   "Impossible de créer le fichier \"" + noFolder + "\". Le chemin d'accès spécifié est introuvable.");
     }
     EXPECT_FALSE(fs::exists(noFolder));
+}
+
+namespace {
+
+// Saves path in a child process that the file size limit kills part way into the write.
+void KillASave(const std::string& path)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            platform::SaveFileReplacing(path, Big(1 << 20));
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(SafeSave, TheNextSaveRemovesWhatKilledSavesLeftAndNothingElse)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/lecture.qor";
+    WriteText(path, "version du matin");
+
+    // Real leftovers: saves killed in the middle of their write. Each one clears what the
+    // one before it left, so they do not pile up.
+    for (int k = 0; k < 5; ++k) KillASave(path);
+    std::vector<std::string> leftovers;
+    for (const std::string& name : NamesIn(folder)) {
+        if (name != "lecture.qor") leftovers.push_back(name);
+    }
+    ASSERT_EQ(leftovers.size(), 1u) << "only the last killed save's temporary file is there";
+    EXPECT_EQ(ReadAll(path), "version du matin");
+    for (const char* name : {".lecture.qor.a1B2c3", ".lecture.qor.ZZZZZZ", ".lecture.qor.000000"}) {
+        WriteText(folder + "/" + name, "laissé par une sauvegarde interrompue");
+        leftovers.push_back(name);
+    }
+
+    // What must stay, and why it is not a leftover of this document's saves.
+    struct Kept {
+        const char* name;
+        const char* why;
+    };
+    const Kept kept[] = {
+        {".lecture.qor.abc12", "five characters after the dot"},
+        {".lecture.qor.abc1234", "seven characters after the dot"},
+        {"lecture.qor.abc123", "no leading dot"},
+        {".lecture.qor-abc123", "another separator"},
+        {".lecture.qor.abc_12", "not only letters and digits"},
+        {".Lecture.qor.abc123", "another document (case differs)"},
+        {".lecture.qorx.abc12", "another document whose name begins with ours"},
+        {".autre.qor.abc123", "another document's leftover"},
+        {".lecture.qor.locked", "a save under way holds it locked"},
+        {"lecture.qor.bak", "the user's own copy"},
+    };
+    for (const Kept& k : kept) WriteText(folder + "/" + k.name, k.why);
+    fs::create_directory(folder + "/.lecture.qor.folder");
+    WriteText(folder + "/cible.txt", "cible");
+    fs::create_symlink(folder + "/cible.txt", folder + "/.lecture.qor.link01");
+    const int holder = ::open((folder + "/.lecture.qor.locked").c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    // One of the pattern that belongs to someone else, where the test may hand it over.
+    const std::string foreign = folder + "/.lecture.qor.autre1";
+    WriteText(foreign, "à un autre utilisateur");
+    const bool foreignMade = ::geteuid() == 0 && ::chown(foreign.c_str(), 65534, 65534) == 0;
+    if (!foreignMade) fs::remove(foreign);
+
+    platform::SaveFileReplacing(path, {'n', 'e', 'u', 'f'});
+    ::close(holder);
+
+    EXPECT_EQ(ReadAll(path), "neuf");
+    for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+    for (const Kept& k : kept) EXPECT_EQ(ReadAll(folder + "/" + k.name), k.why) << k.name;
+    EXPECT_TRUE(fs::is_directory(folder + "/.lecture.qor.folder"));
+    EXPECT_TRUE(fs::is_symlink(folder + "/.lecture.qor.link01"));
+    EXPECT_EQ(ReadAll(folder + "/cible.txt"), "cible");
+    if (foreignMade) EXPECT_TRUE(fs::exists(foreign));
+    const std::size_t expected = 1 + std::size(kept) + 3 + (foreignMade ? 1 : 0);
+    EXPECT_EQ(NamesIn(folder).size(), expected) << "nothing else is left beside the document";
 }
