@@ -145,10 +145,13 @@ private:
     void FormActivate();
     void FormResize();
     bool FormKeyDown(class QKeyEvent* event);
+    // The input method's commit, typed into the view while it has the keys.
+    void FormInputMethod(class QInputMethodEvent* event);
     // Whether the key event matches the shortcut of a disabled menu item.
     bool IsDisabledShortcut(const class QKeyEvent* event) const;
     bool IsMenuShortcut(const class QKeyEvent* event) const;
     void EditNomEleveEnter();
+    void combohstEnter();
 
     // Command handlers
     void Coller1Click();
