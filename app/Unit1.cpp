@@ -548,14 +548,16 @@ void TFqor::resizeEvent(QResizeEvent* event)
 
 void TFqor::closeEvent(QCloseEvent* event)
 {
+    // The close box, the system's close key and "Quitter" all end here, and all ask first.
+    if (!AskSaveCurrentWork()) {
+        event->ignore();
+        return;
+    }
     TheProgram().closing = true;
     event->accept();
 }
 
-void TFqor::Quitter1Click()
-{
-    if (AskSaveCurrentWork()) close();
-}
+void TFqor::Quitter1Click() { close(); }
 
 void TFqor::guidesvisibles1Click()
 {
@@ -820,7 +822,8 @@ bool TFqor::AskSaveCurrentWork()
     if (!Editor().modified) return true;
     switch (platform::UserDialogs().Confirm("Voulez-vous enregistrer le travail en cours ?")) {
     case platform::ModalResult::Yes:
-        // Going on after a save that failed would lose the work that the user wanted kept.
+        // Going on after a save that failed or was cancelled would lose the work that the
+        // user wanted kept.
         return SaveCommand();
     case platform::ModalResult::No: return true;
     default: return false;
@@ -903,7 +906,8 @@ bool TFqor::SaveCommand()
 
 bool TFqor::SaveAsCommand()
 {
-    return platform::Guarded([&] {
+    bool written = false;
+    platform::Guarded([&] {
         SaveDialog1.filter = "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*";
         SaveDialog1.title = "Ouverture fichiers Brivalte";
         SaveDialog1.defaultExt = ".qor";
@@ -916,7 +920,9 @@ bool TFqor::SaveAsCommand()
             return;
         }
         WriteDocument(file);
+        written = true;
     });
+    return written;
 }
 
 void TFqor::Enregistrer1Click() { SaveCommand(); }
