@@ -435,7 +435,10 @@ void TFqor::SetCurrentFileName(const std::string& name)
 void TFqor::GiveKeysToView()
 {
     Dummy->setFocus(Qt::OtherFocusReason);
-    Editor().keysToView = Dummy->hasFocus();
+    // A click can reach the view before the window system has made the window active; the
+    // focus holder then takes the keyboard as the window becomes active, and the keys are
+    // the view's all the same.
+    Editor().keysToView = Dummy->hasFocus() || (!isActiveWindow() && focusWidget() == Dummy);
 }
 
 void TFqor::EditNomEleveEnter() { Editor().keysToView = !EditNomEleve->hasFocus(); }

@@ -189,4 +189,23 @@ TEST_F(Typing, TheHistoryListTakesTheKeysBackFromTheView)
     EXPECT_EQ(view().text.size(), 4u);
 }
 
+TEST_F(Typing, AClickOnTheViewOfAnInactiveWindowGivesItTheKeys)
+{
+    // Another window is active when the view is clicked, as when the teacher comes back from
+    // another program and clicks straight into the text.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(window->isActiveWindow());
+    ClickView();
+    EXPECT_TRUE(view().keysToView);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(window->Dummy->hasFocus());
+    Type(QStringLiteral("oui"));
+    EXPECT_EQ(view().text, "oui\r");
+}
+
 }  // namespace
