@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,30 @@ platform::Shift ShiftOf(Qt::KeyboardModifiers m)
 QKeySequence SequenceOf(const QKeyEvent* e)
 {
     return QKeySequence(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(e->key())));
+}
+
+// Whether a key held with these modifiers types its character. A key held with Ctrl, Alt or
+// Meta is a command and types nothing; AltGr, which French keyboards need for € @ # { },
+// does type. X11 reports AltGr as the group switch; Windows, and X11 behind some remote
+// desktops, as Ctrl and Alt together.
+bool TypesItsCharacter(Qt::KeyboardModifiers m)
+{
+    if (m & Qt::GroupSwitchModifier) return true;
+    if ((m & Qt::ControlModifier) && (m & Qt::AltModifier)) return true;
+    return !(m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// The Windows-1252 bytes that typed text (a key's character, an input method's commit)
+// gives the view, one by one as the keys would. A character that the code page cannot hold
+// is left out, as a key without one types nothing; so is DEL, which the Delete key carries.
+std::string TypedBytes(const QString& typed)
+{
+    std::string bytes;
+    for (const char32_t cp : typed.toUcs4()) {
+        const int b = platform::UnicodeToWin1252(cp);
+        if (b >= 0 && b != 0x7F) bytes.push_back(static_cast<char>(b));
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -410,10 +435,16 @@ void TFqor::SetCurrentFileName(const std::string& name)
 void TFqor::GiveKeysToView()
 {
     Dummy->setFocus(Qt::OtherFocusReason);
-    Editor().keysToView = Dummy->hasFocus();
+    // A click can reach the view before the window system has made the window active; the
+    // focus holder then takes the keyboard as the window becomes active, and the keys are
+    // the view's all the same.
+    Editor().keysToView = Dummy->hasFocus() || (!isActiveWindow() && focusWidget() == Dummy);
 }
 
 void TFqor::EditNomEleveEnter() { Editor().keysToView = !EditNomEleve->hasFocus(); }
+
+// A situation's name can be typed into the history list as into the name box.
+void TFqor::combohstEnter() { Editor().keysToView = !combohst->hasFocus(); }
 
 void TFqor::FormActivate()
 {
@@ -456,18 +487,25 @@ bool TFqor::FormKeyDown(QKeyEvent* event)
     TEditeur& view = Editor();
     if (!view.keysToView) return false;
     view.HandleKeyDown(VirtualKeyOf(event), ShiftOf(event->modifiers()));
-    // The character of the key, as the view's Windows-1252 text holds it.
-    const QString typed = event->text();
-    if (typed.size() == 1 && event->key() != Qt::Key_Delete) {
-        const int byte = platform::UnicodeToWin1252(typed.at(0).unicode());
-        if (byte >= 0) view.HandleKeyPress(static_cast<unsigned char>(byte));
+    if (TypesItsCharacter(event->modifiers())) {
+        for (const char byte : TypedBytes(event->text())) view.HandleKeyPress(static_cast<unsigned char>(byte));
     }
     return true;
+}
+
+void TFqor::FormInputMethod(QInputMethodEvent* event)
+{
+    // Dead keys and composed characters (the circumflex, then "e") arrive as the input
+    // method's commit to the focus holder, not as key presses.
+    TEditeur& view = Editor();
+    for (const char byte : TypedBytes(event->commitString())) view.HandleKeyPress(static_cast<unsigned char>(byte));
+    event->accept();
 }
 
 bool TFqor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == EditNomEleve && event->type() == QEvent::FocusIn) EditNomEleveEnter();
+    if (watched == combohst && event->type() == QEvent::FocusIn) combohstEnter();
 
     if (watched == BoutBalayage && event->type() == QEvent::KeyPress &&
         BoutBalayageKeyDown(static_cast<QKeyEvent*>(event))) {
@@ -486,6 +524,12 @@ bool TFqor::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress:
         if (FormKeyDown(static_cast<QKeyEvent*>(event))) return true;
+        break;
+    case QEvent::InputMethod:
+        if (Editor().keysToView) {
+            FormInputMethod(static_cast<QInputMethodEvent*>(event));
+            return true;
+        }
         break;
     default:
         break;
@@ -507,14 +551,16 @@ void TFqor::resizeEvent(QResizeEvent* event)
 
 void TFqor::closeEvent(QCloseEvent* event)
 {
+    // The close box, the system's close key and "Quitter" all end here, and all ask first.
+    if (!AskSaveCurrentWork()) {
+        event->ignore();
+        return;
+    }
     TheProgram().closing = true;
     event->accept();
 }
 
-void TFqor::Quitter1Click()
-{
-    if (AskSaveCurrentWork()) close();
-}
+void TFqor::Quitter1Click() { close(); }
 
 void TFqor::guidesvisibles1Click()
 {
@@ -779,7 +825,8 @@ bool TFqor::AskSaveCurrentWork()
     if (!Editor().modified) return true;
     switch (platform::UserDialogs().Confirm("Voulez-vous enregistrer le travail en cours ?")) {
     case platform::ModalResult::Yes:
-        // Going on after a save that failed would lose the work that the user wanted kept.
+        // Going on after a save that failed or was cancelled would lose the work that the
+        // user wanted kept.
         return SaveCommand();
     case platform::ModalResult::No: return true;
     default: return false;
@@ -862,7 +909,8 @@ bool TFqor::SaveCommand()
 
 bool TFqor::SaveAsCommand()
 {
-    return platform::Guarded([&] {
+    bool written = false;
+    platform::Guarded([&] {
         SaveDialog1.filter = "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*";
         SaveDialog1.title = "Ouverture fichiers Brivalte";
         SaveDialog1.defaultExt = ".qor";
@@ -875,7 +923,9 @@ bool TFqor::SaveAsCommand()
             return;
         }
         WriteDocument(file);
+        written = true;
     });
+    return written;
 }
 
 void TFqor::Enregistrer1Click() { SaveCommand(); }

@@ -48,8 +48,8 @@ public:
     void EditCutPause();
 
     // --- File commands ---
-    // When the document is modified, asks whether to save it first: false for Annuler (and
-    // when the save that Oui asked for failed), true otherwise.
+    // When the document is modified, asks whether to save it first: false for Annuler, and
+    // when the save that Oui asked for failed or its dialog was cancelled; true otherwise.
     bool AskSaveCurrentWork();
     // Save, open and import; errors of the file system are raised, and a failed save leaves
     // the previous file, the current file name and the modified flag as they were.
@@ -145,10 +145,13 @@ private:
     void FormActivate();
     void FormResize();
     bool FormKeyDown(class QKeyEvent* event);
+    // The input method's commit, typed into the view while it has the keys.
+    void FormInputMethod(class QInputMethodEvent* event);
     // Whether the key event matches the shortcut of a disabled menu item.
     bool IsDisabledShortcut(const class QKeyEvent* event) const;
     bool IsMenuShortcut(const class QKeyEvent* event) const;
     void EditNomEleveEnter();
+    void combohstEnter();
 
     // Command handlers
     void Coller1Click();
@@ -177,7 +180,7 @@ private:
     void Enregistrer1Click();
     void Enregistrersous1Click();
     void Viderletexte1Click();
-    // "Enregistrer" and "Enregistrer sous"; false when an error was reported.
+    // "Enregistrer" and "Enregistrer sous"; true when the document was written.
     bool SaveCommand();
     bool SaveAsCommand();
     void guidesvisibles1Click();

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -150,15 +151,18 @@ TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening
     EXPECT_NE(ReadAll(other).find("Autre texte modifi\xE9"), std::string::npos);
     EXPECT_EQ(view().text, "Troisi\xE8me\r");
 
-    // Oui on an unnamed document: the save dialog comes; cancelling it still goes on to the
-    // open dialog, and the changes are lost.
+    // Oui on an unnamed document: the save dialog comes; cancelling it means that the work
+    // was not saved, so the open stops there and nothing is lost.
     window->Viderletexte1->trigger();
     view().SetText("jamais enregistr\xE9\r");
     dialogs.answers.push_back(ModalResult::Yes);
     dialogs.openPaths.push_back(other);
+    const std::size_t opensBefore = dialogs.openDialogs.size();
     window->Ouvrir1->trigger();
     EXPECT_EQ(dialogs.saveDialogs.size(), 1u);
-    EXPECT_EQ(view().text, "Autre texte modifi\xE9\r");
+    EXPECT_EQ(dialogs.openDialogs.size(), opensBefore);
+    EXPECT_EQ(view().text, "jamais enregistr\xE9\r");
+    EXPECT_TRUE(view().modified);
 }
 
 TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
@@ -370,4 +374,149 @@ TEST_F(FileCommandsTest, TheWorkedExampleIsWhatTheWindowWrites)
     const InstructionBounds& b = TheProgram().instruction.instructionBounds;
     EXPECT_EQ(b.width, window->width());
     EXPECT_EQ(b.height, 154);
+}
+
+namespace {
+
+// How the save that "Oui" asks for ends.
+enum class SaveEnd { Written, DialogCancelled, ReplaceRefused, Failed };
+
+const char* NameOf(SaveEnd e)
+{
+    switch (e) {
+    case SaveEnd::Written: return "written";
+    case SaveEnd::DialogCancelled: return "save dialog cancelled";
+    case SaveEnd::ReplaceRefused: return "replacing an existing file refused";
+    case SaveEnd::Failed: return "the file cannot be created";
+    }
+    return "";
+}
+
+struct UnsavedWorkTest : FileCommandsTest {
+    // Shows the window again with unsaved work in it, and scripts the save that ends as `end`.
+    // Returns the path that the save writes to, or would have written to.
+    std::string Prepare(const std::string& work, SaveEnd end)
+    {
+        window->show();
+        TheProgram().closing = false;
+        view().SetText(work);
+        window->SetCurrentFileName("sansnom.qor");
+        std::string target = Path("travail.qor");
+        std::filesystem::remove(target);
+        switch (end) {
+        case SaveEnd::Written: dialogs.savePaths.push_back(target); break;
+        case SaveEnd::DialogCancelled: break;
+        case SaveEnd::ReplaceRefused:
+            WriteBytes(target, "ancien");
+            dialogs.savePaths.push_back(target);
+            break;
+        case SaveEnd::Failed:
+            // A named document whose folder has gone: saved without a dialog, and refused.
+            target = Path("dossier-parti/travail.qor");
+            window->SetCurrentFileName(target);
+            break;
+        }
+        dialogs.answers.push_back(ModalResult::Yes);
+        if (end == SaveEnd::ReplaceRefused) dialogs.answers.push_back(ModalResult::No);
+        return target;
+    }
+};
+
+}  // namespace
+
+TEST_F(UnsavedWorkTest, TheCloseBoxAsksToSaveModifiedWorkAsQuitterDoes)
+{
+    const struct {
+        const char* checks;
+        bool modified;
+        ModalResult answer;
+        bool closes;
+    } answers[] = {
+        {"unmodified work closes without a question", false, ModalResult::None, true},
+        {"Annuler keeps the window open", true, ModalResult::Cancel, false},
+        {"Non closes without saving", true, ModalResult::No, true},
+    };
+    for (const auto& row : answers) {
+        SCOPED_TRACE(row.checks);
+        window->show();
+        TheProgram().closing = false;
+        view().SetText("Le loup\r");
+        view().modified = row.modified;
+        dialogs.confirmations.clear();
+        if (row.answer != ModalResult::None) dialogs.answers.push_back(row.answer);
+        // The close box: the window system's close request, as the title bar's button sends it.
+        window->windowHandle()->close();
+        EXPECT_EQ(dialogs.confirmations, row.modified ? std::vector<std::string>{kAskSave} : std::vector<std::string>{});
+        EXPECT_EQ(window->isVisible(), !row.closes);
+        EXPECT_EQ(TheProgram().closing, row.closes);
+        EXPECT_EQ(view().text, "Le loup\r");
+        EXPECT_TRUE(dialogs.saveDialogs.empty());
+    }
+
+    // Oui: the window closes only once the work is on disk.
+    for (const SaveEnd end : {SaveEnd::Written, SaveEnd::DialogCancelled, SaveEnd::ReplaceRefused, SaveEnd::Failed}) {
+        SCOPED_TRACE(NameOf(end));
+        const std::size_t errorsBefore = dialogs.errors.size();
+        const std::string target = Prepare("Le loup et l'agneau\r", end);
+        window->windowHandle()->close();
+        const bool saved = end == SaveEnd::Written;
+        EXPECT_EQ(window->isVisible(), !saved);
+        EXPECT_EQ(TheProgram().closing, saved);
+        EXPECT_EQ(view().modified, !saved);
+        EXPECT_EQ(view().text, "Le loup et l'agneau\r");
+        EXPECT_EQ(dialogs.errors.size(), errorsBefore + (end == SaveEnd::Failed ? 1u : 0u));
+        if (saved) {
+            EXPECT_NE(ReadAll(target).find("Le loup et l'agneau"), std::string::npos);
+        } else if (end == SaveEnd::ReplaceRefused) {
+            EXPECT_EQ(ReadAll(target), "ancien");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+        EXPECT_TRUE(dialogs.answers.empty()) << "every scripted question was asked";
+    }
+}
+
+TEST_F(UnsavedWorkTest, ACommandStopsWhenTheSaveThatOuiAskedForDidNotHappen)
+{
+    const std::string next = Path("suivant.txt");
+    WriteBytes(next, "Texte suivant.");
+    const struct {
+        const char* name;
+        QAction* TFqor::*command;
+        bool endsTheProgram;
+    } commands[] = {
+        {"Quitter", &TFqor::Quitter1, true},
+        {"Ouvrir", &TFqor::Ouvrir1, false},
+        {"Importer fichier \"txt\"", &TFqor::Importerfichiertxt1, false},
+    };
+    for (const auto& command : commands) {
+        for (const SaveEnd end : {SaveEnd::Written, SaveEnd::DialogCancelled, SaveEnd::ReplaceRefused, SaveEnd::Failed}) {
+            SCOPED_TRACE(std::string(command.name) + ", " + NameOf(end));
+            const std::string work = std::string("Travail pour ") + command.name + "\r";
+            const std::string target = Prepare(work, end);
+            dialogs.openPaths.clear();
+            dialogs.openPaths.push_back(next);
+            const std::size_t opensBefore = dialogs.openDialogs.size();
+            (window.get()->*command.command)->trigger();
+
+            const bool saved = end == SaveEnd::Written;
+            EXPECT_TRUE(dialogs.answers.empty()) << "every scripted question was asked";
+            if (!saved) {
+                // The command stops: nothing opened, nothing closed, the work still there.
+                EXPECT_EQ(dialogs.openDialogs.size(), opensBefore);
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_FALSE(TheProgram().closing);
+                EXPECT_EQ(view().text, work);
+                EXPECT_TRUE(view().modified);
+            } else if (command.endsTheProgram) {
+                EXPECT_FALSE(window->isVisible());
+                EXPECT_NE(ReadAll(target).find(work.substr(0, work.size() - 1)), std::string::npos);
+            } else {
+                // The work is on disk; the command goes on with the next file.
+                EXPECT_EQ(dialogs.openDialogs.size(), opensBefore + 1);
+                EXPECT_EQ(view().text, "Texte suivant.\r");
+                EXPECT_NE(ReadAll(target).find(work.substr(0, work.size() - 1)), std::string::npos);
+            }
+        }
+    }
 }

@@ -207,9 +207,10 @@ TEST_F(MainWindowTest, TheViewPaintsItsBackgroundAndGuides)
     EXPECT_EQ(QColor(img.pixel(img.width() / 2, 50)), QColor(Qt::white)) << "white background";
 }
 
-TEST_F(MainWindowTest, ClosingWithTheCloseBoxEndsWithoutAPrompt)
+TEST_F(MainWindowTest, ClosingUnmodifiedWorkWithTheCloseBoxEndsWithoutAPrompt)
 {
     ScriptedDialogs dialogs;
+    ASSERT_FALSE(view().modified);
     window->close();
     EXPECT_TRUE(TheProgram().closing);
     EXPECT_TRUE(dialogs.confirmations.empty());
