@@ -37,6 +37,24 @@ platform::Color PaletteColor(int index)
 
 }  // namespace
 
+std::unique_ptr<QorApplication> QorApplication::Start(int& argc, char** argv)
+{
+    PrepareProcess();
+    auto app = std::make_unique<QorApplication>(argc, argv);
+    app->CreateWindows();
+    app->ShowMainWindow();
+    return app;
+}
+
+void QorApplication::PrepareProcess()
+{
+    // A glyph cache limit raised above Qt's default (64 pixels) makes Qt 6.4 draw nothing for
+    // larger glyphs: the big sizes of the font dialog's sample, any widget's large text. The
+    // reading view caches its glyphs itself (platform/QtCanvas.cpp) and needs no such limit,
+    // so one inherited from the desktop's environment is dropped.
+    qunsetenv("QT_MAX_CACHED_GLYPH_SIZE");
+}
+
 QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("qor"));

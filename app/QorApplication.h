@@ -1,12 +1,23 @@
 // The application object. An error raised by any handler reaches the default error report
 // here: it is shown in the error box with its message and the program goes on.
+//
+// Start is the program's whole start-up, from the process environment to the main window on
+// the screen; main() runs its event loop, and the start-up tests go through the same Start.
 #pragma once
 
 #include <QApplication>
 
+#include <memory>
+
 class QorApplication : public QApplication {
     Q_OBJECT
 public:
+    // Prepares the process, makes the application object and its windows and shows the main
+    // window. argc and argv must outlive the application object.
+    static std::unique_ptr<QorApplication> Start(int& argc, char** argv);
+    // The environment Qt reads when the application object is made; called by Start first.
+    static void PrepareProcess();
+
     QorApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;

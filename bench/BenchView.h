@@ -54,7 +54,26 @@ public:
         : OffscreenImage(width, height), QuietHost(*canvas, {width, height})
     {
     }
+    const QImage& Image() const { return image; }
 };
+
+// The number of pixels that a full repaint of the view changes on its cleared background and
+// guides. A benchmark that paints checks it once before timing, so that it never times a
+// frame whose text was not drawn.
+inline long long PixelsPaintedOverBackground(TEditeur& view, const ImageHost& host)
+{
+    view.ClearView();
+    const QImage cleared = host.Image().copy();
+    view.PaintView();
+    const QImage& painted = host.Image();
+    long long changed = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(cleared.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        for (int x = 0; x < painted.width(); ++x) changed += a[x] != b[x];
+    }
+    return changed;
+}
 
 // About `length` characters of French prose in Windows-1252, with sentences, commas,
 // colons, questions and paragraphs.

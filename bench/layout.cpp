@@ -1,9 +1,12 @@
 // The reading view's layout on a long styled document: hit testing near the end, the
 // rectangle of the last character, a full repaint onto an offscreen image and the repaint
 // of a ten-word passage at the end, each with the line table and with the plain walk from
-// the first character that defines the answers. Zoom 1 and 1.2^5, a 950-pixel view.
+// the first character that defines the answers, at several zoom steps (zoom 1.2^step, as
+// the zoom buttons give it) in a 950-pixel view. The full repaint is checked once, before
+// it is timed, to draw the text.
 #include "BenchView.h"
 #include "app/Program.h"
+#include "app/QorApplication.h"
 
 #include <QGuiApplication>
 
@@ -55,12 +58,12 @@ void MakeDocument(TEditeur& view, double zoom)
     view.caret = static_cast<int>(L) - 5;
 }
 
-double ZoomOf(benchmark::State& state) { return state.range(0) == 0 ? 1.0 : std::pow(1.2, 5); }
+double ZoomOf(benchmark::State& state) { return std::pow(1.2, static_cast<double>(state.range(0))); }
 LayoutPath PathOf(benchmark::State& state) { return state.range(1) == 0 ? LayoutPath::LineTable : LayoutPath::PlainWalk; }
 void Label(benchmark::State& state)
 {
-    state.SetLabel(std::string(state.range(1) == 0 ? "line table" : "plain walk") + ", zoom " +
-                   (state.range(0) == 0 ? "1.0" : "1.2^5"));
+    state.SetLabel(std::string(state.range(1) == 0 ? "line table" : "plain walk") + ", zoom 1.2^" +
+                   std::to_string(state.range(0)));
 }
 
 void PosAtPointNearTheEnd(benchmark::State& state)
@@ -90,6 +93,10 @@ void FullPaint(benchmark::State& state)
     TEditeur view(host);
     MakeDocument(view, ZoomOf(state));
     view.layoutPath = PathOf(state);
+    if (PixelsPaintedOverBackground(view, host) == 0) {
+        state.SkipWithError("the repaint drew nothing over the background");
+        return;
+    }
     for (auto _ : state) view.PaintView();
     Label(state);
 }
@@ -109,23 +116,32 @@ void RefreshTenWordsAtTheEnd(benchmark::State& state)
     Label(state);
 }
 
+// Zoom step, layout path (0 line table, 1 plain walk).
 void Arguments(benchmark::internal::Benchmark* b)
 {
-    b->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+    b->Args({0, 0})->Args({5, 0})->Args({0, 1})->Args({5, 1})->Unit(benchmark::kMicrosecond);
+}
+// Painting also at the zoom buttons' higher steps, up to the last one (1.2^12).
+void PaintArguments(benchmark::internal::Benchmark* b)
+{
+    for (int path : {0, 1}) {
+        for (int step : {0, 5, 8, 12}) b->Args({step, path});
+    }
+    b->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
 
 BENCHMARK(PosAtPointNearTheEnd)->Apply(Arguments);
 BENCHMARK(CharRectOfTheLastCharacter)->Apply(Arguments);
-BENCHMARK(FullPaint)->Apply(Arguments);
+BENCHMARK(FullPaint)->Apply(PaintArguments);
 BENCHMARK(RefreshTenWordsAtTheEnd)->Apply(Arguments);
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // As the program does (app/main.cpp): large glyphs come from Qt's glyph cache.
-    setenv("QT_MAX_CACHED_GLYPH_SIZE", "1024", 0);
+    // The process environment of the program.
+    QorApplication::PrepareProcess();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

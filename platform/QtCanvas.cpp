@@ -5,10 +5,13 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -87,6 +90,75 @@ const QtCanvas::Metrics& MetricsFor(const Font& f, int dpi)
     return *cache.emplace(key, std::move(m)).first->second;
 }
 
+// Glyphs drawn on images, as coloured images made from the font's own alpha maps.
+//
+// Qt 6.4 caches glyph images only up to 64 pixels and fills the outlines of larger ones, ten
+// milliseconds and more for a screen of text at the view's higher zooms; raising its limit
+// (QT_MAX_CACHED_GLYPH_SIZE) makes it draw nothing at all for them. The alpha map of a glyph,
+// blended at a whole-pixel position, gives exactly the pixels of Qt's own cached drawing, so
+// the canvas keeps those images itself for every size up to kLargestImageGlyph. Their total
+// size is bounded: when a new image would pass the budget, all are dropped and made again
+// as they are needed.
+constexpr int kLargestImageGlyph = 512;                       // pixel size of the em
+constexpr std::size_t kGlyphImageBudget = 32u * 1024u * 1024u;  // bytes
+
+struct GlyphImage {
+    QImage image;  // premultiplied, in the text colour; null for a glyph without ink
+    QPoint offset;  // of the image's top-left corner from the glyph's origin on the baseline
+};
+
+class GlyphImages {
+public:
+    GlyphImage Get(const QtCanvas::Metrics& m, quint32 glyph, QRgb color)
+    {
+        std::lock_guard lock(mutex_);
+        const Key key{&m, glyph, color};
+        auto it = images_.find(key);
+        if (it != images_.end()) return it->second;
+        GlyphImage g = Make(m, glyph, color);
+        const std::size_t size = static_cast<std::size_t>(g.image.sizeInBytes()) + sizeof(GlyphImage) + 64;
+        if (bytes_ + size > kGlyphImageBudget) {
+            images_.clear();
+            bytes_ = 0;
+        }
+        bytes_ += size;
+        return images_.emplace(key, std::move(g)).first->second;
+    }
+
+private:
+    using Key = std::tuple<const QtCanvas::Metrics*, quint32, QRgb>;
+
+    static GlyphImage Make(const QtCanvas::Metrics& m, quint32 glyph, QRgb color)
+    {
+        GlyphImage g;
+        const QImage alpha = m.raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing).convertToFormat(QImage::Format_Alpha8);
+        if (alpha.isNull() || alpha.width() == 0 || alpha.height() == 0) return g;
+        const QRectF box = m.raw.boundingRect(glyph);
+        g.offset = QPoint(static_cast<int>(std::lround(box.x())), static_cast<int>(std::lround(box.y())));
+        g.image = QImage(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+        const int r = qRed(color), gr = qGreen(color), b = qBlue(color);
+        for (int y = 0; y < alpha.height(); ++y) {
+            const uchar* a = alpha.constScanLine(y);
+            auto* out = reinterpret_cast<QRgb*>(g.image.scanLine(y));
+            for (int x = 0; x < alpha.width(); ++x) {
+                const int k = a[x];
+                out[x] = qRgba((r * k + 127) / 255, (gr * k + 127) / 255, (b * k + 127) / 255, k);
+            }
+        }
+        return g;
+    }
+
+    std::mutex mutex_;
+    std::map<Key, GlyphImage> images_;
+    std::size_t bytes_ = 0;
+};
+
+GlyphImages& TheGlyphImages()
+{
+    static GlyphImages images;
+    return images;
+}
+
 }  // namespace
 
 QFont ToQFont(const Font& f) { return MetricsFor(f, PixelsPerInch()).font; }
@@ -99,6 +171,9 @@ QColor ToQColor(Color c)
 
 QtCanvas::QtCanvas(QPaintDevice* device) : painter_(device), dpi_(device->logicalDpiY())
 {
+    // Printers and vector devices get the glyphs as glyphs; images get pixels.
+    const QPaintEngine* engine = painter_.paintEngine();
+    raster_ = engine && engine->type() == QPaintEngine::Raster;
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -139,24 +214,50 @@ void QtCanvas::TextOut(int x, int y, std::string_view s)
     const Rect cell{x, y, x + w, y + m.cellHeight};
     if (brush.style == BrushStyle::Solid) painter_.fillRect(QRect(x, y, w, m.cellHeight), ToQColor(brush.color));
     if (m.raw.isValid()) {
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        glyphs.reserve(static_cast<qsizetype>(s.size()));
-        positions.reserve(static_cast<qsizetype>(s.size()));
-        int gx = x;
-        for (unsigned char b : s) {
-            if (m.advance[b] > 0 && b != 32 && b != 160) {
-                glyphs.push_back(m.glyph[b]);
-                positions.push_back(QPointF(gx, y + m.ascent));
+        const QColor color = ToQColor(font_.color);
+        const int baseline = y + m.ascent;
+        if (raster_ && m.font.pixelSize() <= kLargestImageGlyph) {
+            GlyphImages& images = TheGlyphImages();
+            int gx = x;
+            for (unsigned char b : s) {
+                if (m.advance[b] > 0 && b != 32 && b != 160) {
+                    const GlyphImage g = images.Get(m, m.glyph[b], color.rgb());
+                    if (!g.image.isNull()) painter_.drawImage(QPoint(gx + g.offset.x(), baseline + g.offset.y()), g.image);
+                }
+                gx += m.advance[b];
             }
-            gx += m.advance[b];
+        } else if (raster_) {
+            // Glyphs too large to keep as images are filled from their outlines, whatever limit
+            // Qt's own glyph cache was given.
+            painter_.save();
+            painter_.setRenderHint(QPainter::Antialiasing, true);
+            int gx = x;
+            for (unsigned char b : s) {
+                if (m.advance[b] > 0 && b != 32 && b != 160)
+                    painter_.fillPath(m.raw.pathForGlyph(m.glyph[b]).translated(gx, baseline), color);
+                gx += m.advance[b];
+            }
+            painter_.restore();
+        } else {
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            glyphs.reserve(static_cast<qsizetype>(s.size()));
+            positions.reserve(static_cast<qsizetype>(s.size()));
+            int gx = x;
+            for (unsigned char b : s) {
+                if (m.advance[b] > 0 && b != 32 && b != 160) {
+                    glyphs.push_back(m.glyph[b]);
+                    positions.push_back(QPointF(gx, baseline));
+                }
+                gx += m.advance[b];
+            }
+            QGlyphRun run;
+            run.setRawFont(m.raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            painter_.setPen(color);
+            painter_.drawGlyphRun(QPointF(0, 0), run);
         }
-        QGlyphRun run;
-        run.setRawFont(m.raw);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
-        painter_.setPen(ToQColor(font_.color));
-        painter_.drawGlyphRun(QPointF(0, 0), run);
         const QFontMetrics fm(m.font);
         if (font_.Underline() || font_.StrikeOut()) {
             const int lw = std::max(1, fm.lineWidth());

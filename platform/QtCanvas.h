@@ -2,7 +2,9 @@
 //
 // Every font gets a table of whole-pixel advances for the 256 Windows-1252 characters, built
 // once and shared by all canvases on devices of the same resolution; widths are sums from
-// that table and glyphs are drawn at exactly those positions.
+// that table and glyphs are drawn at exactly those positions. On images every glyph of every
+// size is drawn, from a bounded cache of glyph images (see QtCanvas.cpp); printers get glyph
+// runs.
 #pragma once
 
 #include "platform/Canvas.h"
@@ -56,6 +58,7 @@ private:
 
     QPainter painter_;
     int dpi_;
+    bool raster_ = false;
     const Metrics* metrics_ = nullptr;
 };
 

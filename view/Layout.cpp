@@ -7,6 +7,10 @@
 // which is possible because a string's width is the sum of its characters' whole-pixel
 // advances on every canvas.
 //
+// A line ends with its CR, or with the text's last character. That character is measured
+// like every other one, also when the text has lost its closing CR, so that a last line of
+// one character has its height and its caret stands beside it.
+//
 // A run without a break character that is wider than the line is broken after its last
 // character that fits (its right edge at or before the limit), and every line holds at
 // least its first character, so the layout always moves on, also when the limit is not
@@ -48,7 +52,7 @@ LineFit PlainFit(TEditeur& v, int start, int x, int limit, double z, Canvas& can
     v.SetCharFont(canvas, start, z);
     int current = v.StyleIndexOf(start);
     int p = start;
-    while (p < L && v.Ch(p) != CR && x < limit) {
+    while (p <= L && v.Ch(p) != CR && x < limit) {
         const int style = v.StyleIndexOf(p);
         if (style != current) {
             v.SetCharFont(canvas, p, z);
@@ -59,7 +63,8 @@ LineFit PlainFit(TEditeur& v, int start, int x, int limit, double z, Canvas& can
         h = std::max(h, canvas.TextHeight(ch));
         ++p;
     }
-    if (p >= L || v.Ch(p) == CR) return {p, h};
+    if (p > L) return {std::max(start, L), h};
+    if (v.Ch(p) == CR) return {p, h};
     if (p == start) {
         // Not even the first character fitted: it makes the line on its own, with its height.
         h = std::max(h, canvas.TextHeight(std::string_view(v.text.data() + p - 1, 1)));
@@ -344,7 +349,7 @@ int LineTable::Fit(TEditeur& view, Canvas& canvas, int start, int x, int limit, 
     int current = view.StyleIndexOf(start);
     const StyleMetrics* m = &Metrics(view, canvas, current);
     int p = start;
-    while (p < L && static_cast<unsigned char>(text[p - 1]) != CR && x < limit) {
+    while (p <= L && static_cast<unsigned char>(text[p - 1]) != CR && x < limit) {
         const int style = view.StyleIndexOf(p);
         if (style != current) {
             m = &Metrics(view, canvas, style);
@@ -354,7 +359,11 @@ int LineTable::Fit(TEditeur& view, Canvas& canvas, int start, int x, int limit, 
         h = std::max(h, m->height);
         ++p;
     }
-    if (p >= L || view.Ch(p) == CR) {
+    if (p > L) {
+        height = h;
+        return std::max(start, L);
+    }
+    if (view.Ch(p) == CR) {
         height = h;
         return p;
     }

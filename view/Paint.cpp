@@ -30,6 +30,14 @@ const WorkOptions& Options() { return TheProgram().workOptions; }
 
 void TEditeur::Paint() { PaintView(); }
 
+bool TEditeur::HasLineToDraw(int s) const
+{
+    // A line that holds only the closing CR has nothing to draw; a last character that is not
+    // a CR (the closing CR was deleted) makes a line of its own.
+    const int L = Length();
+    return s < L || (s == L && Ch(L) != CR);
+}
+
 void TEditeur::PaintView()
 {
     LayoutScope scope(*this);
@@ -106,7 +114,7 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
             DrawLineRange(s, fit.last, z, canvas, limit, y + fit.height, origin.x);
             y += fit.height + lineSpacing;
             s = fit.last + 1 + (Ch(fit.last + 1) == CR ? 1 : 0);
-        } while (s < L);
+        } while (HasLineToDraw(s));
     } else {
         LayoutScope scope(*this);
         LineTable& table = Lines(canvas, z, origin.x, limit);
@@ -115,7 +123,7 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
         const auto& lines = table.lines();
         for (std::size_t j = 0; j < lines.size(); ++j) {
             const LineTable::Line& line = lines[j];
-            if (j > 0 && line.first >= L) break;
+            if (j > 0 && !HasLineToDraw(line.first)) break;
             const std::int64_t top = LineTable::Top(line, j, origin.y, lineSpacing);
             const std::int64_t bottom = top + line.height;
             if (onScreen) {

@@ -203,6 +203,9 @@ public:
     void DrawGuides();
     // Inverts `caretBox`; the caret timer calls it on every tick while keysToView is true.
     void ToggleCaret();
+    // Whether a line that starts with character s has characters to draw: the line sequence
+    // ends before a line that holds only the closing CR.
+    bool HasLineToDraw(int s) const;
     // Lays out and draws the whole text with its first line at origin.
     void DrawText(platform::Point origin, int limit, double z, platform::Canvas& canvas);
     // Draws characters first..last of one line, the line's bottom at `bottom`, from x.

@@ -1,6 +1,12 @@
 #include "platform/QtCanvas.h"
+#include "platform/Win1252.h"
 
+#include <QGlyphRun>
 #include <QImage>
+#include <QPainter>
+#include <QRawFont>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +77,89 @@ TEST(QtCanvasTest, GlyphsAreDrawnWhereTheyAreMeasured)
     }
     EXPECT_TRUE(whole == pieces);
     EXPECT_FALSE(whole == Blank()) << "something was drawn";
+}
+
+int InkIn(const QImage& img, QRect r)
+{
+    r &= img.rect();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) n += qGray(img.pixel(x, y)) < 128;
+    }
+    return n;
+}
+
+TEST(QtCanvasTest, GlyphsOfEverySizeAreDrawnOnImages)
+{
+    // From the smallest text of the lowest zoom to a 512-point font at the highest: the sizes
+    // around Qt's own glyph cache limit (64), around the largest size kept as glyph images
+    // (512) and the outlines beyond it. The view is 300 pixels square, its middle on the
+    // middle of an "H", whose crossbar crosses the middle column at every size.
+    for (int px : {7, 12, 29, 64, 65, 72, 150, 258, 512, 513, 900, 2000, 6090}) {
+        QImage img(300, 300, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QtCanvas c(&img);
+        c.SetFont(Arial(-px));
+        c.brush.style = BrushStyle::Clear;
+        const int w = c.TextWidth("H");
+        const QRawFont raw = QRawFont::fromFont(ToQFont(c.GetFont()));
+        const int ascent = static_cast<int>(std::lround(raw.ascent()));
+        const int capHeight = static_cast<int>(std::lround(raw.capHeight()));
+        // The cell's top at y, its baseline at y + ascent: the crossbar near half the cap height.
+        const int x = 150 - w / 2;
+        const int y = 150 - (ascent - capHeight / 2);
+        c.TextOut(x, y, "H");
+        const QRect cell(x, y, w, c.TextHeight("H"));
+        EXPECT_GT(InkIn(img, cell), 0) << px << " pixels: something is drawn in the glyph's cell";
+        EXPECT_GT(InkIn(img, QRect(150, 0, 1, 300)), 0) << px << " pixels: the crossbar in the middle of the H";
+        EXPECT_EQ(InkIn(img, img.rect()), InkIn(img, cell)) << px << " pixels: nothing outside the cell";
+    }
+}
+
+TEST(QtCanvasTest, GlyphImagesGiveQtsOwnPixelsWhereQtCachesGlyphs)
+{
+    // Up to 64 pixels Qt draws glyph runs from its own cache; the canvas's glyph images
+    // must give the very same pixels, in any colour.
+    const std::string text = "Le ma\xEEtre \xE9" "crit : \xAB O\xF9 ?\xBB AVWgjq\x85";
+    for (int px : {9, 20, 29, 41, 64}) {
+        for (Color colour : {clBlack, MakeColor(200, 0, 50), MakeColor(30, 144, 255)}) {
+            QImage ours(700, 120, QImage::Format_RGB32);
+            ours.fill(Qt::white);
+            const QImage blank = ours.copy();
+            QImage qts = ours.copy();
+            QtCanvas c(&ours);
+            Font f = Arial(-px);
+            f.color = colour;
+            c.SetFont(f);
+            c.brush.style = BrushStyle::Clear;
+            c.TextOut(3, 10, text);
+
+            const QRawFont raw = QRawFont::fromFont(ToQFont(f));
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            int x = 3;
+            const int baseline = 10 + static_cast<int>(std::lround(raw.ascent()));
+            for (char ch : text) {
+                const std::string one(1, ch);
+                if (ch != ' ') {
+                    const QChar unicode(static_cast<char16_t>(Win1252ToUnicode(static_cast<unsigned char>(ch))));
+                    glyphs.push_back(raw.glyphIndexesForString(QString(unicode)).value(0));
+                    positions.push_back(QPointF(x, baseline));
+                }
+                x += c.TextWidth(one);
+            }
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            QPainter p(&qts);
+            p.setPen(ToQColor(colour));
+            p.drawGlyphRun(QPointF(0, 0), run);
+            p.end();
+            EXPECT_TRUE(ours == qts) << px << " pixels, colour " << colour;
+            EXPECT_FALSE(ours == blank) << px << " pixels, colour " << colour << ": text was drawn";
+        }
+    }
 }
 
 TEST(QtCanvasTest, XorInversionTwiceRestoresThePixels)

@@ -260,6 +260,30 @@ TEST(LayoutEquivalence, LineTableAnswersAsThePlainWalkOnRandomDocuments)
     }
 }
 
+TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
+{
+    // Deleting the closing CR leaves a last line that the line fitting must measure: one or two
+    // characters after a line end, a break or nothing, with the caret after the last of them.
+    const char* const endings[] = {"\rc", "\rcd", "\r\rc", "\r\r\rc", " c", "-c", "c", "W", "\rc\r", "\rcd\r"};
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 40; ++round) {
+        ResetProgram();
+        TestHost host;
+        TEditeur view(host);
+        host.view = &view;
+        host.canvas.SetCharWidth('W', 25);
+        RandomDocument(view, rng, host.parentFont);
+        RandomSettings(view, host, rng);
+        if (!view.text.empty()) view.text.pop_back();
+        view.text += endings[round % std::size(endings)];
+        view.charStyles.resize(view.text.size() + 1, view.charStyles.back());
+        view.caret = view.Length() + 1;
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
+        ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
+    }
+}
+
 TEST(LayoutEquivalence, WorkModePaintingIsTheSameOnBothPaths)
 {
     std::mt19937 rng(77);

@@ -145,6 +145,52 @@ TEST_F(PaintTest, SelectionAndCaretAreInvertedWhereTheLayoutPutsThem)
     EXPECT_EQ(copies[0].rect, (Rect{20, 20, 22, 40}));
 }
 
+TEST_F(PaintTest, TheLastLineIsDrawnWithOrWithoutTheClosingCRAndTheCaretStandsAfterIt)
+{
+    // Lines 20 pixels high with a gap of 10: line 1 from 20 to 40, line 2 from 50 to 70.
+    view.lineSpacing = 10;
+    struct Line {
+        std::string text;
+        Rect rect;
+        bool operator==(const Line&) const = default;
+    };
+    struct Case {
+        const char* text;
+        int caret;  // after the last character
+        std::vector<Line> drawn;
+        Rect caretBox;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"ab\rc", 5, {{"ab", {20, 20, 40, 40}}, {"c", {20, 50, 30, 70}}}, {30, 50, 32, 70}, "a last line of one character"},
+        {"ab\rcd", 6, {{"ab", {20, 20, 40, 40}}, {"cd", {20, 50, 40, 70}}}, {40, 50, 42, 70}, "of two characters"},
+        {"ab\rc\r", 5, {{"ab", {20, 20, 40, 40}}, {"c", {20, 50, 30, 70}}}, {30, 50, 32, 70}, "one character and the closing CR"},
+        {"ab\rcd\r", 6, {{"ab", {20, 20, 40, 40}}, {"cd", {20, 50, 40, 70}}}, {40, 50, 42, 70}, "two and the closing CR"},
+        {"c", 2, {{"c", {20, 20, 30, 40}}}, {30, 20, 32, 40}, "a text of one character"},
+        {"ab\r\rc", 6, {{"ab", {20, 20, 40, 40}}, {"c", {20, 50, 30, 70}}}, {30, 50, 32, 70}, "after two line ends"},
+        {"ab\r\r\rc", 7, {{"ab", {20, 20, 40, 40}}, {"c", {20, 60, 30, 80}}}, {30, 60, 32, 80}, "after an empty line"},
+        {"abcdefg c", 10, {{"abcdefg ", {20, 20, 100, 40}}, {"c", {20, 50, 30, 70}}}, {30, 50, 32, 70},
+         "after a line broken at a space"},
+        {"abcdefghi", 10, {{"abcdefgh", {20, 20, 100, 40}}, {"i", {20, 50, 30, 70}}}, {30, 50, 32, 70},
+         "a last character that does not fit on its word's line"},
+    };
+    for (const LayoutPath path : {LayoutPath::LineTable, LayoutPath::PlainWalk}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (path == LayoutPath::PlainWalk ? " (plain walk)" : "");
+            Doc(c.text);
+            view.caret = c.caret;
+            view.layoutPath = path;
+            const auto ops = Paint();
+            std::vector<Line> drawn;
+            for (const Op& op : Only(ops, Kind::Text)) drawn.push_back({op.text, op.rect});
+            EXPECT_EQ(drawn, c.drawn) << what;
+            const auto copies = Only(ops, Kind::Copy);
+            ASSERT_EQ(copies.size(), 1u) << what;
+            EXPECT_EQ(copies[0].rect, c.caretBox) << what;
+        }
+    }
+}
+
 TEST_F(PaintTest, CutMarksInPreparationAndTheReadingMarkerInWorkMode)
 {
     Doc("abcd efgh\r");
