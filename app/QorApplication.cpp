@@ -10,8 +10,11 @@
 #include "platform/Voice.h"
 #include "speech/DlgSpeng.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QScreen>
+#include <QTranslator>
 
 #include <exception>
 
@@ -40,10 +43,29 @@ platform::Color PaletteColor(int index)
 QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("qor"));
+    InstallFrenchTexts(*this);
     platform::SetSystemColorResolver(PaletteColor);
     if (const QScreen* screen = primaryScreen()) platform::SetPixelsPerInch(static_cast<int>(screen->logicalDotsPerInchY()));
     // The one speech object exists before any window; it connects to espeak-ng at its first use.
     TheProgram().speech.voiceObject = platform::CreateSystemVoice();
+}
+
+bool QorApplication::InstallFrenchTexts(QCoreApplication& app)
+{
+    // Native dialogs take the desktop's language, not the translations installed here.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // Dates and sizes in Qt's dialogs (the file dialog's columns) follow the same language.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    static const QString kName = QStringLiteral("qtbase_fr");
+    if (app.findChild<QTranslator*>(kName, Qt::FindDirectChildrenOnly)) return true;
+    auto* translator = new QTranslator(&app);
+    translator->setObjectName(kName);
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 bool QorApplication::notify(QObject* receiver, QEvent* event) { return DeliverReportingErrors(*this, receiver, event); }
