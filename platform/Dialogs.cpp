@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMessageBox>
@@ -49,6 +50,21 @@ QFont FontDialogPreset(const Font& f)
     preset.setItalic(f.Italic());
     preset.setUnderline(f.Underline());
     preset.setStrikeOut(f.StrikeOut());
+    // The dialog looks the style up by its translated name ("Gras"), which the faces' own
+    // style names ("Bold") never match; it would then open on the face's first style. It is
+    // given the face's own name of the style with the font's weight and slant.
+    const QString family = preset.family();
+    const int weight = f.Bold() ? QFont::Bold : QFont::Normal;
+    QString closest;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style) != f.Italic()) continue;
+        if (QFontDatabase::weight(family, style) == weight) {
+            closest = style;
+            break;
+        }
+        if (closest.isEmpty() && QFontDatabase::bold(family, style) == f.Bold()) closest = style;
+    }
+    if (!closest.isEmpty()) preset.setStyleName(closest);
     return preset;
 }
 
