@@ -10,6 +10,8 @@
 #include "platform/Voice.h"
 #include "speech/DlgSpeng.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
@@ -38,6 +40,27 @@ platform::Color PaletteColor(int index)
     }
 }
 
+// Texts that Qt 6 asks for under names its French catalogue does not hold yet (the file
+// dialog's "Folder" moved to a new context); the catalogue answers everything else.
+class MissingFrenchTexts final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const QHash<QByteArray, QString> texts = {
+            {"Drive", QStringLiteral("Lecteur")},
+            {"Folder", QStringLiteral("Dossier")},
+            {"File Folder", QStringLiteral("Dossier de fichiers")},
+            {"Shortcut", QStringLiteral("Raccourci")},
+            {"Alias", QStringLiteral("Alias")},
+            {"Unknown", QStringLiteral("Inconnu")},
+        };
+        return texts.value(QByteArray(source));
+    }
+};
+
 }  // namespace
 
 QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -65,7 +88,11 @@ bool QorApplication::InstallFrenchTexts(QCoreApplication& app)
         delete translator;
         return false;
     }
-    return QCoreApplication::installTranslator(translator);
+    if (!QCoreApplication::installTranslator(translator)) return false;
+    // Installed last, so asked first; it answers only for what the catalogue lacks.
+    auto* missing = new MissingFrenchTexts(&app);
+    missing->setObjectName(QStringLiteral("qtbase_fr_missing"));
+    return QCoreApplication::installTranslator(missing);
 }
 
 bool QorApplication::notify(QObject* receiver, QEvent* event) { return DeliverReportingErrors(*this, receiver, event); }

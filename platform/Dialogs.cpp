@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -68,11 +71,31 @@ QFont FontDialogPreset(const Font& f)
     return preset;
 }
 
+// Qt's file list writes sizes and dates in the system's locale ("12/22/26 7:23 PM" under an
+// English one); the program writes them in French like everything else.
+class FrenchFileList final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale french(QLocale::French, QLocale::France);
+        switch (index.column()) {
+        case 1: return files->isDir(source) ? QString() : french.formattedDataSize(files->size(source));
+        case 3: return french.toString(files->lastModified(source), QLocale::ShortFormat);
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
 bool RunFileDialog(const FileDialogOptions& options, std::string& path, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(DialogParent(), QString::fromStdString(options.title));
     // The desktop's own dialog would speak the desktop's language, not the program's French.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new FrenchFileList(&dialog));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -21,13 +24,16 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,9 +86,10 @@ TEST(FrenchTexts, QtsFrenchTranslationsAreInstalledWhenTheProgramStarts)
     EXPECT_FALSE(translator->isEmpty());
     EXPECT_TRUE(translator->language().startsWith(QStringLiteral("fr"))) << translator->language().toStdString();
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
-    // Installing again (a second start-up path) adds no second translator.
+    // Installing again (a second start-up path) adds no second catalogue.
+    const auto installed = qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly).size();
     EXPECT_TRUE(QorApplication::InstallFrenchTexts(*qApp));
-    EXPECT_EQ(qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    EXPECT_EQ(qApp->findChildren<QTranslator*>(QString(), Qt::FindDirectChildrenOnly).size(), installed);
 
     // The context menu of every edit box: the pupil's name, the situation list, the dialogs.
     QLineEdit edit;
@@ -147,6 +154,58 @@ TEST(FrenchTexts, TheFileFontAndColourDialogsAreQtsOwnAndSpeakFrench)
         }
         for (const char* t : c.english) EXPECT_FALSE(texts.contains(QString::fromUtf8(t))) << c.what << ": " << t;
     }
+}
+
+TEST(FrenchTexts, TheFileDialogListsFoldersSizesAndDatesInFrench)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("classe")));
+    QFile file(dir.filePath(QStringLiteral("lecture.qor")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.close();
+
+    platform::FileDialogOptions options;
+    options.filter = "Fichiers Brivalte (*.qor)|*.qor";
+    options.fileName = dir.filePath(QStringLiteral("lecture.qor")).toStdString();
+    std::string path;
+    // Each row's name, size, type and date as the list shows them.
+    std::map<QString, QStringList> rows;
+    WhileModal([&] { platform::UserDialogs().OpenFile(options, path); },
+               [&](QDialog& d) {
+                   auto* list = d.findChild<QTreeView*>();
+                   ASSERT_NE(list, nullptr);
+                   QAbstractItemModel* model = list->model();
+                   const auto loaded = [&] { return model->rowCount(list->rootIndex()) >= 2; };
+                   ASSERT_TRUE(QTest::qWaitFor(loaded, 3000));
+                   for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
+                       QStringList cells;
+                       for (int c = 0; c < 4; ++c) cells << model->index(r, c, list->rootIndex()).data().toString();
+                       rows[cells.front()] = cells;
+                   }
+               });
+    const QLocale french(QLocale::French, QLocale::France);
+    const QString folderDate =
+        french.toString(QFileInfo(dir.filePath(QStringLiteral("classe"))).lastModified(), QLocale::ShortFormat);
+    const QString fileDate = french.toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
+    struct Row {
+        const char* name;
+        const char* size;
+        const char* type;  // a file's type is the system's description of its content
+        QString date;
+    };
+    for (const Row& r : {Row{"classe", "", "Dossier", folderDate}, Row{"lecture.qor", "1,50 Kio", nullptr, fileDate}}) {
+        ASSERT_EQ(rows.count(QString::fromLatin1(r.name)), 1u) << r.name;
+        const QStringList& cells = rows[QString::fromLatin1(r.name)];
+        EXPECT_EQ(cells[1].toStdString(), r.size) << r.name;
+        if (r.type) {
+            EXPECT_EQ(cells[2].toStdString(), r.type) << r.name;
+        }
+        EXPECT_EQ(cells[3].toStdString(), r.date.toStdString()) << r.name;
+    }
+    EXPECT_TRUE(folderDate.contains(QLatin1Char('/')) && !folderDate.contains(QStringLiteral("M")))
+        << folderDate.toStdString() << ": dd/MM/yyyy and a 24-hour clock";
 }
 
 // The font dialog, opened by the program's dialogs on f; adjust() acts in it before OK.
