@@ -10,8 +10,13 @@
 #include "platform/Voice.h"
 #include "speech/DlgSpeng.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QScreen>
+#include <QTranslator>
 
 #include <exception>
 
@@ -34,6 +39,27 @@ platform::Color PaletteColor(int index)
     default: return FromQColor(pal.color(QPalette::WindowText));
     }
 }
+
+// Texts that Qt 6 asks for under names its French catalogue does not hold yet (the file
+// dialog's "Folder" moved to a new context); the catalogue answers everything else.
+class MissingFrenchTexts final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        static const QHash<QByteArray, QString> texts = {
+            {"Drive", QStringLiteral("Lecteur")},
+            {"Folder", QStringLiteral("Dossier")},
+            {"File Folder", QStringLiteral("Dossier de fichiers")},
+            {"Shortcut", QStringLiteral("Raccourci")},
+            {"Alias", QStringLiteral("Alias")},
+            {"Unknown", QStringLiteral("Inconnu")},
+        };
+        return texts.value(QByteArray(source));
+    }
+};
 
 }  // namespace
 
@@ -58,10 +84,33 @@ void QorApplication::PrepareProcess()
 QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("qor"));
+    InstallFrenchTexts(*this);
     platform::SetSystemColorResolver(PaletteColor);
     if (const QScreen* screen = primaryScreen()) platform::SetPixelsPerInch(static_cast<int>(screen->logicalDotsPerInchY()));
     // The one speech object exists before any window; it connects to espeak-ng at its first use.
     TheProgram().speech.voiceObject = platform::CreateSystemVoice();
+}
+
+bool QorApplication::InstallFrenchTexts(QCoreApplication& app)
+{
+    // Native dialogs take the desktop's language, not the translations installed here.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // Dates and sizes in Qt's dialogs (the file dialog's columns) follow the same language.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    static const QString kName = QStringLiteral("qtbase_fr");
+    if (app.findChild<QTranslator*>(kName, Qt::FindDirectChildrenOnly)) return true;
+    auto* translator = new QTranslator(&app);
+    translator->setObjectName(kName);
+    if (!translator->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    if (!QCoreApplication::installTranslator(translator)) return false;
+    // Installed last, so asked first; it answers only for what the catalogue lacks.
+    auto* missing = new MissingFrenchTexts(&app);
+    missing->setObjectName(QStringLiteral("qtbase_fr_missing"));
+    return QCoreApplication::installTranslator(missing);
 }
 
 bool QorApplication::notify(QObject* receiver, QEvent* event) { return DeliverReportingErrors(*this, receiver, event); }

@@ -1,5 +1,7 @@
 // The application object. An error raised by any handler reaches the default error report
-// here: it is shown in the error box with its message and the program goes on.
+// here: it is shown in the error box with its message and the program goes on. Qt's own
+// texts (dialogs, the edit boxes' context menus, standard buttons) are French from its
+// construction on, whatever the user's locale and desktop.
 //
 // Start is the program's whole start-up, from the process environment to the main window on
 // the screen; main() runs its event loop, and the start-up tests go through the same Start.
@@ -24,6 +26,11 @@ public:
 
     // Delivers an event through app, showing an error that its handler raises in the error box.
     static bool DeliverReportingErrors(QApplication& app, QObject* receiver, QEvent* event);
+
+    // Installs Qt's French translations on app, once, and makes every dialog Qt's own, which
+    // follows them, rather than the desktop's native one. False when the translations are
+    // missing (the texts then stay in English).
+    static bool InstallFrenchTexts(QCoreApplication& app);
 
     // Creates the program's windows in their order; only the main window is shown.
     void CreateWindows();

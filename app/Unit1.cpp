@@ -186,6 +186,9 @@ TFqor::TFqor(QWidget* parent) : QMainWindow(parent)
     }
 
     FormCreate();
+    // The commands show the empty document's states from the first paint on, not their
+    // design states until the window is first activated.
+    RefreshControls();
 }
 
 TFqor::~TFqor()

@@ -1,5 +1,6 @@
 #include "app/udlginfo.h"
 
+#include "app/BuildInfo.h"
 #include "app/Pictures.h"
 
 #include <QKeyEvent>
@@ -35,8 +36,9 @@ TdlgInfo::TdlgInfo(QWidget* owner)
         l->adjustSize();
         return l;
     };
-    Label1 = makeLabel("Label1", QString(), 104);
-    Label2 = makeLabel("Label2", QString(), 152);
+    Label1 = makeLabel("Label1", QStringLiteral("QOR"), 104);
+    Label2 = makeLabel("Label2", QString::fromLatin1(kProgramVersion) + QStringLiteral("    ") + QString::fromLatin1(kBuildDate),
+                       152);
 }
 
 void TdlgInfo::showEvent(QShowEvent* event)

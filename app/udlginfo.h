@@ -1,5 +1,6 @@
-// The about box: which program and version is running. Closed with its close box or the
-// system's close key; Escape and Enter do nothing.
+// The about box: which program and version is running, "QOR" above the version and the
+// date of the build ("0.1    05/02/2014"). Closed with its close box or the system's close
+// key; Escape and Enter do nothing.
 #pragma once
 
 #include <QDialog>

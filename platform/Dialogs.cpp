@@ -1,13 +1,21 @@
 #include "platform/Dialogs.h"
 
 #include "platform/QtCanvas.h"
+#include "platform/Types.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -31,9 +39,63 @@ QStringList NameFilters(const std::string& filter)
     return filters;
 }
 
+// The font dialog lists the faces installed here. A document names its faces as the user
+// knows them ("Arial"), which the system may only serve through a metric-compatible
+// substitute ("Liberation Sans"): the dialog opens on the face that really draws the text,
+// at the font's size and style, and keeps the document's name when that face is kept.
+QFont FontDialogPreset(const Font& f)
+{
+    // The canvas's font gives the pixel size, also for a positive (cell) height.
+    const QFont drawn = ToQFont(f);
+    QFont preset(QFontInfo(drawn).family());
+    preset.setPointSize(std::max(1, MulDiv(drawn.pixelSize(), 72, PixelsPerInch())));
+    preset.setBold(f.Bold());
+    preset.setItalic(f.Italic());
+    preset.setUnderline(f.Underline());
+    preset.setStrikeOut(f.StrikeOut());
+    // The dialog looks the style up by its translated name ("Gras"), which the faces' own
+    // style names ("Bold") never match; it would then open on the face's first style. It is
+    // given the face's own name of the style with the font's weight and slant.
+    const QString family = preset.family();
+    const int weight = f.Bold() ? QFont::Bold : QFont::Normal;
+    QString closest;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, style) != f.Italic()) continue;
+        if (QFontDatabase::weight(family, style) == weight) {
+            closest = style;
+            break;
+        }
+        if (closest.isEmpty() && QFontDatabase::bold(family, style) == f.Bold()) closest = style;
+    }
+    if (!closest.isEmpty()) preset.setStyleName(closest);
+    return preset;
+}
+
+// Qt's file list writes sizes and dates in the system's locale ("12/22/26 7:23 PM" under an
+// English one); the program writes them in French like everything else.
+class FrenchFileList final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale french(QLocale::French, QLocale::France);
+        switch (index.column()) {
+        case 1: return files->isDir(source) ? QString() : french.formattedDataSize(files->size(source));
+        case 3: return french.toString(files->lastModified(source), QLocale::ShortFormat);
+        default: return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
 bool RunFileDialog(const FileDialogOptions& options, std::string& path, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(DialogParent(), QString::fromStdString(options.title));
+    // The desktop's own dialog would speak the desktop's language, not the program's French.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new FrenchFileList(&dialog));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -95,14 +157,18 @@ public:
 
     bool ChooseFont(Font& f) override
     {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, ToQFont(f), DialogParent(), QStringLiteral("Police"));
-        if (!ok) return false;
-        f.name = chosen.family().toStdString();
+        const QFont preset = FontDialogPreset(f);
+        QFontDialog dialog(preset, DialogParent());
+        dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+        dialog.setWindowTitle(QStringLiteral("Police"));
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QFont chosen = dialog.selectedFont();
+        if (chosen.family() != preset.family()) f.name = chosen.family().toStdString();
+        // A size left as it was keeps the exact height, which points round.
         if (chosen.pixelSize() > 0) {
             f.height = -chosen.pixelSize();
-        } else {
-            f.SetSize(static_cast<int>(chosen.pointSizeF() + 0.5));
+        } else if (chosen.pointSize() != preset.pointSize()) {
+            f.SetSize(chosen.pointSize());
         }
         f.style = static_cast<std::uint8_t>((chosen.bold() ? fsBold : 0) | (chosen.italic() ? fsItalic : 0) |
                                             (chosen.underline() ? fsUnderline : 0) |
@@ -112,7 +178,11 @@ public:
 
     bool ChooseColor(Color& c) override
     {
-        const QColor chosen = QColorDialog::getColor(ToQColor(c), DialogParent(), QStringLiteral("Couleur"));
+        QColorDialog dialog(ToQColor(c), DialogParent());
+        dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+        dialog.setWindowTitle(QStringLiteral("Couleur"));
+        if (dialog.exec() != QDialog::Accepted) return false;
+        const QColor chosen = dialog.selectedColor();
         if (!chosen.isValid()) return false;
         c = MakeColor(chosen.red(), chosen.green(), chosen.blue());
         return true;

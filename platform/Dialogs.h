@@ -1,7 +1,8 @@
 // Questions and messages to the user, and the application's default error report.
 //
 // The program asks through the one Dialogs object installed here: message boxes on the
-// desktop, scripted answers in tests.
+// desktop, scripted answers in tests. The desktop's file, font and colour dialogs are Qt's
+// own, never the native ones, so that they speak the program's French.
 #pragma once
 
 #include "platform/Color.h"
@@ -42,8 +43,10 @@ public:
     virtual void ShowError(const std::string& message) = 0;
     // A plain information box.
     virtual void ShowMessage(const std::string& message) = 0;
-    // The font dialog preset with f; when confirmed, f takes the chosen font and the answer
-    // is true. The colour of f is kept.
+    // The font dialog preset with f: it opens on the face that draws f's name (the installed
+    // substitute of "Arial"), at f's size and style. When confirmed, f takes the chosen font
+    // and the answer is true; a face and a size left as they were keep f's name and exact
+    // height. The colour of f is kept.
     virtual bool ChooseFont(Font& f) = 0;
     // The colour dialog, custom colours shown, preset with c; when confirmed, c takes the
     // chosen colour and the answer is true.

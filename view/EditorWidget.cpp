@@ -78,8 +78,17 @@ void EditorWidget::SetScrollPosition(int position)
     if (scrollBar_) scrollBar_->setValue(position);  // clamps; valueChanged only on a change
 }
 
+void EditorWidget::UpdateScrollPage()
+{
+    if (!view_ || !scrollBar_) return;
+    const int page = view_->ScrollPage();
+    if (page != scrollBar_->pageStep()) scrollBar_->setPageStep(page);
+}
+
 void EditorWidget::paintEvent(QPaintEvent* event)
 {
+    // Every change of the zoom, the base font or the line spacing repaints the view.
+    UpdateScrollPage();
     if (view_ && !dirty_.isEmpty()) {
         painting_ = true;
         canvas_->SetClip(dirty_);
@@ -95,6 +104,7 @@ void EditorWidget::paintEvent(QPaintEvent* event)
 void EditorWidget::resizeEvent(QResizeEvent*)
 {
     MakeBuffer();
+    UpdateScrollPage();
     update();
 }
 

@@ -52,6 +52,9 @@ protected:
 
 private:
     void MakeBuffer();
+    // A click in the scroll bar's trough moves by the view's page, and the handle's length
+    // shows the view's share of what the bar scrolls through.
+    void UpdateScrollPage();
 
     QScrollBar* scrollBar_;
     std::function<platform::Font()> parentFont_;

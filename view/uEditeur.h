@@ -336,6 +336,9 @@ public:
     void ScrollTo(int position);
     // Scrolls down when r reaches below the view; true in that case.
     bool ScrollToShow(const platform::Rect& r);
+    // The scroll bar's page in scroll units (10 unzoomed pixels each): the view's height less
+    // one line of the base font and the line spacing, at least 1.
+    int ScrollPage();
     // Requests the repaint of first..last line by line, scrolling down to show it.
     void RefreshRange(int first, int last);
 
