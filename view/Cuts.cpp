@@ -100,7 +100,9 @@ void CutAfterEach(TEditeur& view, std::int32_t subKind, int offset, Matches matc
     for (int i = 1; i <= length; ++i) {
         if (!matches(view.Ch(i))) continue;
         view.SetCaret(i + offset);
-        view.SetCutAtCaret(true);
+        // Once the final CR is deleted, a mark at the very end has no position after it: the
+        // caret refuses it and stands elsewhere, which must not get a cut for this mark.
+        if (view.caret == i + offset) view.SetCutAtCaret(true);
     }
 }
 

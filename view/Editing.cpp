@@ -28,6 +28,15 @@ std::string WithoutCrLf(const std::string& s)
     return out;
 }
 
+// The part of the selection that lies in the text; false when there is no selection or none
+// of it lies in the text.
+bool SelectionInText(const TEditeur& v, int& first, int& last)
+{
+    first = std::max(v.selStart, 1);
+    last = std::min(v.selStart + v.selLength - 1, v.Length());
+    return v.selLength > 0 && first <= last;
+}
+
 }  // namespace
 
 void TEditeur::SetText(const std::string& t)
@@ -57,7 +66,12 @@ void TEditeur::InsertText(const std::string& s)
 {
     const std::string t = WithoutCrLf(s);
     const int count = static_cast<int>(t.size());
-    TheProgram().journal.RecordInsert(caret, count, t);
+    // Over a selection the text takes the selection's place. It is recorded where it stands
+    // once undo has put the selection back, right after it: the caret may have moved away
+    // from there since the selection was made.
+    int first = 0, last = 0;
+    const int at = SelectionInText(*this, first, last) ? last + 1 : caret;
+    TheProgram().journal.RecordInsert(at, count, t);
     DeleteSelection();
     int p = 1;
     // Once the final CR has been deleted the caret can stand after the last character;
@@ -104,13 +118,63 @@ void TEditeur::DeleteSelection()
 {
     if (selLength <= 0) return;
     // Only the part of the selection that lies in the text is deleted.
-    const int first = std::max(selStart, 1);
-    const int last = std::min(selStart + selLength - 1, Length());
-    if (first <= last) {
+    int first = 0, last = 0;
+    if (SelectionInText(*this, first, last)) {
         SetCaret(first);
         if (caret == first) DeleteChars(last - first + 1);
     }
     SetSelLength(0);
+}
+
+void TEditeur::PlaceCaretAfterReplay(int q)
+{
+    // After the last character only while the final CR is missing, as typing there leaves it.
+    const int L = Length();
+    caret = (q <= L || L == 0 || text.back() != CR) ? std::max(q, 1) : L;
+}
+
+void TEditeur::InsertExact(int position, const std::string& bytes)
+{
+    SetSelLength(0);
+    if (bytes.empty()) return;
+    const int p = std::clamp(position, 1, Length() + 1);
+    const int n = static_cast<int>(bytes.size());
+    const std::uint8_t k = charStyles[static_cast<std::size_t>(p - 1)];
+    text.insert(static_cast<std::size_t>(p - 1), bytes);
+    charStyles.insert(charStyles.begin() + p, static_cast<std::size_t>(n), k);
+    charStyles[0] = 0;
+    ShiftCuts(p - 1, n);
+    PlaceCaretAfterReplay(p + n);
+    modified = true;
+    host_.Invalidate();
+}
+
+void TEditeur::RestoreDeleted(int position, const std::string& bytes)
+{
+    const int p = std::clamp(position, 1, Length() + 1);
+    InsertExact(p, bytes);
+    if (bytes.empty()) return;
+    // DeleteChars gave the cut of the last deleted character to the character before the
+    // deletion (whose own cut it removed): that cut goes back to where it stood.
+    const int i = FindCut(p - 1);
+    if (i >= 0) cuts[static_cast<std::size_t>(i)].position = p - 1 + static_cast<int>(bytes.size());
+}
+
+void TEditeur::RemoveInserted(int position, int n)
+{
+    SetSelLength(0);
+    const int p = position;
+    if (p < 1 || p > Length()) return;
+    const int m = std::clamp(n, 0, Length() - p + 1);
+    if (m == 0) return;
+    text.erase(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m));
+    charStyles.erase(charStyles.begin() + p, charStyles.begin() + p + m);
+    // Unlike a deletion, the cut before the first removed character is not the business of
+    // the removal: the cuts made within the inserted text go, those after it move back.
+    RemoveCutsInRange(p, m);
+    ShiftCuts(p + m - 1, -m);
+    PlaceCaretAfterReplay(p);
+    host_.Invalidate();
 }
 
 void TEditeur::ShiftCuts(int after, int delta)
@@ -163,7 +227,9 @@ void TEditeur::SetWorkMode(std::uint8_t m)
 void TEditeur::HandleKeyPress(unsigned char ch)
 {
     if (workMode != 0) return;
-    if (ch == '.' && caret > 2 && Ch(caret - 1) == '.' && Ch(caret - 2) == '.') {
+    // Over a selection a dot replaces the selection like any other character, whatever the
+    // selection ends with.
+    if (ch == '.' && selLength <= 0 && caret > 2 && Ch(caret - 1) == '.' && Ch(caret - 2) == '.') {
         SetCaret(caret - 2);
         DeleteChars(2);
         InsertText(std::string(1, static_cast<char>(kEllipsis)));

@@ -232,6 +232,18 @@ public:
     void DeleteChars(int n);
     // Deletes the part of the selection that lies in the text; the caret goes to its start.
     void DeleteSelection();
+    // The journal's replays, which put the text exactly as it was: the bytes as they stand
+    // (CR LF pairs are not converted) and at their own position, wherever the caret went since.
+    // InsertExact puts bytes before character `position` (1 .. length + 1) in the style of
+    // the character before them, cuts after them moving on, and the caret after them (redo
+    // of an insertion). RestoreDeleted does the same for deleted characters and also puts
+    // back the cut that their deletion moved (undo of a deletion; the styles and the other
+    // cuts that the deletion removed do not come back). RemoveInserted takes out n
+    // characters inserted at `position` with the cuts made among them, and moves the later
+    // cuts back (undo of an insertion). None writes a record or keeps a selection.
+    void InsertExact(int position, const std::string& bytes);
+    void RestoreDeleted(int position, const std::string& bytes);
+    void RemoveInserted(int position, int n);
     // Every cut whose position is greater than after moves by delta.
     void ShiftCuts(int after, int delta);
     // Removes the cuts at positions first to first + n - 1.
@@ -374,6 +386,8 @@ private:
     void CaretTimerTick();
     // The line table for these parameters, rebuilt when anything it depends on has changed.
     LineTable& Lines(platform::Canvas& canvas, double z, int x0, int limit);
+    // The caret at q after a replay; on the final CR rather than after it.
+    void PlaceCaretAfterReplay(int q);
     // Extends the selection of a drag from selAnchor to pos.
     void DragTo(int pos);
 

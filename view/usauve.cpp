@@ -44,22 +44,27 @@ void SkipStyleSnapshot(MemoryStream& payload)
     payload.Seek(q + inner);
 }
 
-// A text record replayed: the caret goes to its position, then its characters are put back
-// (insert) or taken out again (delete).
-void ReplayText(TEditeur& view, MemoryStream& payload, bool insert)
+// A text record replayed, at its own position whatever the caret does: the recorded
+// characters go in as they are, or the recorded count comes out again.
+enum class TextReplay { Insert, Restore, Remove, Delete };
+void ReplayText(TEditeur& view, MemoryStream& payload, TextReplay how)
 {
     std::int32_t position = 0, count = 0;
     std::string text;
     payload.ReadValue(position);
     payload.ReadValue(count);
     ReadString(payload, text);
-    view.SetCaret(position);
-    if (insert) {
-        // Only the recorded characters come back: a selection made since then is not typed over.
+    switch (how) {
+    case TextReplay::Insert: view.InsertExact(position, text); break;
+    case TextReplay::Restore: view.RestoreDeleted(position, text); break;
+    case TextReplay::Remove: view.RemoveInserted(position, count); break;
+    case TextReplay::Delete:
+        // Past the last character there was nothing to delete; the caret must not stand in
+        // for the position then.
         view.SetSelLength(0);
-        view.InsertText(text);
-    } else {
-        view.DeleteChars(count);
+        view.SetCaret(position);
+        if (view.caret == position) view.DeleteChars(count);
+        break;
     }
 }
 
@@ -219,8 +224,8 @@ void Journal::UndoStep(TEditeur& view)
             view.ReadStyles(p);
             break;
         }
-        case JournalKind::Insertion: ReplayText(view, p, false); break;
-        case JournalKind::Deletion: ReplayText(view, p, true); break;
+        case JournalKind::Insertion: ReplayText(view, p, TextReplay::Remove); break;
+        case JournalKind::Deletion: ReplayText(view, p, TextReplay::Restore); break;
         case JournalKind::OneCut: ReplayCut(view, p, true); break;
         case JournalKind::CutBatch: {
             std::int32_t subKind = 0;
@@ -276,8 +281,8 @@ void Journal::RedoStep(TEditeur& view)
             view.SetBaseFont(font);
             break;
         }
-        case JournalKind::Deletion: ReplayText(view, p, false); break;
-        case JournalKind::Insertion: ReplayText(view, p, true); break;
+        case JournalKind::Deletion: ReplayText(view, p, TextReplay::Delete); break;
+        case JournalKind::Insertion: ReplayText(view, p, TextReplay::Insert); break;
         case JournalKind::OneCut: ReplayCut(view, p, false); break;
         case JournalKind::CutBatch:
             p.ReadValue(subKind);

@@ -5,7 +5,14 @@
 //
 // Every change of the text, the styles or the cuts writes its record before it changes
 // anything; undo replays the record before the current position backwards, redo the one at
-// the position forwards, both through the view's ordinary operations with recording off.
+// the position forwards, with recording off. Text records replay through the view's exact
+// text operations, at their recorded position and with their recorded bytes (the caret may
+// have moved, and a CR LF that stood in the text must not be converted); styles and cuts
+// replay through the view's ordinary operations or restore their snapshot.
+//
+// Typing over a selection writes the insertion first, recorded right after the selection,
+// then the deletion of the selection: undoing both puts the selection back, then takes the
+// typed text out from after it.
 #pragma once
 
 #include "platform/Color.h"

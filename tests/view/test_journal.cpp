@@ -265,3 +265,162 @@ TEST_F(JournalTest, ASelectionMadeSinceIsNotTypedOverByAReplay)
     view.Redo();
     EXPECT_EQ(view.text, "abcdefX\r");
 }
+
+namespace {
+
+std::vector<int> CutPositions(const TEditeur& v)
+{
+    std::vector<int> out;
+    for (const Cut& c : v.cuts) out.push_back(c.position);
+    return out;
+}
+
+}  // namespace
+
+// Edits, then undo and redo, each case with the text (and the cuts) after every undo and redo
+// step. Each row once lost or corrupted text or cuts.
+TEST_F(JournalTest, UndoAndRedoGiveBackTheTextWhereItWas)
+{
+    struct Step {
+        enum { Undo, Redo, Left } what;
+        const char* text;
+        std::vector<int> cuts;
+    };
+    const struct Case {
+        const char* checks;
+        const char* text;
+        std::vector<int> cuts;
+        std::function<void(JournalTest&)> edit;
+        const char* edited;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a dot typed over a selection that ends with two dots only replaces the selection",
+         "ab..cd\r", {},
+         [](JournalTest& t) {
+             t.view.SetSelStart(2);
+             t.view.SetSelLength(3);
+             t.Type(".");
+         },
+         "a.cd\r",
+         {{Step::Undo, "ab...cd\r", {}}, {Step::Undo, "ab..cd\r", {}}, {Step::Redo, "ab...cd\r", {}},
+          {Step::Redo, "a.cd\r", {}}}},
+        {"typing over a double-clicked word after Left: undo takes out the typed letter, not the comma",
+         "Il pleut, il\r", {},
+         [](JournalTest& t) {
+             t.view.SetSelStart(5);
+             t.view.DblClick();
+             t.view.dblClickPending = false;
+             t.Key(VK_LEFT);
+             t.Type("X");
+         },
+         "Il X il\r",
+         {{Step::Undo, "Il pleut,X il\r", {}}, {Step::Undo, "Il pleut, il\r", {}}, {Step::Redo, "Il pleut,X il\r", {}},
+          {Step::Redo, "Il X il\r", {}}}},
+        {"typing over a selection after an automatic cut command moved the caret",
+         "Un. Deux. Trois.\r", {},
+         [](JournalTest& t) {
+             t.view.SetSelStart(5);
+             t.view.SetSelLength(4);  // "Deux"
+             t.view.CutSentences();   // cuts at 4 and 10; the caret ends on the final CR
+             t.Type("Z");             // the deletion of "Deux" takes the cut at 4 with it
+         },
+         "Un. Z. Trois.\r",
+         {{Step::Undo, "Un. DeuxZ. Trois.\r", {11}}, {Step::Undo, "Un. Deux. Trois.\r", {10}},
+          {Step::Undo, "Un. Deux. Trois.\r", {}}}},
+        {"undoing a deletion that held CR LF gives back both, and the next undo takes out the LF typed",
+         "ab\rcd\r", {},
+         [](JournalTest& t) {
+             t.view.SetCaret(4);
+             t.view.InsertText("\n");  // a lone LF after the CR
+             t.view.SetSelStart(2);
+             t.view.SetSelLength(3);  // "b" CR LF
+             t.Key(VK_DELETE);
+         },
+         "acd\r",
+         {{Step::Undo, "ab\r\ncd\r", {}}, {Step::Undo, "ab\rcd\r", {}}, {Step::Redo, "ab\r\ncd\r", {}},
+          {Step::Redo, "acd\r", {}}}},
+        {"a pasted CR LF that survives the conversion is redone as it was pasted",
+         "ab\r", {},
+         [](JournalTest& t) {
+             t.view.SetCaret(2);
+             t.view.InsertText("\r\n\n");  // CR LF becomes CR; the LF after it stays
+         },
+         "a\r\nb\r",
+         {{Step::Undo, "ab\r", {}}, {Step::Redo, "a\r\nb\r", {}}}},
+        {"undoing the deletion of the final CR after Left puts the CR back at the end",
+         "ab\r", {},
+         [](JournalTest& t) {
+             t.view.SetCaret(3);
+             t.Key(VK_DELETE);
+         },
+         "ab",
+         {{Step::Left, "ab", {}}, {Step::Undo, "ab\r", {}}, {Step::Left, "ab\r", {}}, {Step::Redo, "ab", {}}}},
+        {"a letter typed after the last character is redone there, wherever the caret went",
+         "ab\r", {},
+         [](JournalTest& t) {
+             t.view.SetCaret(3);
+             t.Key(VK_DELETE);
+             t.Type("c");
+         },
+         "abc",
+         {{Step::Undo, "ab", {}}, {Step::Left, "ab", {}}, {Step::Redo, "abc", {}}}},
+        {"a Delete after the last character, redone after Left, deletes nothing",
+         "ab\r", {},
+         [](JournalTest& t) {
+             t.view.SetCaret(3);
+             t.Key(VK_DELETE);
+             t.Key(VK_DELETE);
+         },
+         "ab",
+         {{Step::Undo, "ab", {}}, {Step::Left, "ab", {}}, {Step::Redo, "ab", {}}, {Step::Undo, "ab", {}},
+          {Step::Undo, "ab\r", {}}}},
+        {"undoing a letter typed after a cut leaves the cut before it in place",
+         "ab.cd\r", {4},
+         [](JournalTest& t) {
+             t.view.SetCaret(5);
+             t.Type("X");
+         },
+         "ab.cXd\r",
+         {{Step::Undo, "ab.cd\r", {4}}, {Step::Redo, "ab.cXd\r", {4}}}},
+        {"undoing a deletion puts back the cut that the deletion moved",
+         "ab.xy\r", {4},
+         [](JournalTest& t) {
+             t.view.SetCaret(4);
+             t.Key(VK_DELETE);  // the cut before x moves to 3
+         },
+         "ab.y\r",
+         {{Step::Undo, "ab.xy\r", {4}}, {Step::Redo, "ab.y\r", {3}}}},
+    };
+    for (const Case& c : cases) {
+        ResetProgram();
+        TheProgram().view = &view;
+        Given(c.text);
+        for (int p : c.cuts) view.cuts.push_back(Cut{p, 1, 20, 2});
+        c.edit(*this);
+        ASSERT_EQ(view.text, c.edited) << c.checks;
+        int n = 0;
+        for (const Step& s : c.steps) {
+            ++n;
+            if (s.what == Step::Undo) view.Undo();
+            if (s.what == Step::Redo) view.Redo();
+            if (s.what == Step::Left) Key(VK_LEFT);
+            EXPECT_EQ(view.text, s.text) << c.checks << ", step " << n;
+            EXPECT_EQ(CutPositions(view), s.cuts) << c.checks << ", step " << n;
+            EXPECT_EQ(view.charStyles.size(), view.text.size() + 1) << c.checks << ", step " << n;
+        }
+    }
+}
+
+TEST_F(JournalTest, TypingOverASelectionRecordsTheInsertionAtTheSelectionsEnd)
+{
+    Given("Il pleut, il\r");
+    view.SetSelStart(4);
+    view.SetSelLength(6);  // "pleut,", caret at 10
+    Key(VK_LEFT);          // the caret moves, the selection stays
+    const auto before = static_cast<std::size_t>(journal().Size());
+    Type("X");
+    const Bytes& all = journal().Bytes();
+    const Bytes insertion = Framed(0, Cat({Le32(10), Le32(1), Le32(1), Bytes{'X'}}));
+    const Bytes deletion = Framed(1, Cat({Le32(4), Le32(6), Le32(6), Bytes{'p', 'l', 'e', 'u', 't', ','}}));
+    EXPECT_EQ(Bytes(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), Cat({insertion, deletion}));
+}

@@ -198,6 +198,35 @@ TEST_F(Cuts, PunctuationCutsFollowEveryMarkAndParagraphCutsStandOnTheCr)
     EXPECT_FALSE(TheProgram().batchCutting);
 }
 
+TEST_F(Cuts, AMarkAtTheVeryEndGetsNoCutOnceTheFinalCrIsGone)
+{
+    // The position after the last character is refused to the caret; the cut must not then
+    // land wherever the caret stood. Two rows are cases a random editing session found.
+    const struct {
+        const char* checks;
+        const char* text;  // its final CR deleted
+        int caret;
+        void (TEditeur::*command)();
+        std::vector<int> cuts;
+    } cases[] = {
+        {"a caret after a parenthesis gets no cut for the closing full stop", "a) b.", 2, &TEditeur::CutSentences, {}},
+        {"a caret on a CR gets no paragraph cut for the closing full stop", "Un\rmot.", 3, &TEditeur::CutSentences, {}},
+        {"a colon at the end, cutting at every mark", "Il dit:", 3, &TEditeur::CutPunctuation, {}},
+        {"the marks before the end keep their cuts", "Oui. Non.", 2, &TEditeur::CutSentences, {5}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        Given(text + "\r", static_cast<int>(text.size()) + 1);
+        view.HandleKeyDown(VK_DELETE, 0);
+        ASSERT_EQ(view.text, text);
+        view.SetCaret(c.caret);
+        (view.*c.command)();
+        std::vector<int> positions;
+        for (const Cut& cut : view.cuts) positions.push_back(cut.position);
+        EXPECT_EQ(positions, c.cuts) << c.checks;
+    }
+}
+
 TEST_F(Cuts, RunningACommandTwiceAddsNothingButIsRecordedTwice)
 {
     Given("a. b. c.\r");
