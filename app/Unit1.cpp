@@ -6,6 +6,7 @@
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/QtKeys.h"
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
@@ -39,74 +40,9 @@
 
 namespace {
 
-// The desktop's virtual key code of a key event.
-int VirtualKeyOf(const QKeyEvent* e)
-{
-    const int k = e->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return platform::VK_F1 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Backspace: return platform::VK_BACK;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return platform::VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return platform::VK_RETURN;
-    case Qt::Key_Shift: return platform::VK_SHIFT;
-    case Qt::Key_Control: return platform::VK_CONTROL;
-    case Qt::Key_Alt: return platform::VK_MENU;
-    case Qt::Key_Escape: return platform::VK_ESCAPE;
-    case Qt::Key_Space: return platform::VK_SPACE;
-    case Qt::Key_PageUp: return platform::VK_PRIOR;
-    case Qt::Key_PageDown: return platform::VK_NEXT;
-    case Qt::Key_End: return platform::VK_END;
-    case Qt::Key_Home: return platform::VK_HOME;
-    case Qt::Key_Left: return platform::VK_LEFT;
-    case Qt::Key_Up: return platform::VK_UP;
-    case Qt::Key_Right: return platform::VK_RIGHT;
-    case Qt::Key_Down: return platform::VK_DOWN;
-    case Qt::Key_Insert: return platform::VK_INSERT;
-    case Qt::Key_Delete: return platform::VK_DELETE;
-    default: return 0;
-    }
-}
-
-platform::Shift ShiftOf(Qt::KeyboardModifiers m)
-{
-    platform::Shift s = 0;
-    if (m & Qt::ShiftModifier) s |= platform::ssShift;
-    if (m & Qt::AltModifier) s |= platform::ssAlt;
-    if (m & Qt::ControlModifier) s |= platform::ssCtrl;
-    return s;
-}
-
 QKeySequence SequenceOf(const QKeyEvent* e)
 {
     return QKeySequence(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(e->key())));
-}
-
-// Whether a key held with these modifiers types its character. A key held with Ctrl, Alt or
-// Meta is a command and types nothing; AltGr, which French keyboards need for € @ # { },
-// does type. X11 reports AltGr as the group switch; Windows, and X11 behind some remote
-// desktops, as Ctrl and Alt together.
-bool TypesItsCharacter(Qt::KeyboardModifiers m)
-{
-    if (m & Qt::GroupSwitchModifier) return true;
-    if ((m & Qt::ControlModifier) && (m & Qt::AltModifier)) return true;
-    return !(m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-}
-
-// The Windows-1252 bytes that typed text (a key's character, an input method's commit)
-// gives the view, one by one as the keys would. A character that the code page cannot hold
-// is left out, as a key without one types nothing; so is DEL, which the Delete key carries.
-std::string TypedBytes(const QString& typed)
-{
-    std::string bytes;
-    for (const char32_t cp : typed.toUcs4()) {
-        const int b = platform::UnicodeToWin1252(cp);
-        if (b >= 0 && b != 0x7F) bytes.push_back(static_cast<char>(b));
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -259,10 +195,7 @@ bool TFqor::FormKeyDown(QKeyEvent* event)
     if (IsDisabledShortcut(event)) return true;
     TEditeur& view = Editor();
     if (!view.keysToView) return false;
-    view.HandleKeyDown(VirtualKeyOf(event), ShiftOf(event->modifiers()));
-    if (TypesItsCharacter(event->modifiers())) {
-        for (const char byte : TypedBytes(event->text())) view.HandleKeyPress(static_cast<unsigned char>(byte));
-    }
+    platform::SendKeyDown(view, event);
     return true;
 }
 
@@ -270,8 +203,7 @@ void TFqor::FormInputMethod(QInputMethodEvent* event)
 {
     // Dead keys and composed characters (the circumflex, then "e") arrive as the input
     // method's commit to the focus holder, not as key presses.
-    TEditeur& view = Editor();
-    for (const char byte : TypedBytes(event->commitString())) view.HandleKeyPress(static_cast<unsigned char>(byte));
+    platform::SendCommit(Editor(), event);
     event->accept();
 }
 
@@ -475,7 +407,7 @@ void TFqor::BoutBalayageClick()
 
 bool TFqor::BoutBalayageKeyDown(QKeyEvent* event)
 {
-    Editor().HandleKeyDown(VirtualKeyOf(event), ShiftOf(event->modifiers()));
+    Editor().HandleKeyDown(platform::VirtualKeyOf(event), platform::ShiftOf(event->modifiers()));
     return true;
 }
 

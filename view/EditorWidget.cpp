@@ -1,5 +1,6 @@
 #include "view/EditorWidget.h"
 
+#include "platform/QtKeys.h"
 #include "view/uEditeur.h"
 
 #include <QMouseEvent>
@@ -125,11 +126,7 @@ platform::MouseButton ButtonOf(const QMouseEvent* event)
 // The modifier keys and the buttons held, as the view's handlers receive them.
 platform::Shift ShiftOf(const QMouseEvent* event)
 {
-    platform::Shift shift = 0;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    if (mods & Qt::ShiftModifier) shift |= platform::ssShift;
-    if (mods & Qt::AltModifier) shift |= platform::ssAlt;
-    if (mods & Qt::ControlModifier) shift |= platform::ssCtrl;
+    platform::Shift shift = platform::ShiftOf(event->modifiers());
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons & Qt::LeftButton) shift |= platform::ssLeft;
     if (buttons & Qt::RightButton) shift |= platform::ssRight;
