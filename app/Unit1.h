@@ -1,6 +1,10 @@
 // The main window: the menu bar, the toolbar, the reading view with its scroll bar and the
 // bottom bar with the date, the pupil's name and the history of situations. Every command
 // calls an operation of the view or of another window.
+//
+// One class over three files: Unit1.cpp (creation, activation, resizing, closing and the
+// routing of keys to the view), Unit1Bars.cpp (the menus and bars with every control) and
+// Unit1Commands.cpp (the command handlers and RefreshControls).
 #pragma once
 
 #include "platform/Dialogs.h"

@@ -1,0 +1,409 @@
+// The main window's command handlers, one per menu item and button, and RefreshControls, the
+// one place that enables, shows and labels the commands. Each handler calls an operation of
+// the view, of the document's files or of another window, then refreshes the commands where
+// the command asks for it.
+#include "app/Unit1.h"
+
+#include "app/InstructionSettings.h"
+#include "app/Program.h"
+#include "app/udlginfo.h"
+#include "platform/Dialogs.h"
+#include "platform/QtKeys.h"
+#include "platform/SafeFile.h"
+#include "platform/Shell.h"
+#include "platform/Win1252.h"
+#include "store/Documents.h"
+#include "view/EditorWidget.h"
+#include "view/Udlgtempo.h"
+#include "view/uEditeur.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <cctype>
+
+void TFqor::Quitter1Click() { close(); }
+
+void TFqor::guidesvisibles1Click()
+{
+    // The item's check mark has already flipped; the view follows it, then the mark follows the view.
+    Editor().SetGuidesVisible(guidesvisibles1->isChecked());
+    guidesvisibles1->setChecked(Editor().guidesVisible);
+}
+
+void TFqor::N3Click()
+{
+    if (TheProgram().dlgInfo) TheProgram().dlgInfo->exec();
+}
+
+void TFqor::BoutZoomplusClick() { Editor().SetZoom(Editor().zoom * 1.2); }
+
+void TFqor::BoutZoomMoinsClick() { Editor().SetZoom(Editor().zoom / 1.2); }
+
+void TFqor::BoutIntLgplusClick()
+{
+    Editor().SetLineSpacing(Editor().lineSpacing + 2);
+    RefreshControls();
+}
+
+void TFqor::BoutIntLgmoinsClick()
+{
+    Editor().SetLineSpacing(Editor().lineSpacing - 2);
+    RefreshControls();
+}
+
+void TFqor::BoutEspmotplusClick()
+{
+    Editor().SetWordSpacing(Editor().wordSpacing + 2);
+    RefreshControls();
+}
+
+void TFqor::BoutEspmotmoinsClick()
+{
+    Editor().SetWordSpacing(Editor().wordSpacing - 2);
+    RefreshControls();
+}
+
+void TFqor::ScrollBar1Change(int position) { Editor().ScrollTo(position); }
+
+// --- Commands of the two modes -------------------------------------------------------
+
+void TFqor::RefreshControls()
+{
+    TEditeur& view = Editor();
+    const bool text = !view.text.empty();
+    if (!text) view.SetWorkMode(0);
+    const bool prep = view.workMode == 0;
+    const bool work = !prep;
+    const WorkOptions& options = TheProgram().workOptions;
+    const Journal& journal = TheProgram().journal;
+    const bool scanningMode = options.readingMode == 0;
+
+    Modetravail1->setEnabled(text && prep);
+    Modeprparation1->setEnabled(work);
+    BoutMode->setEnabled(text);
+    if (prep) {
+        BoutMode->setText(QStringLiteral("=> Mode Trv."));
+        BoutMode->setToolTip(QStringLiteral("Passer en mode travail"));
+    } else {
+        BoutMode->setText(QStringLiteral("Mode prép. <="));
+        BoutMode->setToolTip(QStringLiteral("Revenir en mode préparation"));
+    }
+    for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1}) a->setEnabled(text);
+    BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
+    BoutRestaureSit->setEnabled(combohst->count() > 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,
+                                                      BoutEspmotmoins, BoutCoupure, boutsupcoupure, BoutPolice, BoutSurligne,
+                                                      BoutSouligne, BoutEncadre}) {
+        w->setVisible(prep);
+    }
+    Coller1->setEnabled(prep);
+    Coupuresdesphrases1->setVisible(prep);
+    Coupuresaprschaqueponctuation1->setVisible(prep);
+    Viderletexte1->setEnabled(prep && text);
+    BoutBalayage->setVisible(work && scanningMode);
+    ChBPointsArret->setVisible(work && scanningMode && !(options.rewriteText && !options.highlightLastWord));
+    Modifierlasortievocale1->setVisible(prep && text);
+    BoutZoomplus->setEnabled(text);
+    BoutZoomMoins->setEnabled(text);
+    BoutIntLgplus->setEnabled(text && view.lineSpacing < 48);
+    BoutIntLgmoins->setEnabled(text && view.lineSpacing > 0);
+    BoutEspmotplus->setEnabled(text && view.wordSpacing < view.MaxWordSpacing() - 2);
+    BoutEspmotmoins->setEnabled(text && view.wordSpacing > 0);
+    BoutBalayage->setEnabled(text);
+    boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
+    BoutCoupure->setEnabled(text);
+    boutConsigne->setEnabled(!IsInstructionEmpty());
+    Coupuresdesphrases1->setEnabled(text);
+    Coupuresaprschaqueponctuation1->setEnabled(text);
+    for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);
+    Dfaire1->setEnabled(prep && journal.CanUndo());
+    Refaire1->setEnabled(prep && journal.CanRedo());
+}
+
+void TFqor::ShowReadingState()
+{
+    QPalette pal = BoutBalayage->palette();
+    if (Editor().scanning) {
+        BoutBalayage->setText(QStringLiteral("Stop"));
+        pal.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+    } else {
+        BoutBalayage->setText(QStringLiteral("Lecture vocale"));
+        pal.setColor(QPalette::ButtonText, QColor(0, 0, 0));
+    }
+    BoutBalayage->setPalette(pal);
+    // The new caption shows at once, also in the middle of a reading step.
+    QCoreApplication::processEvents();
+}
+
+void TFqor::Modeprparation1Click()
+{
+    Editor().SetWorkMode(0);
+    RefreshControls();
+}
+
+void TFqor::Modetravail1Click()
+{
+    Editor().SetWorkMode(1);
+    RefreshControls();
+}
+
+void TFqor::BoutModeClick()
+{
+    Editor().SetWorkMode(Editor().workMode == 0 ? 1 : 0);
+    // Disabling the button takes the keyboard focus away from it; the refresh enables it
+    // again while there is text, without giving the focus back.
+    BoutMode->setEnabled(false);
+    RefreshControls();
+}
+
+void TFqor::BoutBalayageClick()
+{
+    // Starting, stopping and resuming a reading belong to the guided reading engine.
+}
+
+bool TFqor::BoutBalayageKeyDown(QKeyEvent* event)
+{
+    Editor().HandleKeyDown(platform::VirtualKeyOf(event), platform::ShiftOf(event->modifiers()));
+    return true;
+}
+
+// --- Editing commands ------------------------------------------------------------------
+
+void TFqor::Coller1Click()
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty()) return;
+    // The desktop's line ends (LF, CR LF) become the text's CR; characters that Windows-1252
+    // cannot hold become "?".
+    QString lines = clip;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    lines.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    Editor().InsertText(platform::Utf8ToWin1252(lines.toStdString()));
+    RefreshControls();
+}
+
+void TFqor::Dfaire1Click() { Editor().Undo(); }
+
+void TFqor::Refaire1Click() { Editor().Redo(); }
+
+void TFqor::Policedecaractres1Click()
+{
+    platform::Font f = panel3Font;
+    if (!platform::UserDialogs().ChooseFont(f)) return;
+    panel3Font = f;
+    Editor().SetViewFont(f);
+    Editor().SetBaseFont(f);
+    EditorHost()->Invalidate();
+}
+
+void TFqor::Couleurdefond1Click()
+{
+    platform::Color c = Editor().backColor;
+    if (platform::UserDialogs().ChooseColor(c)) Editor().SetBackColor(c);
+}
+
+void TFqor::BoutPoliceClick()
+{
+    TEditeur& view = Editor();
+    if (view.selLength <= 0) return;
+    platform::Font f = panel3Font;
+    if (platform::UserDialogs().ChooseFont(f)) view.ApplyFont(view.selStart, view.selStart + view.selLength - 1, f);
+}
+
+namespace {
+
+// A decoration of the selected characters in a colour chosen in the colour dialog.
+void DecorateSelection(TEditeur& view, platform::Color preset, void (TEditeur::*apply)(int, int, platform::Color))
+{
+    if (view.selLength <= 0) return;
+    platform::Color c = preset;
+    if (platform::UserDialogs().ChooseColor(c)) (view.*apply)(view.selStart, view.selStart + view.selLength - 1, c);
+}
+
+}  // namespace
+
+void TFqor::BoutSurligneClick() { DecorateSelection(Editor(), Editor().backColor, &TEditeur::ApplyHighlight); }
+
+void TFqor::BoutSouligneClick() { DecorateSelection(Editor(), Editor().backColor, &TEditeur::ApplyUnderline); }
+
+void TFqor::BoutEncadreClick() { DecorateSelection(Editor(), platform::clBlack, &TEditeur::ApplyFrame); }
+
+// --- Cuts ------------------------------------------------------------------------------
+
+void TFqor::EditCutPause()
+{
+    Program& program = TheProgram();
+    if (!program.dlgtempo) program.dlgtempo = new Tdlgtempo(this);
+    Tdlgtempo& prompt = *program.dlgtempo;
+    prompt.move(BoutCoupure->mapToGlobal(QPoint(0, BoutCoupure->height())));
+    prompt.SpEditTempo->setValue(Editor().CutPauseAtCaret());
+    if (prompt.exec() == QDialog::Accepted) Editor().SetCutPauseAtCaret(prompt.SpEditTempo->value());
+}
+
+void TFqor::BoutCoupureClick()
+{
+    if (Editor().HasCutAtCaret()) {
+        EditCutPause();
+    } else {
+        Editor().SetCutAtCaret(true);
+    }
+    RefreshControls();
+}
+
+void TFqor::boutsupcoupureClick()
+{
+    Editor().SetCutAtCaret(false);
+    RefreshControls();
+}
+
+void TFqor::Coupuresaprschaqueponctuation1Click() { Editor().CutPunctuation(); }
+
+void TFqor::Coupuresdesphrases1Click() { Editor().CutSentences(); }
+
+void TFqor::Coupuresparagraphes1Click() { Editor().CutParagraphs(); }
+
+void TFqor::Supprimertouteslescoupures1Click() { Editor().RemoveAllCuts(); }
+
+// --- File commands -----------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kUntitled = "sansnom.qor";
+
+// The extension of a path, from the last dot of its file name, in capitals.
+std::string UpperExtension(const std::string& path)
+{
+    const std::string withoutExt = ChangeFileExt(path, "");
+    std::string ext = path.substr(withoutExt.size());
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+}  // namespace
+
+bool TFqor::AskSaveCurrentWork()
+{
+    if (!Editor().modified) return true;
+    switch (platform::UserDialogs().Confirm("Voulez-vous enregistrer le travail en cours ?")) {
+    case platform::ModalResult::Yes:
+        // Going on after a save that failed or was cancelled would lose the work that the
+        // user wanted kept.
+        return SaveCommand();
+    case platform::ModalResult::No: return true;
+    default: return false;
+    }
+}
+
+void TFqor::WriteDocument(const std::string& path)
+{
+    TEditeur& view = Editor();
+    const bool wasModified = view.modified;
+    platform::MemoryStream bytes;
+    WriteDocumentTo(bytes, view);
+    try {
+        platform::SaveFileReplacing(path, bytes.Data());
+    } catch (...) {
+        // Nothing was saved: the document is still as modified as it was.
+        view.modified = wasModified;
+        throw;
+    }
+    SetCurrentFileName(path);
+}
+
+void TFqor::ReadDocument(const std::string& path)
+{
+    // The file is read before anything changes, so a file that cannot be opened leaves the
+    // document as it was.
+    platform::MemoryStream bytes(platform::LoadFile(path));
+    ReadDocumentFrom(bytes, Editor());
+    SetCurrentFileName(path);
+}
+
+void TFqor::ImportText(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
+    ImportTextFrom(bytes, Editor());
+    SetCurrentFileName(ChangeFileExt(path, ".brv"));
+}
+
+void TFqor::Ouvrir1Click()
+{
+    Dummy->setFocus(Qt::OtherFocusReason);
+    OpenDialog1.filter = "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*";
+    OpenDialog1.title = "Ouverture d'un fichier Brivalte";
+    OpenDialog1.defaultExt = "qor";
+    platform::Guarded([&] {
+        std::string file;
+        if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file)) {
+            const std::string ext = UpperExtension(file);
+            if (ext == ".QOR") {
+                ReadDocument(file);
+            } else if (ext == ".TXT") {
+                ImportText(file);
+            }
+        }
+        RefreshControls();
+    });
+}
+
+void TFqor::Importerfichiertxt1Click()
+{
+    Dummy->setFocus(Qt::OtherFocusReason);
+    OpenDialog1.filter = "Fichiers texte (*.txt)|*.txt";
+    OpenDialog1.title = "Importation d'un fichier texte";
+    OpenDialog1.defaultExt = "qor";
+    platform::Guarded([&] {
+        std::string file;
+        if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file) &&
+            UpperExtension(file) == ".TXT") {
+            ImportText(file);
+        }
+        RefreshControls();
+    });
+}
+
+bool TFqor::SaveCommand()
+{
+    if (currentFileName != kUntitled) return platform::Guarded([&] { WriteDocument(currentFileName); });
+    return SaveAsCommand();
+}
+
+bool TFqor::SaveAsCommand()
+{
+    bool written = false;
+    platform::Guarded([&] {
+        SaveDialog1.filter = "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*";
+        SaveDialog1.title = "Ouverture fichiers Brivalte";
+        SaveDialog1.defaultExt = ".qor";
+        SaveDialog1.fileName = currentFileName;
+        std::string file;
+        if (!platform::UserDialogs().SaveFile(SaveDialog1, file)) return;
+        if (platform::FileExists(file) &&
+            platform::UserDialogs().ConfirmYesNo("le fichier " + file + "\r" + "existe déjà voulez-vous le remplacer ?") !=
+                platform::ModalResult::Yes) {
+            return;
+        }
+        WriteDocument(file);
+        written = true;
+    });
+    return written;
+}
+
+void TFqor::Enregistrer1Click() { SaveCommand(); }
+
+void TFqor::Enregistrersous1Click() { SaveAsCommand(); }
+
+void TFqor::Viderletexte1Click()
+{
+    Editor().SetText(std::string());
+    TheProgram().journal.Clear();
+    SetCurrentFileName(kUntitled);
+}
