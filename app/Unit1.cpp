@@ -40,7 +40,12 @@ QKeySequence SequenceOf(const QKeyEvent* e)
 
 }  // namespace
 
-TFqor::TFqor(QWidget* parent) : QMainWindow(parent)
+TFqor::TFqor(QWidget* parent)
+    : QMainWindow(parent),
+      files([this]() -> TEditeur& { return Editor(); },
+            [this](const std::string& name) {
+                setWindowTitle(QStringLiteral("QOR : : ") + QString::fromStdString(name));
+            })
 {
     setObjectName(QStringLiteral("Fqor"));
     setWindowTitle(QStringLiteral("Lecture"));
@@ -127,12 +132,7 @@ QString TFqor::DateCaption(const QDate& date, const QLocale& locale)
     return QStringLiteral("Le ") + date.toString(QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy"));
 }
 
-void TFqor::SetCurrentFileName(const std::string& name)
-{
-    if (name == currentFileName) return;
-    currentFileName = name;
-    setWindowTitle(QStringLiteral("QOR : : ") + QString::fromStdString(name));
-}
+void TFqor::SetCurrentFileName(const std::string& name) { files.SetCurrentFileName(name); }
 
 void TFqor::GiveKeysToView()
 {

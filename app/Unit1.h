@@ -4,9 +4,11 @@
 //
 // One class over three files: Unit1.cpp (creation, activation, resizing, closing and the
 // routing of keys to the view), Unit1Bars.cpp (the menus and bars with every control) and
-// Unit1Commands.cpp (the command handlers and RefreshControls).
+// Unit1Commands.cpp (the command handlers and RefreshControls). The document's file handling
+// is DocumentFiles, which the window owns.
 #pragma once
 
+#include "app/DocumentFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 
@@ -39,7 +41,7 @@ public:
     // Stores name and shows it in the caption "QOR : : <name>" when it differs from the
     // current file name (exact comparison).
     void SetCurrentFileName(const std::string& name);
-    const std::string& CurrentFileName() const { return currentFileName; }
+    const std::string& CurrentFileName() const { return files.CurrentFileName(); }
 
     // Gives the keyboard focus to the hidden Dummy edit; the view then gets the keys.
     void GiveKeysToView();
@@ -52,6 +54,8 @@ public:
     void EditCutPause();
 
     // --- File commands ---
+    // The document's files: its name, the unsaved-work prompt, open, import and save.
+    DocumentFiles files;
     // When the document is modified, asks whether to save it first: false for Annuler, and
     // when the save that Oui asked for failed or its dialog was cancelled; true otherwise.
     bool AskSaveCurrentWork();
@@ -60,9 +64,9 @@ public:
     void WriteDocument(const std::string& path);
     void ReadDocument(const std::string& path);
     void ImportText(const std::string& path);
-    // The settings of the open and save dialogs; each command sets its filter and title.
-    platform::FileDialogOptions OpenDialog1;
-    platform::FileDialogOptions SaveDialog1;
+    // The settings of the open and save dialogs, kept by the document's files.
+    platform::FileDialogOptions& OpenDialog1 = files.OpenDialog1;
+    platform::FileDialogOptions& SaveDialog1 = files.SaveDialog1;
 
     // The font of the client panel: the view's initial base font, the preset of the font dialogs.
     platform::Font panel3Font;
@@ -184,9 +188,6 @@ private:
     void Enregistrer1Click();
     void Enregistrersous1Click();
     void Viderletexte1Click();
-    // "Enregistrer" and "Enregistrer sous"; true when the document was written.
-    bool SaveCommand();
-    bool SaveAsCommand();
     void guidesvisibles1Click();
     void N3Click();
     void BoutZoomplusClick();
@@ -197,6 +198,5 @@ private:
     void BoutEspmotmoinsClick();
     void ScrollBar1Change(int position);
 
-    std::string currentFileName;
     EditorWidget* editorWidget = nullptr;
 };

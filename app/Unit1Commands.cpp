@@ -9,10 +9,7 @@
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
-#include "platform/SafeFile.h"
-#include "platform/Shell.h"
 #include "platform/Win1252.h"
-#include "store/Documents.h"
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
@@ -26,8 +23,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
-
-#include <cctype>
 
 void TFqor::Quitter1Click() { close(); }
 
@@ -274,82 +269,19 @@ void TFqor::Supprimertouteslescoupures1Click() { Editor().RemoveAllCuts(); }
 
 // --- File commands -----------------------------------------------------------------------
 
-namespace {
+bool TFqor::AskSaveCurrentWork() { return files.AskSaveCurrentWork(); }
 
-constexpr const char* kUntitled = "sansnom.qor";
+void TFqor::WriteDocument(const std::string& path) { files.WriteDocument(path); }
 
-// The extension of a path, from the last dot of its file name, in capitals.
-std::string UpperExtension(const std::string& path)
-{
-    const std::string withoutExt = ChangeFileExt(path, "");
-    std::string ext = path.substr(withoutExt.size());
-    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
-}
+void TFqor::ReadDocument(const std::string& path) { files.ReadDocument(path); }
 
-}  // namespace
-
-bool TFqor::AskSaveCurrentWork()
-{
-    if (!Editor().modified) return true;
-    switch (platform::UserDialogs().Confirm("Voulez-vous enregistrer le travail en cours ?")) {
-    case platform::ModalResult::Yes:
-        // Going on after a save that failed or was cancelled would lose the work that the
-        // user wanted kept.
-        return SaveCommand();
-    case platform::ModalResult::No: return true;
-    default: return false;
-    }
-}
-
-void TFqor::WriteDocument(const std::string& path)
-{
-    TEditeur& view = Editor();
-    const bool wasModified = view.modified;
-    platform::MemoryStream bytes;
-    WriteDocumentTo(bytes, view);
-    try {
-        platform::SaveFileReplacing(path, bytes.Data());
-    } catch (...) {
-        // Nothing was saved: the document is still as modified as it was.
-        view.modified = wasModified;
-        throw;
-    }
-    SetCurrentFileName(path);
-}
-
-void TFqor::ReadDocument(const std::string& path)
-{
-    // The file is read before anything changes, so a file that cannot be opened leaves the
-    // document as it was.
-    platform::MemoryStream bytes(platform::LoadFile(path));
-    ReadDocumentFrom(bytes, Editor());
-    SetCurrentFileName(path);
-}
-
-void TFqor::ImportText(const std::string& path)
-{
-    const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
-    ImportTextFrom(bytes, Editor());
-    SetCurrentFileName(ChangeFileExt(path, ".brv"));
-}
+void TFqor::ImportText(const std::string& path) { files.ImportText(path); }
 
 void TFqor::Ouvrir1Click()
 {
     Dummy->setFocus(Qt::OtherFocusReason);
-    OpenDialog1.filter = "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*";
-    OpenDialog1.title = "Ouverture d'un fichier Brivalte";
-    OpenDialog1.defaultExt = "qor";
     platform::Guarded([&] {
-        std::string file;
-        if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file)) {
-            const std::string ext = UpperExtension(file);
-            if (ext == ".QOR") {
-                ReadDocument(file);
-            } else if (ext == ".TXT") {
-                ImportText(file);
-            }
-        }
+        files.OpenCommand();
         RefreshControls();
     });
 }
@@ -357,53 +289,19 @@ void TFqor::Ouvrir1Click()
 void TFqor::Importerfichiertxt1Click()
 {
     Dummy->setFocus(Qt::OtherFocusReason);
-    OpenDialog1.filter = "Fichiers texte (*.txt)|*.txt";
-    OpenDialog1.title = "Importation d'un fichier texte";
-    OpenDialog1.defaultExt = "qor";
     platform::Guarded([&] {
-        std::string file;
-        if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file) &&
-            UpperExtension(file) == ".TXT") {
-            ImportText(file);
-        }
+        files.ImportCommand();
         RefreshControls();
     });
 }
 
-bool TFqor::SaveCommand()
-{
-    if (currentFileName != kUntitled) return platform::Guarded([&] { WriteDocument(currentFileName); });
-    return SaveAsCommand();
-}
+void TFqor::Enregistrer1Click() { files.SaveCommand(); }
 
-bool TFqor::SaveAsCommand()
-{
-    bool written = false;
-    platform::Guarded([&] {
-        SaveDialog1.filter = "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*";
-        SaveDialog1.title = "Ouverture fichiers Brivalte";
-        SaveDialog1.defaultExt = ".qor";
-        SaveDialog1.fileName = currentFileName;
-        std::string file;
-        if (!platform::UserDialogs().SaveFile(SaveDialog1, file)) return;
-        if (platform::FileExists(file) &&
-            platform::UserDialogs().ConfirmYesNo("le fichier " + file + "\r" + "existe déjà voulez-vous le remplacer ?") !=
-                platform::ModalResult::Yes) {
-            return;
-        }
-        WriteDocument(file);
-        written = true;
-    });
-    return written;
-}
-
-void TFqor::Enregistrer1Click() { SaveCommand(); }
-
-void TFqor::Enregistrersous1Click() { SaveAsCommand(); }
+void TFqor::Enregistrersous1Click() { files.SaveAsCommand(); }
 
 void TFqor::Viderletexte1Click()
 {
     Editor().SetText(std::string());
     TheProgram().journal.Clear();
-    SetCurrentFileName(kUntitled);
+    SetCurrentFileName(DocumentFiles::kUntitled);
 }

@@ -1,0 +1,137 @@
+// The document on disk: the unsaved-work prompt, the blocks written and read in order
+// (store/Documents), the safe replacement of the file, and the dialogs of the file commands.
+#include "app/DocumentFiles.h"
+
+#include "platform/SafeFile.h"
+#include "platform/Shell.h"
+#include "platform/Stream.h"
+#include "store/Documents.h"
+#include "view/uEditeur.h"
+
+#include <cctype>
+#include <utility>
+
+namespace {
+
+// The extension of a path, from the last dot of its file name, in capitals.
+std::string UpperExtension(const std::string& path)
+{
+    const std::string withoutExt = ChangeFileExt(path, "");
+    std::string ext = path.substr(withoutExt.size());
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+}  // namespace
+
+DocumentFiles::DocumentFiles(std::function<TEditeur&()> view, std::function<void(const std::string&)> nameChanged)
+    : view_(std::move(view)), nameChanged_(std::move(nameChanged))
+{
+}
+
+void DocumentFiles::SetCurrentFileName(const std::string& name)
+{
+    if (name == currentFileName) return;
+    currentFileName = name;
+    if (nameChanged_) nameChanged_(name);
+}
+
+bool DocumentFiles::AskSaveCurrentWork()
+{
+    if (!Editor().modified) return true;
+    switch (platform::UserDialogs().Confirm("Voulez-vous enregistrer le travail en cours ?")) {
+    case platform::ModalResult::Yes:
+        // Going on after a save that failed or was cancelled would lose the work that the
+        // user wanted kept.
+        return SaveCommand();
+    case platform::ModalResult::No: return true;
+    default: return false;
+    }
+}
+
+void DocumentFiles::WriteDocument(const std::string& path)
+{
+    TEditeur& view = Editor();
+    const bool wasModified = view.modified;
+    platform::MemoryStream bytes;
+    WriteDocumentTo(bytes, view);
+    try {
+        platform::SaveFileReplacing(path, bytes.Data());
+    } catch (...) {
+        // Nothing was saved: the document is still as modified as it was.
+        view.modified = wasModified;
+        throw;
+    }
+    SetCurrentFileName(path);
+}
+
+void DocumentFiles::ReadDocument(const std::string& path)
+{
+    // The file is read before anything changes, so a file that cannot be opened leaves the
+    // document as it was.
+    platform::MemoryStream bytes(platform::LoadFile(path));
+    ReadDocumentFrom(bytes, Editor());
+    SetCurrentFileName(path);
+}
+
+void DocumentFiles::ImportText(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
+    ImportTextFrom(bytes, Editor());
+    SetCurrentFileName(ChangeFileExt(path, ".brv"));
+}
+
+void DocumentFiles::OpenCommand()
+{
+    OpenDialog1.filter = "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*";
+    OpenDialog1.title = "Ouverture d'un fichier Brivalte";
+    OpenDialog1.defaultExt = "qor";
+    std::string file;
+    if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file)) {
+        const std::string ext = UpperExtension(file);
+        if (ext == ".QOR") {
+            ReadDocument(file);
+        } else if (ext == ".TXT") {
+            ImportText(file);
+        }
+    }
+}
+
+void DocumentFiles::ImportCommand()
+{
+    OpenDialog1.filter = "Fichiers texte (*.txt)|*.txt";
+    OpenDialog1.title = "Importation d'un fichier texte";
+    OpenDialog1.defaultExt = "qor";
+    std::string file;
+    if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file) &&
+        UpperExtension(file) == ".TXT") {
+        ImportText(file);
+    }
+}
+
+bool DocumentFiles::SaveCommand()
+{
+    if (currentFileName != kUntitled) return platform::Guarded([&] { WriteDocument(currentFileName); });
+    return SaveAsCommand();
+}
+
+bool DocumentFiles::SaveAsCommand()
+{
+    bool written = false;
+    platform::Guarded([&] {
+        SaveDialog1.filter = "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*";
+        SaveDialog1.title = "Ouverture fichiers Brivalte";
+        SaveDialog1.defaultExt = ".qor";
+        SaveDialog1.fileName = currentFileName;
+        std::string file;
+        if (!platform::UserDialogs().SaveFile(SaveDialog1, file)) return;
+        if (platform::FileExists(file) &&
+            platform::UserDialogs().ConfirmYesNo("le fichier " + file + "\r" + "existe déjà voulez-vous le remplacer ?") !=
+                platform::ModalResult::Yes) {
+            return;
+        }
+        WriteDocument(file);
+        written = true;
+    });
+    return written;
+}
