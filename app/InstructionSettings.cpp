@@ -1,7 +1,7 @@
 #include "app/InstructionSettings.h"
 
 #include "app/Program.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 platform::Font InstructionSettings::DefaultFont()
 {

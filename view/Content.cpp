@@ -6,7 +6,7 @@
 // the wrong length) is dropped or brought back into range once the block has been read.
 #include "app/Program.h"
 #include "speech/ReadingSettingsBlocks.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 #include "view/uEditeur.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "view/usauve.h"
 
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 #include "view/uEditeur.h"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "app/InstructionSettings.h"
 #include "speech/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "app/InstructionSettings.h"
 #include "store/Documents.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "ByteImages.h"
 #include "ViewFixture.h"
 #include "platform/Keys.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 using namespace platform;
 

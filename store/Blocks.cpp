@@ -1,4 +1,4 @@
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 #include "platform/Win1252.h"
 
