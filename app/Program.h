@@ -3,7 +3,7 @@
 // start-up. A test starts from a fresh state with ResetProgram().
 #pragma once
 
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 #include "speech/ReadingSettings.h"
 #include "speech/Usapi.h"
 #include "view/usauve.h"

@@ -1,7 +1,7 @@
 #include "app/Unit1.h"
 
 #include "app/Pictures.h"
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 #include "app/Program.h"
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
@@ -10,7 +10,7 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "speech/DlgSpeng.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
@@ -405,12 +405,12 @@ void TFqor::FormCreate()
     program.optionsFilePath = program.programFolder + "optionsqor.opt";
     // A default settings file that cannot be read is reported and the window is still set up
     // in full: without its hooks the view would never get the keyboard.
-    platform::Guarded([] { LoadDefaultOptions(); });
+    platform::Guarded([&program] { LoadDefaultOptions(program.optionsFilePath, program.workOptions); });
     Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
     Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
     Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
     SetCurrentFileName("sansnom.qor");
-    platform::Guarded([] { LoadDefaultPauses(); });
+    platform::Guarded([&program] { LoadDefaultPauses(program.programFolder, program.punctuationPauses); });
     labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
     labelDate->adjustSize();
 }
@@ -654,7 +654,7 @@ void TFqor::RefreshControls()
     BoutBalayage->setEnabled(text);
     boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
     BoutCoupure->setEnabled(text);
-    boutConsigne->setEnabled(!IsInstructionEmpty());
+    boutConsigne->setEnabled(!TheProgram().instruction.instructionText.empty());
     Coupuresdesphrases1->setEnabled(text);
     Coupuresaprschaqueponctuation1->setEnabled(text);
     for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);

@@ -6,7 +6,7 @@
 
 #include "TestHost.h"
 #include "app/Program.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
 #include "view/uEditeur.h"
 
@@ -113,10 +113,10 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
     }
     {
         platform::MemoryStream options(bytes), pauses(bytes);
-        ReadOptionsBlock(options);
-        ReadPausesBlock(pauses);
+        ReadOptionsBlock(options, TheProgram().workOptions);
+        ReadPausesBlock(pauses, TheProgram().punctuationPauses);
         platform::MemoryStream instruction(bytes);
-        ReadInstruction(instruction);
+        ReadInstruction(instruction, TheProgram().instruction);
     }
     ImportTextFrom(bytes, view);
     problem = CheckView(view);

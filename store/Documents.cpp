@@ -1,35 +1,35 @@
 #include "store/Documents.h"
 
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 #include "app/Program.h"
 #include "platform/Win1252.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "view/uEditeur.h"
 
 void WriteDocumentTo(platform::Stream& s, TEditeur& view)
 {
     s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
-    WriteOptionsBlock(s);
+    WriteOptionsBlock(s, TheProgram().workOptions);
     view.WriteContent(s);
-    WriteInstruction(s);
+    WriteInstruction(s, TheProgram().instruction);
 }
 
 void ReadDocumentFrom(platform::Stream& s, TEditeur& view)
 {
     std::uint16_t header = 0;
     s.ReadValue(header);
-    ReadOptionsBlock(s);
+    ReadOptionsBlock(s, TheProgram().workOptions);
     view.SetText(std::string());
     view.ReadContent(s);
-    if (header != 0) ReadInstruction(s);
+    if (header != 0) ReadInstruction(s, TheProgram().instruction);
     TheProgram().journal.Clear();
 }
 
 void WriteSituationTo(platform::Stream& s, TEditeur& view, bool keepStopPoints)
 {
     s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
-    WriteOptionsBlock(s);
-    WriteInstruction(s);
+    WriteOptionsBlock(s, TheProgram().workOptions);
+    WriteInstruction(s, TheProgram().instruction);
     view.WriteSituationView(s, keepStopPoints);
 }
 
@@ -37,8 +37,8 @@ void ReadSituationFrom(platform::Stream& s, TEditeur& view, bool& keepStopPoints
 {
     std::uint16_t header = 0;
     s.ReadValue(header);
-    ReadOptionsBlock(s);
-    ReadInstruction(s);
+    ReadOptionsBlock(s, TheProgram().workOptions);
+    ReadInstruction(s, TheProgram().instruction);
     view.SetText(std::string());
     view.ReadSituationView(s, keepStopPoints);
     TheProgram().journal.Clear();

@@ -5,7 +5,7 @@
 // view index outside its text (positions past the end, an absurd zoom, a charStyles array of
 // the wrong length) is dropped or brought back into range once the block has been read.
 #include "app/Program.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "store/Blocks.h"
 #include "view/uEditeur.h"
 
@@ -97,7 +97,7 @@ void TEditeur::WriteContent(platform::Stream& s)
     WriteStyles(s);
     WriteCuts(s);
     WriteVocalisations(s);
-    WritePausesBlock(s);
+    WritePausesBlock(s, TheProgram().punctuationPauses);
     WriteStopPoints(s);
     modified = false;
 }
@@ -121,7 +121,7 @@ void TEditeur::ReadContent(platform::Stream& s)
     ReadStyles(s);
     if (version >= 1) ReadCuts(s, version);
     if (version >= 3) ReadVocalisations(s);
-    if (version >= 4) ReadPausesBlock(s);
+    if (version >= 4) ReadPausesBlock(s, TheProgram().punctuationPauses);
     if (version >= 5) ReadStopPoints(s);
     MakeContentConsistent();
     modified = false;

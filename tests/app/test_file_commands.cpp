@@ -2,7 +2,7 @@
 // save, save under a name, the unsaved-work prompt, emptying and quitting.
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
 #include "platform/SafeFile.h"

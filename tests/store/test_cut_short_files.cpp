@@ -5,8 +5,8 @@
 // the data.
 #include "DocumentFixture.h"
 
-#include "app/InstructionSettings.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/InstructionSettings.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
 #include "store/Blocks.h"
 

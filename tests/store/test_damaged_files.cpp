@@ -2,7 +2,7 @@
 // the data, allocate no more than the bytes can hold and leave a view that keeps its rules.
 #include "DocumentFixture.h"
 
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 #include "store/Documents.h"
 #include "store/Blocks.h"
 

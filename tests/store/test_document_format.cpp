@@ -2,8 +2,8 @@
 // version rules of every block, the two containers and the plain-text import.
 #include "DocumentFixture.h"
 
-#include "app/InstructionSettings.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/InstructionSettings.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
 #include "store/Blocks.h"
 
