@@ -6,6 +6,7 @@
 #include "store/InstructionSettings.h"
 #include "speech/ReadingSettings.h"
 #include "speech/Usapi.h"
+#include "store/Documents.h"
 #include "view/usauve.h"
 
 #include <string>
@@ -36,6 +37,9 @@ struct Program {
 
     // The speech layer: the one speech object, the current voice's dictionary, `speaking`.
     SpeechLayer speech;
+
+    // What documents and situations hold beside the view.
+    DocumentParts Parts() { return {workOptions, punctuationPauses, instruction, journal}; }
 
     TFqor* mainWindow = nullptr;
     TDlgOptionSpEng* dlgSpeech = nullptr;

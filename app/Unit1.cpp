@@ -841,7 +841,7 @@ void TFqor::WriteDocument(const std::string& path)
     TEditeur& view = Editor();
     const bool wasModified = view.modified;
     platform::MemoryStream bytes;
-    WriteDocumentTo(bytes, view);
+    WriteDocumentTo(bytes, view, TheProgram().Parts());
     try {
         platform::SaveFileReplacing(path, bytes.Data());
     } catch (...) {
@@ -857,14 +857,14 @@ void TFqor::ReadDocument(const std::string& path)
     // The file is read before anything changes, so a file that cannot be opened leaves the
     // document as it was.
     platform::MemoryStream bytes(platform::LoadFile(path));
-    ReadDocumentFrom(bytes, Editor());
+    ReadDocumentFrom(bytes, Editor(), TheProgram().Parts());
     SetCurrentFileName(path);
 }
 
 void TFqor::ImportText(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
-    ImportTextFrom(bytes, Editor());
+    ImportTextFrom(bytes, Editor(), TheProgram().journal);
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
 }
 

@@ -52,7 +52,7 @@ void BM_WriteDocument(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         platform::MemoryStream s;
-        WriteDocumentTo(s, doc.view);
+        WriteDocumentTo(s, doc.view, TheProgram().Parts());
         bytes = s.Data().size();
         benchmark::DoNotOptimize(s.Data().data());
     }
@@ -64,13 +64,13 @@ void BM_ReadDocument(benchmark::State& state)
 {
     LargeDocument doc;
     platform::MemoryStream written;
-    WriteDocumentTo(written, doc.view);
+    WriteDocumentTo(written, doc.view, TheProgram().Parts());
     const std::vector<std::uint8_t> bytes = written.Data();
     for (auto _ : state) {
         state.PauseTiming();
         platform::MemoryStream s(bytes);
         state.ResumeTiming();
-        ReadDocumentFrom(s, doc.view);
+        ReadDocumentFrom(s, doc.view, TheProgram().Parts());
         benchmark::DoNotOptimize(doc.view.cuts.data());
     }
     if (doc.view.Length() != 1'000'000 || doc.view.cuts.size() != 10'000 || doc.view.styles.size() != 200) {

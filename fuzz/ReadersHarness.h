@@ -49,9 +49,9 @@ inline std::string CheckRoundTrip(TEditeur& view)
     const std::size_t vocal = view.vocalChanges.size();
     const std::vector<StopPoint> stops = view.stopPoints;
     platform::MemoryStream out;
-    WriteDocumentTo(out, view);
+    WriteDocumentTo(out, view, TheProgram().Parts());
     out.Seek(0);
-    ReadDocumentFrom(out, view);
+    ReadDocumentFrom(out, view, TheProgram().Parts());
     if (view.text != text) return "text changed by a round trip";
     if (view.charStyles != charStyles) return "styles changed by a round trip";
     if (view.cuts.size() != cuts) return "cuts changed by a round trip";
@@ -67,10 +67,10 @@ inline std::string CheckSituationRoundTrip(TEditeur& view, bool keep)
     const std::uint8_t mode = view.workMode;
     const std::int32_t segFirst = view.segFirst, segLast = view.segLast, start = view.readingStart;
     platform::MemoryStream out;
-    WriteSituationTo(out, view, keep);
+    WriteSituationTo(out, view, TheProgram().Parts(), keep);
     out.Seek(0);
     bool keepAgain = !keep;
-    ReadSituationFrom(out, view, keepAgain);
+    ReadSituationFrom(out, view, TheProgram().Parts(), keepAgain);
     if (view.text != text || view.workMode != mode || keepAgain != keep) return "situation changed by a round trip";
     if (mode == 1 && (view.segFirst != segFirst || view.segLast != segLast || view.readingStart != start)) {
         return "reading state changed by a round trip";
@@ -90,7 +90,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
 
     {
         platform::MemoryStream s(bytes);
-        ReadDocumentFrom(s, view);
+        ReadDocumentFrom(s, view, TheProgram().Parts());
         problem = CheckView(view);
         if (problem.empty()) {
             // Drawing what was read exercises every position it holds.
@@ -102,7 +102,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
     {
         platform::MemoryStream s(bytes);
         bool keep = false;
-        ReadSituationFrom(s, view, keep);
+        ReadSituationFrom(s, view, TheProgram().Parts(), keep);
         problem = CheckView(view);
         if (problem.empty()) {
             view.PaintView();
@@ -118,7 +118,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         platform::MemoryStream instruction(bytes);
         ReadInstruction(instruction, TheProgram().instruction);
     }
-    ImportTextFrom(bytes, view);
+    ImportTextFrom(bytes, view, TheProgram().journal);
     problem = CheckView(view);
     if (!problem.empty()) return "text import: " + problem;
     TheProgram().view = nullptr;

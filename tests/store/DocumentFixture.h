@@ -6,6 +6,7 @@
 #include "TestHost.h"
 #include "app/Program.h"
 #include "platform/Stream.h"
+#include "store/ViewBlock.h"
 #include "view/uEditeur.h"
 
 #include <gtest/gtest.h>

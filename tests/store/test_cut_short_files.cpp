@@ -186,9 +186,9 @@ void ExpectUnreachedSettingsKept(TEditeur& view, const Image& image)
         sentinels.PutInForce(keep);
         platform::MemoryStream s(Bytes(image.bytes.begin(), image.bytes.begin() + static_cast<std::ptrdiff_t>(length)));
         if (image.situation) {
-            ReadSituationFrom(s, view, keep);
+            ReadSituationFrom(s, view, TheProgram().Parts(), keep);
         } else {
-            ReadDocumentFrom(s, view);
+            ReadDocumentFrom(s, view, TheProgram().Parts());
             keep = sentinels.keepStopPoints;
         }
         const Settings now = Settings::InForce(keep);
@@ -243,7 +243,7 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
     in.instructionBounds = {11, 22, 333, 144};
     {
         platform::MemoryStream out;
-        WriteDocumentTo(out, view);
+        WriteDocumentTo(out, view, TheProgram().Parts());
         Image im{"document", false, out.Data(), Settings::InForce(false), {}};
         AddOptions(im.fields, 2);
         const std::int64_t instructionAt = static_cast<std::int64_t>(im.bytes.size()) - InstructionBlockSize(in);
@@ -257,7 +257,7 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
     view.segLast = 5;
     {
         platform::MemoryStream out;
-        WriteSituationTo(out, view, true);
+        WriteSituationTo(out, view, TheProgram().Parts(), true);
         Image im{"situation", true, out.Data(), Settings::InForce(true), {}};
         AddOptions(im.fields, 2);
         AddInstruction(im.fields, 2 + 26, in);
@@ -277,7 +277,7 @@ TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheRea
     view.vocalChanges = {{1, 1, "ah"}, {4, 1, "be"}};
     view.stopPoints = {{1, 2}, {4, 4}};
     platform::MemoryStream out;
-    view.WriteContent(out);
+    WriteContent(out, view, TheProgram().punctuationPauses);
     const Bytes& block = out.Data();
     // This view block: the second style at 63 (its name at 67), the cut list at 93, the
     // vocalisations at 129 (the second one's spoken text at 155), the pauses at 161, the stop
@@ -304,7 +304,7 @@ TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheRea
         view.vocalChanges = {{2, 1, "point"}};
         view.stopPoints = {{3, 3}};
         platform::MemoryStream s(Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(c.cut)));
-        view.ReadContent(s);
+        ReadContent(s, view, TheProgram().punctuationPauses);
         EXPECT_EQ(view.text, "A. B\r");
         EXPECT_EQ(view.styles.size(), c.styles);
         EXPECT_EQ(view.cuts.size(), c.cuts);

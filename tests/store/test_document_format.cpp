@@ -20,7 +20,7 @@ TEST_F(DocumentFixture, TheWorkedExampleIsWrittenByteForByte)
     MakeWorkedExample();
     ASSERT_TRUE(view.modified);
     platform::MemoryStream s;
-    WriteDocumentTo(s, view);
+    WriteDocumentTo(s, view, TheProgram().Parts());
     EXPECT_EQ(s.Data().size(), 238u);
     EXPECT_EQ(ToHex(s.Data()), ToHex(WorkedExampleBytes()));
     EXPECT_FALSE(view.modified);
@@ -41,7 +41,7 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     TheProgram().journal.RecordInsert(1, 1, "x");
 
     platform::MemoryStream s(WorkedExampleBytes());
-    ReadDocumentFrom(s, view);
+    ReadDocumentFrom(s, view, TheProgram().Parts());
 
     EXPECT_EQ(view.text, "A. B\r");
     EXPECT_EQ(view.zoom, 1.0);
@@ -87,7 +87,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     const Bytes doc = WorkedExampleBytes();
 
     platform::MemoryStream prep;
-    WriteSituationTo(prep, view, true);
+    WriteSituationTo(prep, view, TheProgram().Parts(), true);
     EXPECT_TRUE(view.modified) << "saving a situation is not saving the document";
     ASSERT_EQ(prep.Data().size(), 242u);
     const Bytes expected = Cat({Slice(doc, 0, 28), Slice(doc, 191, 238), Hex("00 00"), Slice(doc, 28, 191), Hex("00 01")});
@@ -105,7 +105,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     view.hoverSuspended = false;
     view.scanning = true;
     platform::MemoryStream work;
-    WriteSituationTo(work, view, false);
+    WriteSituationTo(work, view, TheProgram().Parts(), false);
     ASSERT_EQ(work.Data().size(), 285u);
     EXPECT_EQ(work.Data()[240], 1);  // mode
     EXPECT_EQ(work.Data()[241], 0);  // keep stop points
@@ -119,7 +119,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     view.SetText("rien\r");
     bool keep = true;
     work.Seek(0);
-    ReadSituationFrom(work, view, keep);
+    ReadSituationFrom(work, view, TheProgram().Parts(), keep);
     EXPECT_FALSE(keep);
     EXPECT_EQ(view.workMode, 1);
     EXPECT_EQ(view.text, "A. B\r");
@@ -139,7 +139,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
 
     // A situation saved in preparation mode ends after the check box byte.
     prep.Seek(0);
-    ReadSituationFrom(prep, view, keep);
+    ReadSituationFrom(prep, view, TheProgram().Parts(), keep);
     EXPECT_TRUE(keep);
     EXPECT_EQ(view.workMode, 0);
     EXPECT_EQ(prep.Position(), 242);
@@ -263,7 +263,7 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         for (const char* part : {kText, kZoom, kStyles}) block = Cat({block, Hex(part)});
         for (const char* part : c.lists) block = Cat({block, Hex(part)});
         platform::MemoryStream s(Cat({block, Hex("EE EE")}));
-        view.ReadContent(s);
+        ReadContent(s, view, TheProgram().punctuationPauses);
 
         EXPECT_EQ(s.Position(), static_cast<std::int64_t>(block.size()));
         EXPECT_EQ(view.text, "AB\r");
@@ -342,7 +342,7 @@ TEST_F(DocumentFixture, AHeaderWordOfZeroEndsADocumentButNotASituation)
 {
     MakeWorkedExample();
     platform::MemoryStream docStream;
-    WriteDocumentTo(docStream, view);
+    WriteDocumentTo(docStream, view, TheProgram().Parts());
     Bytes doc = docStream.Data();
     doc[0] = 0;
     doc.resize(191);  // the view block is the end of such a document
@@ -351,7 +351,7 @@ TEST_F(DocumentFixture, AHeaderWordOfZeroEndsADocumentButNotASituation)
     TheProgram().instruction.instructionBounds = {5, 6, 7, 8};
     TheProgram().workOptions.occultation = 3;
     platform::MemoryStream s(doc);
-    ReadDocumentFrom(s, view);
+    ReadDocumentFrom(s, view, TheProgram().Parts());
     EXPECT_EQ(view.text, "A. B\r");
     EXPECT_EQ(TheProgram().workOptions.occultation, 8);
     EXPECT_EQ(TheProgram().instruction.instructionText, "garde-moi");
@@ -360,13 +360,13 @@ TEST_F(DocumentFixture, AHeaderWordOfZeroEndsADocumentButNotASituation)
     // A situation reads its instruction whatever the header word says.
     TheProgram().instruction.instructionText = "Consigne de la situation";
     platform::MemoryStream sit;
-    WriteSituationTo(sit, view, false);
+    WriteSituationTo(sit, view, TheProgram().Parts(), false);
     Bytes bytes = sit.Data();
     bytes[0] = 0;
     TheProgram().instruction.instructionText = "autre";
     platform::MemoryStream in(bytes);
     bool keep = true;
-    ReadSituationFrom(in, view, keep);
+    ReadSituationFrom(in, view, TheProgram().Parts(), keep);
     EXPECT_EQ(TheProgram().instruction.instructionText, "Consigne de la situation");
     EXPECT_EQ(view.text, "A. B\r");
     EXPECT_EQ(in.Position(), static_cast<std::int64_t>(bytes.size()));
@@ -413,7 +413,7 @@ TEST_F(DocumentFixture, APlainTextBecomesTheTextWithOnlyTheBaseStyle)
         view.ApplyHighlight(1, 2, 0x00FF0000);
         view.modified = false;
         platform::MemoryStream s(Bytes(c.bytes.begin(), c.bytes.end()));
-        view.LoadPlainText(s);
+        LoadPlainText(s, view);
         EXPECT_EQ(view.text, c.text);
         EXPECT_TRUE(view.cuts.empty());
         EXPECT_EQ(view.charStyles.size(), c.text.size() + 1);
@@ -453,7 +453,7 @@ TEST_F(DocumentFixture, ATextImportedWithCrLfLfKeepsItsStylesAndCutsThroughSaveA
 {
     // CR LF LF imports as CR LF: the pair is gone, the LF after it stays a character.
     platform::MemoryStream file(Bytes{'a', '\r', '\n', '\n', 'b', 'c', '.', ' ', 'd'});
-    view.LoadPlainText(file);
+    LoadPlainText(file, view);
     ASSERT_EQ(view.text, "a\r\nbc. d\r");
     view.ApplyHighlight(8, 8, 0x0000FFFF);  // the d
     view.SetCaret(7);
@@ -462,9 +462,9 @@ TEST_F(DocumentFixture, ATextImportedWithCrLfLfKeepsItsStylesAndCutsThroughSaveA
 
     for (int round = 0; round < 2; ++round) {
         platform::MemoryStream s;
-        WriteDocumentTo(s, view);
+        WriteDocumentTo(s, view, TheProgram().Parts());
         s.Seek(0);
-        ReadDocumentFrom(s, view);
+        ReadDocumentFrom(s, view, TheProgram().Parts());
         EXPECT_EQ(view.text, "a\r\nbc. d\r");
         EXPECT_EQ(view.charStyles, charStyles);
         ASSERT_EQ(view.cuts.size(), 1u);

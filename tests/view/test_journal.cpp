@@ -164,7 +164,7 @@ Bytes Framed(std::uint8_t kind, const Bytes& payload)
 Bytes StylesOf(const TEditeur& view)
 {
     platform::MemoryStream s;
-    view.WriteStyles(s);
+    WriteStyles(s, view);
     return s.Data();
 }
 
