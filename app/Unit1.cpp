@@ -144,7 +144,7 @@ std::string TypedBytes(const QString& typed)
 
 }  // namespace
 
-TFqor::TFqor(QWidget* parent) : QMainWindow(parent)
+TFqor::TFqor(Program& program, QWidget* parent) : QMainWindow(parent), program_(program)
 {
     setObjectName(QStringLiteral("Fqor"));
     setWindowTitle(QStringLiteral("Lecture"));
@@ -194,7 +194,8 @@ TFqor::TFqor(QWidget* parent) : QMainWindow(parent)
 TFqor::~TFqor()
 {
     qApp->removeEventFilter(this);
-    if (TheProgram().view == &Editor()) TheProgram().view = nullptr;
+    if (program_.view == &Editor()) program_.view = nullptr;
+    if (program_.mainWindow == this) program_.mainWindow = nullptr;
 }
 
 TEditeur& TFqor::Editor() const { return *editorWidget->View(); }
@@ -398,9 +399,9 @@ void TFqor::BuildBottomBar()
 
 void TFqor::FormCreate()
 {
-    Program& program = TheProgram();
+    Program& program = program_;
     program.mainWindow = this;
-    program.view = &editorWidget->CreateView();
+    program.view = &editorWidget->CreateView(program.Services());
     program.programFolder = platform::ProgramFolder();
     program.optionsFilePath = program.programFolder + "optionsqor.opt";
     // A default settings file that cannot be read is reported and the window is still set up
@@ -451,15 +452,15 @@ void TFqor::combohstEnter() { Editor().keysToView = !combohst->hasFocus(); }
 
 void TFqor::FormActivate()
 {
-    EnsureSpeechDialog();
+    program_.EnsureSpeechDialog();
     RefreshControls();
 }
 
 void TFqor::FormResize()
 {
     // The instruction window follows the main window's place and width.
-    if (TheProgram().closing) return;
-    InstructionBounds& bounds = TheProgram().instruction.instructionBounds;
+    if (program_.closing) return;
+    InstructionBounds& bounds = program_.instruction.instructionBounds;
     bounds.left = frameGeometry().left();
     bounds.top = frameGeometry().top();
     bounds.width = width();
@@ -559,7 +560,7 @@ void TFqor::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    TheProgram().closing = true;
+    program_.closing = true;
     event->accept();
 }
 
@@ -574,7 +575,7 @@ void TFqor::guidesvisibles1Click()
 
 void TFqor::N3Click()
 {
-    if (TheProgram().dlgInfo) TheProgram().dlgInfo->exec();
+    if (program_.dlgInfo) program_.dlgInfo->exec();
 }
 
 void TFqor::BoutZoomplusClick() { Editor().SetZoom(Editor().zoom * 1.2); }
@@ -616,8 +617,8 @@ void TFqor::RefreshControls()
     if (!text) view.SetWorkMode(0);
     const bool prep = view.workMode == 0;
     const bool work = !prep;
-    const WorkOptions& options = TheProgram().workOptions;
-    const Journal& journal = TheProgram().journal;
+    const WorkOptions& options = program_.workOptions;
+    const Journal& journal = program_.journal;
     const bool scanningMode = options.readingMode == 0;
 
     Modetravail1->setEnabled(text && prep);
@@ -654,7 +655,7 @@ void TFqor::RefreshControls()
     BoutBalayage->setEnabled(text);
     boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
     BoutCoupure->setEnabled(text);
-    boutConsigne->setEnabled(!TheProgram().instruction.instructionText.empty());
+    boutConsigne->setEnabled(!program_.instruction.instructionText.empty());
     Coupuresdesphrases1->setEnabled(text);
     Coupuresaprschaqueponctuation1->setEnabled(text);
     for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);
@@ -774,7 +775,7 @@ void TFqor::BoutEncadreClick() { DecorateSelection(Editor(), platform::clBlack, 
 
 void TFqor::EditCutPause()
 {
-    Program& program = TheProgram();
+    Program& program = program_;
     if (!program.dlgtempo) program.dlgtempo = new Tdlgtempo(this);
     Tdlgtempo& prompt = *program.dlgtempo;
     prompt.move(BoutCoupure->mapToGlobal(QPoint(0, BoutCoupure->height())));
@@ -841,7 +842,7 @@ void TFqor::WriteDocument(const std::string& path)
     TEditeur& view = Editor();
     const bool wasModified = view.modified;
     platform::MemoryStream bytes;
-    WriteDocumentTo(bytes, view, TheProgram().Parts());
+    WriteDocumentTo(bytes, view, program_.Parts());
     try {
         platform::SaveFileReplacing(path, bytes.Data());
     } catch (...) {
@@ -857,14 +858,14 @@ void TFqor::ReadDocument(const std::string& path)
     // The file is read before anything changes, so a file that cannot be opened leaves the
     // document as it was.
     platform::MemoryStream bytes(platform::LoadFile(path));
-    ReadDocumentFrom(bytes, Editor(), TheProgram().Parts());
+    ReadDocumentFrom(bytes, Editor(), program_.Parts());
     SetCurrentFileName(path);
 }
 
 void TFqor::ImportText(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
-    ImportTextFrom(bytes, Editor(), TheProgram().journal);
+    ImportTextFrom(bytes, Editor(), program_.journal);
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
 }
 
@@ -938,6 +939,6 @@ void TFqor::Enregistrersous1Click() { SaveAsCommand(); }
 void TFqor::Viderletexte1Click()
 {
     Editor().SetText(std::string());
-    TheProgram().journal.Clear();
+    program_.journal.Clear();
     SetCurrentFileName(kUntitled);
 }

@@ -22,11 +22,13 @@ class QToolButton;
 class QWidget;
 class EditorWidget;
 class TEditeur;
+struct Program;
 
 class TFqor : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFqor(QWidget* parent = nullptr);
+    // The program outlives the window.
+    explicit TFqor(Program& program, QWidget* parent = nullptr);
     ~TFqor() override;
 
     TEditeur& Editor() const;
@@ -193,6 +195,7 @@ private:
     void BoutEspmotmoinsClick();
     void ScrollBar1Change(int position);
 
+    Program& program_;
     std::string currentFileName;
     EditorWidget* editorWidget = nullptr;
 };

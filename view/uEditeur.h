@@ -25,6 +25,7 @@
 #include "platform/Timer.h"
 #include "platform/Types.h"
 #include "view/ViewHost.h"
+#include "view/ViewServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -94,7 +95,8 @@ public:
     static constexpr int kInversionWidth = 300;
     static constexpr int kInversionHeight = 200;
 
-    explicit TEditeur(ViewHost& host);
+    // The host and the services outlive the view.
+    TEditeur(ViewHost& host, const ViewServices& services);
     ~TEditeur();
     TEditeur(const TEditeur&) = delete;
     TEditeur& operator=(const TEditeur&) = delete;
@@ -339,6 +341,7 @@ public:
     // An unzoomed quantity at the current zoom.
     int Zoomed(double v) const;
     ViewHost& Host() { return host_; }
+    const ViewServices& Services() const { return services_; }
     platform::Canvas& ViewCanvas() { return host_.ViewCanvas(); }
 
     void RaiseStateChanged();
@@ -357,6 +360,7 @@ private:
     void DragTo(int pos);
 
     ViewHost& host_;
+    ViewServices services_;
     // The view's own font, taken from the parent at construction: it lays out a text that
     // has no style table yet.
     platform::Font viewFont_;

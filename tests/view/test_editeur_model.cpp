@@ -1,4 +1,5 @@
 #include "FakePump.h"
+#include "ProgramSet.h"
 #include "TestHost.h"
 #include "view/uEditeur.h"
 
@@ -9,8 +10,9 @@
 namespace {
 
 struct ModelTest : ::testing::Test {
+    ProgramSet program;
     TestHost host;
-    TEditeur view{host};
+    TEditeur view{host, program.Services()};
 
     // A document whose base style is the host's fixed font (a space is 10 pixels wide).
     void GiveBaseStyle()
@@ -175,8 +177,9 @@ TEST_F(ModelTest, CaretTimerInvertsTheCaretOnlyWhileKeysGoToTheView)
 TEST(WaitOrStop, WaitsTheWholeTimeWithoutSpinning)
 {
     FakePump pump;
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     view.scanPaused = false;
     pump.tick = 5000;
     view.WaitOrStop(700);
@@ -189,8 +192,9 @@ TEST(WaitOrStop, WaitsTheWholeTimeWithoutSpinning)
 TEST(WaitOrStop, ReturnsAtOnceForZero)
 {
     FakePump pump;
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     view.scanPaused = false;
     view.WaitOrStop(0);
     EXPECT_TRUE(pump.waits.empty());
@@ -200,8 +204,9 @@ TEST(WaitOrStop, ReturnsAtOnceForZero)
 TEST(WaitOrStop, EndsEarlyWhenTheScanIsPausedDuringTheWait)
 {
     FakePump pump;
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     view.scanPaused = false;
     pump.step = 100;  // a message every 100 ms
     int rounds = 0;
@@ -216,8 +221,9 @@ TEST(WaitOrStop, EndsEarlyWhenTheScanIsPausedDuringTheWait)
 TEST(WaitOrStop, SurvivesTheTickCounterWrappingRound)
 {
     FakePump pump;
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     view.scanPaused = false;
     pump.tick = 0xFFFFFF00u;  // 256 ms before the wrap
     pump.step = 100;

@@ -392,8 +392,7 @@ TEST_F(JournalTest, UndoAndRedoGiveBackTheTextWhereItWas)
          {{Step::Undo, "ab.xy\r", {4}}, {Step::Redo, "ab.y\r", {3}}}},
     };
     for (const Case& c : cases) {
-        ResetProgram();
-        TheProgram().view = &view;
+        program.Reset();
         Given(c.text);
         for (int p : c.cuts) view.cuts.push_back(Cut{p, 1, 20, 2});
         c.edit(*this);
