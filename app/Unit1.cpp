@@ -1,7 +1,6 @@
 #include "app/Unit1.h"
 
 #include "app/Pictures.h"
-#include "store/InstructionSettings.h"
 #include "app/Program.h"
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
@@ -10,8 +9,9 @@
 #include "platform/Shell.h"
 #include "platform/Win1252.h"
 #include "speech/DlgSpeng.h"
-#include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
+#include "store/InstructionSettings.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"

@@ -9,13 +9,16 @@
 #     types and the speech call), and the journal the shared stored records; store/
 #     includes platform/, speech/, view/ and store/;
 #   - a core file includes no desktop file, no Qt header outside QtCore (LISTS/qtcore-include.txt
-#     names QtCore's header folder) and nothing of espeak-ng.
+#     names QtCore's header folder, relative to LISTS unless absolute) and nothing of espeak-ng.
+#
+# tests/data/layers holds a small tree that breaks each rule once; a test runs this over it.
 #
 # Usage: check-layers.sh SOURCE_DIR LISTS_DIR. Prints every breach and fails when there is one.
 set -uo pipefail
 src=${1:?source folder}
 lists=${2:?folder of the layer lists}
 qtcore=$(head -n 1 "$lists/qtcore-include.txt")
+[[ $qtcore == /* ]] || qtcore=$lists/$qtcore
 
 declare -A library
 while read -r f; do [ -n "$f" ] && library[$f]=core; done <"$lists/core.txt"

@@ -116,6 +116,21 @@ TEST_F(SpeechDialogTest, FirstRunDefaultsAndOkWritesTheFiveValues)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
+TEST_F(SpeechDialogTest, TheLayerReadsTheBarsOnlyWhileTheDialogExists)
+{
+    Create();
+    dialog->TrackBarVolume->setValue(40);
+    dialog->TrackBarPitch->setValue(200);
+    EXPECT_EQ(speech.Positions().volume, 40);
+    EXPECT_EQ(speech.Positions().pitch, 200);
+    dialog.reset();
+    // The layer outlives the dialog and falls back on the defaults.
+    EXPECT_EQ(speech.Positions().volume, 255);
+    EXPECT_EQ(speech.Positions().pitch, 127);
+    speech.ApplyVolumeAndRate();
+    EXPECT_EQ(voice->volume, 100);
+}
+
 TEST_F(SpeechDialogTest, SavedSettingsAreRestoredAndOriginalsApplyWithoutSaving)
 {
     SaveSpeechSettings("eSpeak NG (en-GB, English)", 200, 191, 254, 20);

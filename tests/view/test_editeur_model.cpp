@@ -233,4 +233,37 @@ TEST(WaitOrStop, SurvivesTheTickCounterWrappingRound)
     EXPECT_EQ(pump.tick, 0xFFFFFF00u + 1000u);
 }
 
+// The view reaches the program only through the services it was made with: two views made
+// with two sets keep to their own journal, their own pause table and their own speech call.
+TEST(ViewServices, EachViewUsesOnlyTheSetItWasMadeWith)
+{
+    ProgramSet first, second;
+    second.punctuationPauses.pauseComma = 9;
+    TestHost firstHost, secondHost;
+    TEditeur a(firstHost, first.Services());
+    TEditeur b(secondHost, second.Services());
+    for (TEditeur* v : {&a, &b}) {
+        v->SetText("un, deux\r");
+        v->SetCaret(4);
+        v->SetCutAtCaret(true);
+        ASSERT_EQ(v->cuts.size(), 1u);
+    }
+    EXPECT_EQ(a.cuts[0].pause, 2) << "the first set's pause after a comma";
+    EXPECT_EQ(b.cuts[0].pause, 9) << "the second set's pause after a comma";
+
+    const auto secondJournal = second.journal.Size();
+    a.HandleKeyPress('x');
+    EXPECT_EQ(a.text, "un,x deux\r");
+    EXPECT_EQ(second.journal.Size(), secondJournal) << "an edit of one view writes into its own journal only";
+    a.Undo();
+    a.Undo();
+    EXPECT_EQ(a.text, "un, deux\r");
+    EXPECT_TRUE(a.cuts.empty()) << "the first journal undid the first view's cut";
+    ASSERT_EQ(b.cuts.size(), 1u);
+
+    second.speech.speaking = true;  // a speech of the second set under way
+    EXPECT_TRUE(b.Services().speech.Speaking());
+    EXPECT_FALSE(a.Services().speech.Speaking());
+}
+
 }  // namespace
