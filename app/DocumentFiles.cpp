@@ -24,8 +24,9 @@ std::string UpperExtension(const std::string& path)
 
 }  // namespace
 
-DocumentFiles::DocumentFiles(std::function<TEditeur&()> view, std::function<void(const std::string&)> nameChanged)
-    : view_(std::move(view)), nameChanged_(std::move(nameChanged))
+DocumentFiles::DocumentFiles(std::function<TEditeur&()> view, const DocumentParts& parts,
+                             std::function<void(const std::string&)> nameChanged)
+    : view_(std::move(view)), parts_(parts), nameChanged_(std::move(nameChanged))
 {
 }
 
@@ -54,7 +55,7 @@ void DocumentFiles::WriteDocument(const std::string& path)
     TEditeur& view = Editor();
     const bool wasModified = view.modified;
     platform::MemoryStream bytes;
-    WriteDocumentTo(bytes, view);
+    WriteDocumentTo(bytes, view, parts_);
     try {
         platform::SaveFileReplacing(path, bytes.Data());
     } catch (...) {
@@ -70,14 +71,14 @@ void DocumentFiles::ReadDocument(const std::string& path)
     // The file is read before anything changes, so a file that cannot be opened leaves the
     // document as it was.
     platform::MemoryStream bytes(platform::LoadFile(path));
-    ReadDocumentFrom(bytes, Editor());
+    ReadDocumentFrom(bytes, Editor(), parts_);
     SetCurrentFileName(path);
 }
 
 void DocumentFiles::ImportText(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
-    ImportTextFrom(bytes, Editor());
+    ImportTextFrom(bytes, Editor(), parts_.journal);
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
 }
 

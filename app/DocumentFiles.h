@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "store/Documents.h"
 
 #include <functional>
 #include <string>
@@ -22,8 +23,10 @@ public:
     static constexpr const char* kUntitled = "sansnom.qor";
 
     // view gives the reading view at each use (the window makes the view after its files);
-    // nameChanged is called with the new name whenever the name changes.
-    DocumentFiles(std::function<TEditeur&()> view, std::function<void(const std::string&)> nameChanged);
+    // parts are what documents hold beside the view; nameChanged is called with the new name
+    // whenever the name changes.
+    DocumentFiles(std::function<TEditeur&()> view, const DocumentParts& parts,
+                  std::function<void(const std::string&)> nameChanged);
 
     // Stores name and tells the window when it differs from the current name (exact comparison).
     void SetCurrentFileName(const std::string& name);
@@ -56,6 +59,7 @@ private:
     TEditeur& Editor() const { return view_(); }
 
     std::function<TEditeur&()> view_;
+    DocumentParts parts_;
     std::function<void(const std::string&)> nameChanged_;
     std::string currentFileName;
 };

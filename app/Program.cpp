@@ -1,17 +1,10 @@
 #include "app/Program.h"
 
-#include <cassert>
+#include "app/Unit1.h"
+#include "speech/DlgSpeng.h"
 
-namespace {
-Program g_program;
-}
-
-Program& TheProgram() { return g_program; }
-
-void ResetProgram() { g_program = Program{}; }
-
-TEditeur& View()
+void Program::EnsureSpeechDialog()
 {
-    assert(g_program.view);
-    return *g_program.view;
+    if (dlgSpeech) return;
+    dlgSpeech = new TDlgOptionSpEng(mainWindow, speech);
 }

@@ -1,12 +1,21 @@
-// The program-wide things, reached through this one place: the reading view, the paths of
-// the program folder, the options file and the history folder, and the windows created at
-// start-up. A test starts from a fresh state with ResetProgram().
+// The program-wide things: the reading view, the paths of the program folder, the options
+// file and the history folder, the reading settings, the instruction, the undo journal, the
+// speech layer and the windows created at start-up.
+//
+// The application object owns the one Program (QorApplication is the composition root) and
+// hands it to the main window when it makes it; the view and the store get only the parts
+// they use (Services, Parts), never the Program. Ending the Program ends the speech object
+// and its threads, which the application object outlives. A test makes a Program of its own.
 #pragma once
 
-#include "app/InstructionSettings.h"
 #include "speech/ReadingSettings.h"
 #include "speech/Usapi.h"
+#include "store/Documents.h"
+#include "store/InstructionSettings.h"
+#include "view/ViewServices.h"
 #include "view/usauve.h"
+
+#include <QPointer>
 
 #include <string>
 
@@ -17,6 +26,10 @@ class TDlgOptionSpEng;
 class Tdlgtempo;
 
 struct Program {
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
     TEditeur* view = nullptr;       // the one reading view, owned by the main window
     std::string programFolder;      // folder of the program file, with a trailing separator
     std::string optionsFilePath;    // programFolder + "optionsqor.opt"
@@ -29,22 +42,24 @@ struct Program {
     // The instruction of the document and its settings, shown by the instruction window.
     InstructionSettings instruction;
 
-    // The undo/redo journal, and the flag that keeps single cuts of an automatic cut
-    // command from writing records of their own.
+    // The undo/redo journal.
     Journal journal;
-    bool batchCutting = false;
 
-    // The speech layer: the one speech object, the current voice's dictionary, `speaking`.
-    SpeechLayer speech;
+    // The speech layer: the one speech object, the current voice's dictionary (looked up in
+    // the program folder), `speaking`.
+    SpeechLayer speech{programFolder};
 
-    TFqor* mainWindow = nullptr;
-    TDlgOptionSpEng* dlgSpeech = nullptr;
+    // What the view uses of the program.
+    ViewServices Services() { return {journal, workOptions, punctuationPauses, speech}; }
+    // What documents and situations hold beside the view.
+    DocumentParts Parts() { return {workOptions, punctuationPauses, instruction, journal}; }
+
+    TFqor* mainWindow = nullptr;  // cleared when the window goes
+    QPointer<TDlgOptionSpEng> dlgSpeech;
     TdlgInfo* dlgInfo = nullptr;
     Tdlgtempo* dlgtempo = nullptr;
+
+    // Creates the speech options dialog, owned by the main window, when it does not exist
+    // yet: it selects the saved voice, which must be in place before anything is spoken.
+    void EnsureSpeechDialog();
 };
-
-Program& TheProgram();
-void ResetProgram();
-
-// The reading view; only valid once the main window exists.
-TEditeur& View();

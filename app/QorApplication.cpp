@@ -81,14 +81,22 @@ void QorApplication::PrepareProcess()
     qunsetenv("QT_MAX_CACHED_GLYPH_SIZE");
 }
 
-QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv)
+QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv), program_(std::make_unique<Program>())
 {
     setApplicationName(QStringLiteral("qor"));
     InstallFrenchTexts(*this);
     platform::SetSystemColorResolver(PaletteColor);
     if (const QScreen* screen = primaryScreen()) platform::SetPixelsPerInch(static_cast<int>(screen->logicalDotsPerInchY()));
     // The one speech object exists before any window; it connects to espeak-ng at its first use.
-    TheProgram().speech.voiceObject = platform::CreateSystemVoice();
+    program_->speech.voiceObject = platform::CreateSystemVoice();
+}
+
+QorApplication::~QorApplication()
+{
+    // The main window may still stand (closed without its close box, or never shown); its
+    // view and dialogs use the Program, which goes right after.
+    delete program_->mainWindow;
+    program_.reset();
 }
 
 bool QorApplication::InstallFrenchTexts(QCoreApplication& app)
@@ -127,15 +135,15 @@ bool QorApplication::DeliverReportingErrors(QApplication& app, QObject* receiver
 
 void QorApplication::CreateWindows()
 {
-    Program& program = TheProgram();
-    auto* main = new TFqor();
+    Program& program = *program_;
+    auto* main = new TFqor(program);
     main->setAttribute(Qt::WA_DeleteOnClose);
-    EnsureSpeechDialog();
+    program.EnsureSpeechDialog();
     program.dlgInfo = new TdlgInfo(main);
     program.dlgtempo = new Tdlgtempo(main);
 }
 
 void QorApplication::ShowMainWindow()
 {
-    if (TFqor* main = TheProgram().mainWindow) main->show();
+    if (TFqor* main = program_->mainWindow) main->show();
 }

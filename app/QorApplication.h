@@ -5,11 +5,17 @@
 //
 // Start is the program's whole start-up, from the process environment to the main window on
 // the screen; main() runs its event loop, and the start-up tests go through the same Start.
+//
+// The application object is the composition root: it owns the one Program and makes the
+// windows with it. Going, it ends the main window (and the windows it owns), then the
+// Program with its speech object, while the application itself still stands.
 #pragma once
 
 #include <QApplication>
 
 #include <memory>
+
+struct Program;
 
 class QorApplication : public QApplication {
     Q_OBJECT
@@ -21,6 +27,11 @@ public:
     static void PrepareProcess();
 
     QorApplication(int& argc, char** argv);
+    ~QorApplication() override;
+
+    // The application's program-wide things. The windows get them when they are made; this
+    // is for what stands outside every window (the start-up tests).
+    Program& TheProgram() { return *program_; }
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -36,4 +47,7 @@ public:
     void CreateWindows();
     // Shows the main window.
     void ShowMainWindow();
+
+private:
+    std::unique_ptr<Program> program_;
 };

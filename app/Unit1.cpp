@@ -5,13 +5,13 @@
 // The controls are built in Unit1Bars.cpp, the commands handled in Unit1Commands.cpp.
 #include "app/Unit1.h"
 
-#include "app/InstructionSettings.h"
 #include "app/Program.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Shell.h"
 #include "speech/DlgSpeng.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/InstructionSettings.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
 
@@ -40,9 +40,10 @@ QKeySequence SequenceOf(const QKeyEvent* e)
 
 }  // namespace
 
-TFqor::TFqor(QWidget* parent)
+TFqor::TFqor(Program& program, QWidget* parent)
     : QMainWindow(parent),
-      files([this]() -> TEditeur& { return Editor(); },
+      program_(program),
+      files([this]() -> TEditeur& { return Editor(); }, program.Parts(),
             [this](const std::string& name) {
                 setWindowTitle(QStringLiteral("QOR : : ") + QString::fromStdString(name));
             })
@@ -95,26 +96,27 @@ TFqor::TFqor(QWidget* parent)
 TFqor::~TFqor()
 {
     qApp->removeEventFilter(this);
-    if (TheProgram().view == &Editor()) TheProgram().view = nullptr;
+    if (program_.view == &Editor()) program_.view = nullptr;
+    if (program_.mainWindow == this) program_.mainWindow = nullptr;
 }
 
 TEditeur& TFqor::Editor() const { return *editorWidget->View(); }
 
 void TFqor::FormCreate()
 {
-    Program& program = TheProgram();
+    Program& program = program_;
     program.mainWindow = this;
-    program.view = &editorWidget->CreateView();
+    program.view = &editorWidget->CreateView(program.Services());
     program.programFolder = platform::ProgramFolder();
     program.optionsFilePath = program.programFolder + "optionsqor.opt";
     // A default settings file that cannot be read is reported and the window is still set up
     // in full: without its hooks the view would never get the keyboard.
-    platform::Guarded([] { LoadDefaultOptions(); });
+    platform::Guarded([&program] { LoadDefaultOptions(program.optionsFilePath, program.workOptions); });
     Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
     Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
     Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
     SetCurrentFileName("sansnom.qor");
-    platform::Guarded([] { LoadDefaultPauses(); });
+    platform::Guarded([&program] { LoadDefaultPauses(program.programFolder, program.punctuationPauses); });
     labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
     labelDate->adjustSize();
 }
@@ -150,15 +152,15 @@ void TFqor::combohstEnter() { Editor().keysToView = !combohst->hasFocus(); }
 
 void TFqor::FormActivate()
 {
-    EnsureSpeechDialog();
+    program_.EnsureSpeechDialog();
     RefreshControls();
 }
 
 void TFqor::FormResize()
 {
     // The instruction window follows the main window's place and width.
-    if (TheProgram().closing) return;
-    InstructionBounds& bounds = TheProgram().instruction.instructionBounds;
+    if (program_.closing) return;
+    InstructionBounds& bounds = program_.instruction.instructionBounds;
     bounds.left = frameGeometry().left();
     bounds.top = frameGeometry().top();
     bounds.width = width();
@@ -254,6 +256,6 @@ void TFqor::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    TheProgram().closing = true;
+    program_.closing = true;
     event->accept();
 }

@@ -28,11 +28,16 @@ class QToolButton;
 class QWidget;
 class EditorWidget;
 class TEditeur;
+struct Program;
 
 class TFqor : public QMainWindow {
     Q_OBJECT
+    // Declared first: the document's files are made from it.
+    Program& program_;
+
 public:
-    explicit TFqor(QWidget* parent = nullptr);
+    // The program outlives the window.
+    explicit TFqor(Program& program, QWidget* parent = nullptr);
     ~TFqor() override;
 
     TEditeur& Editor() const;

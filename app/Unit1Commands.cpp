@@ -4,7 +4,7 @@
 // the command asks for it.
 #include "app/Unit1.h"
 
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 #include "app/Program.h"
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
@@ -35,7 +35,7 @@ void TFqor::guidesvisibles1Click()
 
 void TFqor::N3Click()
 {
-    if (TheProgram().dlgInfo) TheProgram().dlgInfo->exec();
+    if (program_.dlgInfo) program_.dlgInfo->exec();
 }
 
 void TFqor::BoutZoomplusClick() { Editor().SetZoom(Editor().zoom * 1.2); }
@@ -77,8 +77,8 @@ void TFqor::RefreshControls()
     if (!text) view.SetWorkMode(0);
     const bool prep = view.workMode == 0;
     const bool work = !prep;
-    const WorkOptions& options = TheProgram().workOptions;
-    const Journal& journal = TheProgram().journal;
+    const WorkOptions& options = program_.workOptions;
+    const Journal& journal = program_.journal;
     const bool scanningMode = options.readingMode == 0;
 
     Modetravail1->setEnabled(text && prep);
@@ -115,7 +115,7 @@ void TFqor::RefreshControls()
     BoutBalayage->setEnabled(text);
     boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
     BoutCoupure->setEnabled(text);
-    boutConsigne->setEnabled(!IsInstructionEmpty());
+    boutConsigne->setEnabled(!program_.instruction.instructionText.empty());
     Coupuresdesphrases1->setEnabled(text);
     Coupuresaprschaqueponctuation1->setEnabled(text);
     for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);
@@ -235,7 +235,7 @@ void TFqor::BoutEncadreClick() { DecorateSelection(Editor(), platform::clBlack, 
 
 void TFqor::EditCutPause()
 {
-    Program& program = TheProgram();
+    Program& program = program_;
     if (!program.dlgtempo) program.dlgtempo = new Tdlgtempo(this);
     Tdlgtempo& prompt = *program.dlgtempo;
     prompt.move(BoutCoupure->mapToGlobal(QPoint(0, BoutCoupure->height())));
@@ -302,6 +302,6 @@ void TFqor::Enregistrersous1Click() { files.SaveAsCommand(); }
 void TFqor::Viderletexte1Click()
 {
     Editor().SetText(std::string());
-    TheProgram().journal.Clear();
+    program_.journal.Clear();
     SetCurrentFileName(DocumentFiles::kUntitled);
 }

@@ -2,6 +2,7 @@
 // fonts, and a long French text.
 #pragma once
 
+#include "ProgramSet.h"
 #include "platform/QtCanvas.h"
 #include "view/ViewHost.h"
 #include "view/uEditeur.h"

@@ -2,7 +2,6 @@
 // character's rectangle. The line table gives every rectangle without a new layout; the plain
 // walk lays the text out again for each cut.
 #include "BenchView.h"
-#include "app/Program.h"
 
 #include <QGuiApplication>
 
@@ -14,20 +13,19 @@ namespace {
 
 void CutPunctuation(benchmark::State& state, LayoutPath path)
 {
+    ProgramSet program;
     ImageHost host;
-    TEditeur view(host);
-    TheProgram().view = &view;
+    TEditeur view(host, program.Services());
     view.SetText(FrenchText(100000));
     view.layoutPath = path;
     for (auto _ : state) {
         state.PauseTiming();
         view.cuts.clear();
-        TheProgram().journal.Clear();
+        program.journal.Clear();
         state.ResumeTiming();
         view.CutPunctuation();
     }
     state.counters["cuts"] = static_cast<double>(view.cuts.size());
-    TheProgram().view = nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Writing and reading a large document: 1,000,000 characters, 200 styles and 10,000 cuts.
 // Goal: under 20 ms each way.
 #include "BenchView.h"
-#include "app/Program.h"
 #include "platform/FixedCanvas.h"
 #include "store/Documents.h"
 
@@ -37,13 +36,12 @@ void MakeLargeDocument(TEditeur& view, int n, int styleCount, int cutCount)
 struct LargeDocument {
     LargeDocument()
     {
-        ResetProgram();
-        TheProgram().view = &view;
         MakeLargeDocument(view, 1'000'000, 200, 10'000);
     }
+    ProgramSet program;
     platform::FixedCanvas canvas;
     QuietHost host{canvas, {950, 500}};
-    TEditeur view{host};
+    TEditeur view{host, program.Services()};
 };
 
 void BM_WriteDocument(benchmark::State& state)
@@ -52,7 +50,7 @@ void BM_WriteDocument(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         platform::MemoryStream s;
-        WriteDocumentTo(s, doc.view);
+        WriteDocumentTo(s, doc.view, doc.program.Parts());
         bytes = s.Data().size();
         benchmark::DoNotOptimize(s.Data().data());
     }
@@ -64,13 +62,13 @@ void BM_ReadDocument(benchmark::State& state)
 {
     LargeDocument doc;
     platform::MemoryStream written;
-    WriteDocumentTo(written, doc.view);
+    WriteDocumentTo(written, doc.view, doc.program.Parts());
     const std::vector<std::uint8_t> bytes = written.Data();
     for (auto _ : state) {
         state.PauseTiming();
         platform::MemoryStream s(bytes);
         state.ResumeTiming();
-        ReadDocumentFrom(s, doc.view);
+        ReadDocumentFrom(s, doc.view, doc.program.Parts());
         benchmark::DoNotOptimize(doc.view.cuts.data());
     }
     if (doc.view.Length() != 1'000'000 || doc.view.cuts.size() != 10'000 || doc.view.styles.size() != 200) {

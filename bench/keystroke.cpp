@@ -52,7 +52,8 @@ void KeystrokeQor(benchmark::State& state)
 {
     OffscreenImage screen(kWidth, kHeight);
     QuietHost host(*screen.canvas, {kWidth, kHeight});
-    TEditeur view(host);
+    ProgramSet program;
+    TEditeur view(host, program.Services());
     view.SetText(Text(state));
     view.keysToView = true;
     view.SetCaret(kTypeAt);

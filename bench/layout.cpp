@@ -5,7 +5,6 @@
 // the zoom buttons give it) in a 950-pixel view. The full repaint is checked once, before
 // it is timed, to draw the text.
 #include "BenchView.h"
-#include "app/Program.h"
 #include "app/QorApplication.h"
 
 #include <QGuiApplication>
@@ -68,8 +67,9 @@ void Label(benchmark::State& state)
 
 void PosAtPointNearTheEnd(benchmark::State& state)
 {
+    ProgramSet program;
     ImageHost host(950, 700);
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
     const platform::Rect r = view.CharRect(view.Length() - 20);
     view.layoutPath = PathOf(state);
@@ -79,8 +79,9 @@ void PosAtPointNearTheEnd(benchmark::State& state)
 
 void CharRectOfTheLastCharacter(benchmark::State& state)
 {
+    ProgramSet program;
     ImageHost host(950, 700);
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
     view.layoutPath = PathOf(state);
     for (auto _ : state) benchmark::DoNotOptimize(view.CharRect(view.Length()));
@@ -89,8 +90,9 @@ void CharRectOfTheLastCharacter(benchmark::State& state)
 
 void FullPaint(benchmark::State& state)
 {
+    ProgramSet program;
     ImageHost host(950, 700);
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
     view.layoutPath = PathOf(state);
     if (PixelsPaintedOverBackground(view, host) == 0) {
@@ -103,8 +105,9 @@ void FullPaint(benchmark::State& state)
 
 void RefreshTenWordsAtTheEnd(benchmark::State& state)
 {
+    ProgramSet program;
     ImageHost host(950, 700);
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
     // The last ten words before the closing CR.
     int first = view.Length() - 1;

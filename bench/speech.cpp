@@ -25,7 +25,9 @@ void BM_SpeakToFirstSample(benchmark::State& state)
     // Without a device the silent output takes the samples (and no message box is shown).
     if (QMediaDevices::defaultAudioOutput().isNull()) voice.UseSilentOutput();
     voice.SetVoice(voice.GetVoices(u"", u"").front());
-    const std::u16string text = ApplyDictionary(kSentence);
+    const std::string noFolder;
+    const SpeechLayer layer(noFolder);
+    const std::u16string text = layer.ApplyDictionary(kSentence);
     for (auto _ : state) {
         const std::uint64_t before = voice.SamplesHanded();
         const auto start = std::chrono::steady_clock::now();

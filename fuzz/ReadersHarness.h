@@ -4,9 +4,9 @@
 // holds must survive being written and read again.
 #pragma once
 
+#include "ProgramSet.h"
 #include "TestHost.h"
-#include "app/Program.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
 #include "view/uEditeur.h"
 
@@ -41,7 +41,7 @@ inline std::string CheckView(TEditeur& view)
 }
 
 // Writes the view's document and reads it back: the text, styles and cuts must come back.
-inline std::string CheckRoundTrip(TEditeur& view)
+inline std::string CheckRoundTrip(TEditeur& view, ProgramSet& program)
 {
     const std::string text = view.text;
     const std::vector<std::uint8_t> charStyles = view.charStyles;
@@ -49,9 +49,9 @@ inline std::string CheckRoundTrip(TEditeur& view)
     const std::size_t vocal = view.vocalChanges.size();
     const std::vector<StopPoint> stops = view.stopPoints;
     platform::MemoryStream out;
-    WriteDocumentTo(out, view);
+    WriteDocumentTo(out, view, program.Parts());
     out.Seek(0);
-    ReadDocumentFrom(out, view);
+    ReadDocumentFrom(out, view, program.Parts());
     if (view.text != text) return "text changed by a round trip";
     if (view.charStyles != charStyles) return "styles changed by a round trip";
     if (view.cuts.size() != cuts) return "cuts changed by a round trip";
@@ -61,16 +61,16 @@ inline std::string CheckRoundTrip(TEditeur& view)
 }
 
 // The same for a situation, whose reading state must come back too.
-inline std::string CheckSituationRoundTrip(TEditeur& view, bool keep)
+inline std::string CheckSituationRoundTrip(TEditeur& view, ProgramSet& program, bool keep)
 {
     const std::string text = view.text;
     const std::uint8_t mode = view.workMode;
     const std::int32_t segFirst = view.segFirst, segLast = view.segLast, start = view.readingStart;
     platform::MemoryStream out;
-    WriteSituationTo(out, view, keep);
+    WriteSituationTo(out, view, program.Parts(), keep);
     out.Seek(0);
     bool keepAgain = !keep;
-    ReadSituationFrom(out, view, keepAgain);
+    ReadSituationFrom(out, view, program.Parts(), keepAgain);
     if (view.text != text || view.workMode != mode || keepAgain != keep) return "situation changed by a round trip";
     if (mode == 1 && (view.segFirst != segFirst || view.segLast != segLast || view.readingStart != start)) {
         return "reading state changed by a round trip";
@@ -80,48 +80,46 @@ inline std::string CheckSituationRoundTrip(TEditeur& view, bool keep)
 
 inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
 {
-    ResetProgram();
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
-    TheProgram().view = &view;
+    TEditeur view(host, program.Services());
     host.view = &view;
     const std::vector<std::uint8_t> bytes(data, data + size);
     std::string problem;
 
     {
         platform::MemoryStream s(bytes);
-        ReadDocumentFrom(s, view);
+        ReadDocumentFrom(s, view, program.Parts());
         problem = CheckView(view);
         if (problem.empty()) {
             // Drawing what was read exercises every position it holds.
             view.PaintView();
-            problem = CheckRoundTrip(view);
+            problem = CheckRoundTrip(view, program);
         }
         if (!problem.empty()) return "document: " + problem;
     }
     {
         platform::MemoryStream s(bytes);
         bool keep = false;
-        ReadSituationFrom(s, view, keep);
+        ReadSituationFrom(s, view, program.Parts(), keep);
         problem = CheckView(view);
         if (problem.empty()) {
             view.PaintView();
-            problem = CheckSituationRoundTrip(view, keep);
+            problem = CheckSituationRoundTrip(view, program, keep);
         }
         if (view.loadingSituation) problem = "loadingSituation left set";
         if (!problem.empty()) return "situation: " + problem;
     }
     {
         platform::MemoryStream options(bytes), pauses(bytes);
-        ReadOptionsBlock(options);
-        ReadPausesBlock(pauses);
+        ReadOptionsBlock(options, program.workOptions);
+        ReadPausesBlock(pauses, program.punctuationPauses);
         platform::MemoryStream instruction(bytes);
-        ReadInstruction(instruction);
+        ReadInstruction(instruction, program.instruction);
     }
-    ImportTextFrom(bytes, view);
+    ImportTextFrom(bytes, view, program.journal);
     problem = CheckView(view);
     if (!problem.empty()) return "text import: " + problem;
-    TheProgram().view = nullptr;
     return {};
 }
 

@@ -12,7 +12,6 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QString>
 #include <QThread>
@@ -308,19 +307,6 @@ struct EspeakVoice::Impl {
     std::atomic<std::uint64_t> gen{1};
     std::thread worker;
 
-    // The voice objects with a sound output; kept alive to the very end of the process,
-    // since the program-wide voice object goes after every other static.
-    static std::mutex& LiveMutex()
-    {
-        static auto* m = new std::mutex;
-        return *m;
-    }
-    static std::set<Impl*>& Live()
-    {
-        static auto* live = new std::set<Impl*>;
-        return *live;
-    }
-
     ~Impl()
     {
         {
@@ -331,8 +317,8 @@ struct EspeakVoice::Impl {
         }
         wake.notify_all();
         if (worker.joinable()) worker.join();
-        std::lock_guard live(LiveMutex());
-        Live().erase(this);
+        // The voice's owner (the program object, or a test) ends it while the application
+        // object still exists, which the sound output needs.
         player.reset();
     }
 
@@ -392,21 +378,6 @@ struct EspeakVoice::Impl {
         if (!silent && QMediaDevices::defaultAudioOutput().isNull()) silent = true;
         player = std::make_unique<Player>(g_sampleRate, silent);
         player->SetGeneration(gen.load());
-        {
-            std::lock_guard live(LiveMutex());
-            static bool routineAdded = false;
-            if (!routineAdded && QCoreApplication::instance()) {
-                routineAdded = true;
-                // The sound output goes before the application object does.
-                qAddPostRoutine([] {
-                    std::lock_guard l(LiveMutex());
-                    for (Impl* impl : Live()) {
-                        if (impl->player) impl->player->Shutdown();
-                    }
-                });
-            }
-            Live().insert(this);
-        }
         if (player->Silent() && !forceSilent && !noticeShown) {
             noticeShown = true;
             UserDialogs().ShowMessage("Aucune sortie son n'est disponible : la lecture se poursuit sans le son.");

@@ -1,7 +1,5 @@
 #include "speech/DlgSpeng.h"
 
-#include "app/Program.h"
-#include "app/Unit1.h"
 #include "platform/Dialogs.h"
 #include "platform/Win1252.h"
 #include "speech/uBasreg.h"
@@ -20,8 +18,9 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-TDlgOptionSpEng::TDlgOptionSpEng(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+TDlgOptionSpEng::TDlgOptionSpEng(QWidget* owner, SpeechLayer& speech)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      speech_(speech)
 {
     setObjectName(QStringLiteral("DlgOptionSpEng"));
     setWindowTitle(Text("Options Synthèse vocale"));
@@ -75,7 +74,7 @@ TDlgOptionSpEng::TDlgOptionSpEng(QWidget* owner)
     connect(boutParametresORg, &QPushButton::clicked, this, [this] { platform::Guarded([this] { boutParametresORgClick(); }); });
     connect(boutOk, &QPushButton::clicked, this, [this] { platform::Guarded([this] { boutOkClick(); }); });
 
-    Speech().positions = [this] {
+    speech_.positions = [this] {
         return SpeechPositions{TrackBarVolume->value(), TrackBarSpeed->value(), TrackBarPitch->value()};
     };
     TrackBarVolume->setValue(255);
@@ -86,19 +85,12 @@ TDlgOptionSpEng::TDlgOptionSpEng(QWidget* owner)
     FormCreate();
 }
 
-TDlgOptionSpEng::~TDlgOptionSpEng()
-{
-    Program& program = TheProgram();
-    if (program.dlgSpeech == this) {
-        program.dlgSpeech = nullptr;
-        program.speech.positions = nullptr;
-    }
-}
+TDlgOptionSpEng::~TDlgOptionSpEng() { speech_.positions = nullptr; }
 
 void TDlgOptionSpEng::FormCreate()
 {
     platform::Guarded([this] {
-        ListVoices(voiceItems);
+        speech_.ListVoices(voiceItems);
         for (const VoiceItem& item : voiceItems) ComboBox1->addItem(QString::fromStdString(platform::Win1252ToUtf8(item.text)));
         ComboBox1->setCurrentIndex(voiceItems.empty() ? -1 : 0);
         ComboBox1Change();
@@ -115,7 +107,7 @@ void TDlgOptionSpEng::ComboBox1Change()
 {
     const int index = ComboBox1->currentIndex();
     if (index < 0 || index >= static_cast<int>(voiceItems.size()) || !voiceItems[static_cast<std::size_t>(index)].token) return;
-    SelectVoice(voiceItems[static_cast<std::size_t>(index)].token);
+    speech_.SelectVoice(voiceItems[static_cast<std::size_t>(index)].token);
     TrackBarPitch->setEnabled(false);
     LabelAigu->setEnabled(false);
     LabelGrave->setEnabled(false);
@@ -135,7 +127,7 @@ void TDlgOptionSpEng::boutOkClick()
     accept();
 }
 
-void TDlgOptionSpEng::TrackBarExit() { ApplyVolumeAndRate(); }
+void TDlgOptionSpEng::TrackBarExit() { speech_.ApplyVolumeAndRate(); }
 
 void TDlgOptionSpEng::LoadSpeechDialog()
 {
@@ -160,7 +152,7 @@ void TDlgOptionSpEng::SetSpeechBars(int volume, int speed, int pitch, int readin
     TrackBarSpeed->setValue(speed);
     TrackBarLecture->setValue(reading);
     TrackBarPitch->setValue(pitch);
-    ApplyVolumeAndRate();
+    speech_.ApplyVolumeAndRate();
 }
 
 void TDlgOptionSpEng::showEvent(QShowEvent* event)
@@ -178,11 +170,4 @@ bool TDlgOptionSpEng::eventFilter(QObject* watched, QEvent* event)
         platform::Guarded([this] { TrackBarExit(); });
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void EnsureSpeechDialog()
-{
-    Program& program = TheProgram();
-    if (program.dlgSpeech) return;
-    program.dlgSpeech = new TDlgOptionSpEng(program.mainWindow);
 }

@@ -1,7 +1,7 @@
 // The speech options dialog "Options Synthèse vocale": the voice, volume, speaking speed,
 // reading speed and pitch. Created once at start-up (which gives the program its voice and
 // dictionary before anything is spoken) and kept, hidden, for the whole run. The speech
-// layer reads its bars.
+// layer that it is given reads its bars as long as the dialog exists; the layer outlives it.
 #pragma once
 
 #include "speech/Usapi.h"
@@ -18,7 +18,7 @@ class QSlider;
 class TDlgOptionSpEng : public QDialog {
     Q_OBJECT
 public:
-    explicit TDlgOptionSpEng(QWidget* owner);
+    TDlgOptionSpEng(QWidget* owner, SpeechLayer& speech);
     ~TDlgOptionSpEng() override;
 
     QLabel* LabelVoix = nullptr;
@@ -51,7 +51,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-};
 
-// Creates the speech options dialog when it does not exist yet.
-void EnsureSpeechDialog();
+private:
+    SpeechLayer& speech_;
+};

@@ -1,8 +1,7 @@
 // The program-wide reading settings: the work-mode options and the pauses given to new cuts
-// after each punctuation mark. One instance of each lives in the program object
-// (TheProgram().workOptions, TheProgram().punctuationPauses); it starts with the defaults
-// below and is replaced by the default files, by every document or situation opened and by
-// the settings dialogs.
+// after each punctuation mark. One instance of each lives in the program object, which
+// lends them to the view and the store; it starts with the defaults below and is replaced
+// by the default files, by every document or situation opened and by the settings dialogs.
 #pragma once
 
 #include "platform/Color.h"

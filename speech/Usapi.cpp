@@ -1,6 +1,5 @@
 #include "speech/Usapi.h"
 
-#include "app/Program.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Types.h"
@@ -17,13 +16,6 @@
 namespace {
 
 constexpr char kServerVoiceName[] = "Microsoft Server Speech Text to Speech Voice";
-
-platform::TSpVoice* CurrentVoiceObject()
-{
-    SpeechLayer& s = Speech();
-    if (!s.voiceObject || !s.voiceObject->Voice()) return nullptr;
-    return s.voiceObject.get();
-}
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -55,12 +47,6 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-std::string FolderOfProgram()
-{
-    const std::string& folder = TheProgram().programFolder;
-    return folder.empty() ? platform::ProgramFolder() : folder;
-}
-
 std::vector<std::string> ReadLines(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -83,41 +69,49 @@ std::vector<std::string> ReadLines(const std::string& path)
 
 }  // namespace
 
-SpeechLayer& Speech() { return TheProgram().speech; }
-
 int PitchFromPosition(int position) { return 10 * ((position - 127) / 127); }
 
 int VolumeFromPosition(int position) { return platform::RoundHalfEven(position / 255.0 * 100.0); }
 
 int RateFromPosition(int position) { return platform::RoundHalfEven((position - 127) / 127.0 * 10.0); }
 
-void Speak(const std::string& text)
+platform::TSpVoice* SpeechLayer::CurrentVoiceObject() const
 {
-    SpeechLayer& s = Speech();
-    if (text.empty() || s.speaking) return;
-    s.speaking = true;
+    if (!voiceObject || !voiceObject->Voice()) return nullptr;
+    return voiceObject.get();
+}
+
+std::string SpeechLayer::FolderOfProgram() const
+{
+    return programFolder_.empty() ? platform::ProgramFolder() : programFolder_;
+}
+
+void SpeechLayer::Speak(const std::string& text)
+{
+    if (text.empty() || speaking) return;
+    speaking = true;
     try {
         SpeakAndWait(text);
     } catch (...) {
-        Speech().speaking = false;
+        speaking = false;
         throw;
     }
-    Speech().speaking = false;
+    speaking = false;
 }
 
-void StopSpeaking()
+void SpeechLayer::StopSpeaking()
 {
     SkipSpeech();
-    Speech().speaking = false;
+    speaking = false;
 }
 
-void SpeakAndWait(const std::string& text)
+void SpeechLayer::SpeakAndWait(const std::string& text)
 {
     platform::TSpVoice* voice = CurrentVoiceObject();
     if (!voice) return;
 
     char tag[64];
-    std::snprintf(tag, sizeof tag, "<pitch absmiddle=\"%d\" />", PitchFromPosition(Speech().Positions().pitch));
+    std::snprintf(tag, sizeof tag, "<pitch absmiddle=\"%d\" />", PitchFromPosition(Positions().pitch));
     voice->Speak(QString::fromLatin1(tag).toStdU16String(), platform::SVSFlagsAsync | platform::SVSFIsXML | platform::SVSFPersistXML);
 
     std::string rest = text;
@@ -131,18 +125,18 @@ void SpeakAndWait(const std::string& text)
 
     for (;;) {
         platform::ProcessMessages();
-        // A nested handler may have replaced the speech object (a test resetting the program).
-        platform::TSpVoice* now = Speech().voiceObject.get();
+        // A nested handler may have replaced the speech object.
+        platform::TSpVoice* now = voiceObject.get();
         if (!now || now->WaitUntilDone(100)) break;
     }
 }
 
-void SkipSpeech()
+void SpeechLayer::SkipSpeech()
 {
     if (platform::TSpVoice* voice = CurrentVoiceObject()) voice->Skip(u"Sentence", 1000);
 }
 
-std::u16string ApplyDictionary(const std::string& text)
+std::u16string SpeechLayer::ApplyDictionary(const std::string& text) const
 {
     std::u16string result;
     std::string word;
@@ -159,11 +153,10 @@ std::u16string ApplyDictionary(const std::string& text)
     return result;
 }
 
-std::u16string LookUpWord(const std::string& word)
+std::u16string SpeechLayer::LookUpWord(const std::string& word) const
 {
-    const SpeechLayer& s = Speech();
-    if (s.dictionary) {
-        for (const std::string& line : *s.dictionary) {
+    if (dictionary) {
+        for (const std::string& line : *dictionary) {
             const std::optional<DictionaryEntry> entry = ParseDictionaryLine(line);
             if (!entry || !SameKey(entry->key, word)) continue;
             switch (entry->kind) {
@@ -222,12 +215,11 @@ std::string DictionaryFileName(const std::string& description)
     return "dico-" + middle + ".txt";
 }
 
-void ListVoices(std::vector<VoiceItem>& items)
+void SpeechLayer::ListVoices(std::vector<VoiceItem>& items)
 {
     CopyServerVoices();
-    SpeechLayer& s = Speech();
-    if (!s.voiceObject) return;
-    for (const platform::VoiceTokenPtr& token : s.voiceObject->GetVoices(u"", u"")) {
+    if (!voiceObject) return;
+    for (const platform::VoiceTokenPtr& token : voiceObject->GetVoices(u"", u"")) {
         const std::string description =
             platform::Utf8ToWin1252(QString::fromStdU16String(token->GetDescription(0)).toStdString());
         items.push_back({ShortVoiceName(description), token});
@@ -236,27 +228,26 @@ void ListVoices(std::vector<VoiceItem>& items)
 
 std::string ShortVoiceName(const std::string& description) { return ReplaceAll(description, kServerVoiceName, ""); }
 
-void SelectVoice(const platform::VoiceTokenPtr& token)
+void SpeechLayer::SelectVoice(const platform::VoiceTokenPtr& token)
 {
-    SpeechLayer& s = Speech();
-    if (!s.voiceObject) return;
-    s.voiceObject->SetVoice(token);
+    if (!voiceObject) return;
+    voiceObject->SetVoice(token);
     ApplyVolumeAndRate();
     std::string name;
-    if (const platform::VoiceTokenPtr current = s.voiceObject->Voice()) {
+    if (const platform::VoiceTokenPtr current = voiceObject->Voice()) {
         name = DictionaryFileName(platform::Utf8ToWin1252(QString::fromStdU16String(current->GetDescription(0)).toStdString()));
     }
-    s.dictionary.emplace();
+    dictionary.emplace();
     if (name.empty()) return;
     const std::string path = FolderOfProgram() + platform::Win1252ToUtf8(name);
-    if (platform::FileExists(path)) *s.dictionary = ReadLines(path);
+    if (platform::FileExists(path)) *dictionary = ReadLines(path);
 }
 
-void ApplyVolumeAndRate()
+void SpeechLayer::ApplyVolumeAndRate()
 {
     platform::TSpVoice* voice = CurrentVoiceObject();
     if (!voice) return;
-    const SpeechPositions pos = Speech().Positions();
+    const SpeechPositions pos = Positions();
     voice->SetVolume(VolumeFromPosition(pos.volume));
     voice->SetRate(RateFromPosition(pos.speed));
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/Voice.h"
+#include "speech/SpeechOutput.h"
 
 #include <functional>
 #include <memory>
@@ -24,23 +25,6 @@ struct SpeechPositions {
     int pitch = 127;
 };
 
-// The layer's program-wide state; one instance lives in the program object
-// (TheProgram().speech), so that a test starts from a fresh one.
-struct SpeechLayer {
-    // The one speech object; without one nothing is spoken (as without a current voice).
-    std::unique_ptr<platform::TSpVoice> voiceObject;
-    // Lines of the current voice's dictionary file; absent before the first voice selection.
-    std::optional<std::vector<std::string>> dictionary;
-    // A Speak call is in progress.
-    bool speaking = false;
-    // Reads the speech dialog's bars; the defaults serve while there is no dialog.
-    std::function<SpeechPositions()> positions;
-
-    SpeechPositions Positions() const { return positions ? positions() : SpeechPositions{}; }
-};
-
-SpeechLayer& Speech();
-
 // One entry of a dictionary file: KEY, marker, VALUE.
 struct DictionaryEntry {
     std::string key;    // the text before the marker, spaces removed
@@ -55,34 +39,64 @@ struct VoiceItem {
     platform::VoiceTokenPtr token;
 };
 
-// Speaks text and returns when it has been heard. Does nothing when the text is empty or a
-// speech is already under way (the text is dropped, not queued). An error of the speech
-// object goes on to the caller.
-void Speak(const std::string& text);
-// Drops the speech in progress and clears `speaking`.
-void StopSpeaking();
-// The pipeline behind Speak: pitch, pieces and beeps, dictionary, waiting.
-void SpeakAndWait(const std::string& text);
-void SkipSpeech();
-
-// The text with every word replaced by its spoken form. The document's own characters are
-// escaped, so that a "<", ">" or "&" of the text is spoken as what it is; only dictionary
-// values carry markup.
-std::u16string ApplyDictionary(const std::string& text);
-std::u16string LookUpWord(const std::string& word);
 std::optional<DictionaryEntry> ParseDictionaryLine(const std::string& line);
 std::u16string PhonemeText(const std::string& value);
 std::string DictionaryFileName(const std::string& description);
 
-void ListVoices(std::vector<VoiceItem>& items);
 std::string ShortVoiceName(const std::string& description);
-void SelectVoice(const platform::VoiceTokenPtr& token);
-void ApplyVolumeAndRate();
 
 // The scalings of the bar positions.
 int PitchFromPosition(int position);   // the pitch tag's -10..10
 int VolumeFromPosition(int position);  // 0..100
 int RateFromPosition(int position);    // -10..10
+
+// The layer and its state: one instance lives in the program object, so that the speech
+// object and its threads end with the program; a test makes its own.
+class SpeechLayer final : public SpeechOutput {
+public:
+    // programFolder is the folder of the dictionary files, with its trailing separator (the
+    // program folder, which start-up sets); while it is empty the program file's folder serves.
+    explicit SpeechLayer(const std::string& programFolder) : programFolder_(programFolder) {}
+    SpeechLayer(const SpeechLayer&) = delete;
+    SpeechLayer& operator=(const SpeechLayer&) = delete;
+
+    // The one speech object; without one nothing is spoken (as without a current voice).
+    std::unique_ptr<platform::TSpVoice> voiceObject;
+    // Lines of the current voice's dictionary file; absent before the first voice selection.
+    std::optional<std::vector<std::string>> dictionary;
+    // A Speak call is in progress.
+    bool speaking = false;
+    // Reads the speech dialog's bars; the defaults serve while there is no dialog.
+    std::function<SpeechPositions()> positions;
+
+    SpeechPositions Positions() const { return positions ? positions() : SpeechPositions{}; }
+
+    // SpeechOutput. An error of the speech object goes on to the caller of Speak.
+    bool Speaking() const override { return speaking; }
+    void Speak(const std::string& text) override;
+    // Also clears `speaking`.
+    void StopSpeaking() override;
+    // The pipeline behind Speak: pitch, pieces and beeps, dictionary, waiting.
+    void SpeakAndWait(const std::string& text);
+    void SkipSpeech();
+
+    // The text with every word replaced by its spoken form. The document's own characters
+    // are escaped, so that a "<", ">" or "&" of the text is spoken as what it is; only
+    // dictionary values carry markup.
+    std::u16string ApplyDictionary(const std::string& text) const;
+    std::u16string LookUpWord(const std::string& word) const;
+
+    void ListVoices(std::vector<VoiceItem>& items);
+    // Makes token the voice, applies the bars' volume and rate and reads the voice's dictionary.
+    void SelectVoice(const platform::VoiceTokenPtr& token);
+    void ApplyVolumeAndRate();
+
+private:
+    platform::TSpVoice* CurrentVoiceObject() const;
+    std::string FolderOfProgram() const;
+
+    const std::string& programFolder_;
+};
 
 // The sound file spoken for each "*", looked up by the speech object in the program folder.
 inline constexpr char kBeepFile[] = "bip.wav";

@@ -1,47 +1,47 @@
 #include "store/Documents.h"
 
-#include "app/InstructionSettings.h"
-#include "app/Program.h"
 #include "platform/Win1252.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
+#include "store/ViewBlock.h"
 #include "view/uEditeur.h"
+#include "view/usauve.h"
 
-void WriteDocumentTo(platform::Stream& s, TEditeur& view)
+void WriteDocumentTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts)
 {
     s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
-    WriteOptionsBlock(s);
-    view.WriteContent(s);
-    WriteInstruction(s);
+    WriteOptionsBlock(s, parts.workOptions);
+    WriteContent(s, view, parts.punctuationPauses);
+    WriteInstruction(s, parts.instruction);
 }
 
-void ReadDocumentFrom(platform::Stream& s, TEditeur& view)
+void ReadDocumentFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts)
 {
     std::uint16_t header = 0;
     s.ReadValue(header);
-    ReadOptionsBlock(s);
+    ReadOptionsBlock(s, parts.workOptions);
     view.SetText(std::string());
-    view.ReadContent(s);
-    if (header != 0) ReadInstruction(s);
-    TheProgram().journal.Clear();
+    ReadContent(s, view, parts.punctuationPauses);
+    if (header != 0) ReadInstruction(s, parts.instruction);
+    parts.journal.Clear();
 }
 
-void WriteSituationTo(platform::Stream& s, TEditeur& view, bool keepStopPoints)
+void WriteSituationTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool keepStopPoints)
 {
     s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
-    WriteOptionsBlock(s);
-    WriteInstruction(s);
-    view.WriteSituationView(s, keepStopPoints);
+    WriteOptionsBlock(s, parts.workOptions);
+    WriteInstruction(s, parts.instruction);
+    WriteSituationView(s, view, parts.punctuationPauses, keepStopPoints);
 }
 
-void ReadSituationFrom(platform::Stream& s, TEditeur& view, bool& keepStopPoints)
+void ReadSituationFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool& keepStopPoints)
 {
     std::uint16_t header = 0;
     s.ReadValue(header);
-    ReadOptionsBlock(s);
-    ReadInstruction(s);
+    ReadOptionsBlock(s, parts.workOptions);
+    ReadInstruction(s, parts.instruction);
     view.SetText(std::string());
-    view.ReadSituationView(s, keepStopPoints);
-    TheProgram().journal.Clear();
+    ReadSituationView(s, view, parts.punctuationPauses, keepStopPoints);
+    parts.journal.Clear();
 }
 
 std::string TextFileToWin1252(std::string_view bytes)
@@ -65,13 +65,13 @@ std::string TextFileToWin1252(std::string_view bytes)
     return std::string(bytes);
 }
 
-void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view)
+void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Journal& journal)
 {
     const std::string text =
         TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     platform::MemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
-    view.LoadPlainText(s);
-    TheProgram().journal.Clear();
+    LoadPlainText(s, view);
+    journal.Clear();
 }
 
 std::string ChangeFileExt(const std::string& path, const std::string& ext)

@@ -10,32 +10,45 @@
 #pragma once
 
 #include "platform/Stream.h"
+#include "speech/ReadingSettings.h"
+#include "store/InstructionSettings.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class Journal;
 class TEditeur;
 
 constexpr std::uint16_t kDocumentHeaderWord = 1;
 
+// What a document or a situation holds beside the view: the program-wide reading settings
+// and instruction, which reading replaces, and the journal, which reading empties.
+struct DocumentParts {
+    WorkOptions& workOptions;
+    PunctuationPauses& punctuationPauses;
+    InstructionSettings& instruction;
+    Journal& journal;
+};
+
 // Writing clears the view's `modified`.
-void WriteDocumentTo(platform::Stream& s, TEditeur& view);
-void ReadDocumentFrom(platform::Stream& s, TEditeur& view);
+void WriteDocumentTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts);
+void ReadDocumentFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts);
 
 // keepStopPoints is the main window's "Garder les points d'arrêts affichés". Writing leaves
 // `modified` as it was.
-void WriteSituationTo(platform::Stream& s, TEditeur& view, bool keepStopPoints);
-void ReadSituationFrom(platform::Stream& s, TEditeur& view, bool& keepStopPoints);
+void WriteSituationTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool keepStopPoints);
+void ReadSituationFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool& keepStopPoints);
 
 // The bytes of a text file as the view's Windows-1252 text. UTF-8 (with or without its
 // byte-order mark) is converted, characters without a Windows-1252 form becoming "?"; bytes
 // that are not valid UTF-8 are taken as Windows-1252 unchanged.
 std::string TextFileToWin1252(std::string_view bytes);
 
-// The view takes the text file's bytes as its text (only the base style, no cuts, modified).
-void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view);
+// The view takes the text file's bytes as its text (only the base style, no cuts, modified);
+// the journal starts afresh.
+void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Journal& journal);
 
 // path with its extension (the part of the file name from its last dot) replaced by ext,
 // or with ext added when the name has none.

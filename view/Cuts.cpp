@@ -1,8 +1,8 @@
 // Reading cuts: placed one by one at the caret or automatically after sentences, punctuation
 // marks or paragraph ends; each carries the pause that follows its segment.
-#include "app/Program.h"
 #include "view/Layout.h"
 #include "view/uEditeur.h"
+#include "view/usauve.h"
 
 #include <algorithm>
 
@@ -10,13 +10,16 @@ namespace {
 
 constexpr unsigned char kEllipsis = 133;
 
-// Sets the program's batch flag for the length of a batch, also when a step fails.
+// Sets the journal's batch flag for the length of a batch, also when a step fails.
 class BatchScope {
 public:
-    BatchScope() { TheProgram().batchCutting = true; }
-    ~BatchScope() { TheProgram().batchCutting = false; }
+    explicit BatchScope(Journal& journal) : journal_(journal) { journal_.batchCutting = true; }
+    ~BatchScope() { journal_.batchCutting = false; }
     BatchScope(const BatchScope&) = delete;
     BatchScope& operator=(const BatchScope&) = delete;
+
+private:
+    Journal& journal_;
 };
 
 }  // namespace
@@ -45,7 +48,7 @@ void TEditeur::SetCutPauseAtCaret(int pause)
 
 int TEditeur::PauseForNewCut(int p) const
 {
-    const PunctuationPauses& pauses = TheProgram().punctuationPauses;
+    const PunctuationPauses& pauses = services_.punctuationPauses;
     if (Ch(p) == '\r') return pauses.pauseParagraph;
     switch (Ch(p - 1)) {
     case ',': return pauses.pauseComma;
@@ -66,8 +69,8 @@ void TEditeur::SetCutAtCaret(bool add)
 {
     const int p = caret;
     if (p < 2 || p >= Length()) return;
-    Program& program = TheProgram();
-    if (!program.batchCutting) program.journal.RecordCut(p, add);
+    Journal& journal = services_.journal;
+    if (!journal.batchCutting) journal.RecordCut(p, add);
     const int i = FindCut(p);
     if (add && i == -1) {
         const platform::Rect r = CharRect(p);
@@ -92,8 +95,9 @@ bool IsPunctuation(unsigned char c) { return EndsSentence(c) || c == ',' || c ==
 template <typename Matches>
 void CutAfterEach(TEditeur& view, std::int32_t subKind, int offset, Matches matches)
 {
-    BatchScope batch;
-    TheProgram().journal.RecordCutBatch(view, subKind);
+    Journal& journal = view.Services().journal;
+    BatchScope batch(journal);
+    journal.RecordCutBatch(view, subKind);
     // Cuts and the caret do not move a line, so one check of the layout serves every cut.
     LayoutScope layout(view);
     const int length = view.Length();
@@ -119,22 +123,22 @@ void TEditeur::CutParagraphs()
 
 void TEditeur::RemoveAllCuts()
 {
-    BatchScope batch;
-    TheProgram().journal.RecordCutBatch(*this, batchRemoveAll);
+    BatchScope batch(services_.journal);
+    services_.journal.RecordCutBatch(*this, batchRemoveAll);
     cuts.clear();
     host_.Invalidate();
 }
 
 void TEditeur::Undo()
 {
-    TheProgram().journal.UndoStep(*this);
+    services_.journal.UndoStep(*this);
     host_.Invalidate();
     RaiseStateChanged();
 }
 
 void TEditeur::Redo()
 {
-    TheProgram().journal.RedoStep(*this);
+    services_.journal.RedoStep(*this);
     host_.Invalidate();
     RaiseStateChanged();
 }

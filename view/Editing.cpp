@@ -1,9 +1,9 @@
 // Changes of the text: replacing it, inserting, deleting, the keys, and the mode switch.
 // Every change keeps charStyles and the cut positions in step with the characters and writes
 // its journal record before it changes anything.
-#include "app/Program.h"
 #include "platform/Keys.h"
 #include "view/uEditeur.h"
+#include "view/usauve.h"
 
 #include <algorithm>
 
@@ -71,7 +71,7 @@ void TEditeur::InsertText(const std::string& s)
     // from there since the selection was made.
     int first = 0, last = 0;
     const int at = SelectionInText(*this, first, last) ? last + 1 : caret;
-    TheProgram().journal.RecordInsert(at, count, t);
+    services_.journal.RecordInsert(at, count, t);
     DeleteSelection();
     int p = 1;
     // Once the final CR has been deleted the caret can stand after the last character;
@@ -104,7 +104,7 @@ void TEditeur::DeleteChars(int n)
     const int available = std::max(0, Length() - p + 1);
     const int m = std::clamp(n, 0, available);
     const std::string deleted = m > 0 ? text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m)) : "";
-    TheProgram().journal.RecordDelete(p, n, deleted);
+    services_.journal.RecordDelete(p, n, deleted);
     if (m > 0) {
         text.erase(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m));
         charStyles.erase(charStyles.begin() + p, charStyles.begin() + p + m);

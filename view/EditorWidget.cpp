@@ -26,9 +26,9 @@ EditorWidget::~EditorWidget()
     canvas_.reset();
 }
 
-TEditeur& EditorWidget::CreateView()
+TEditeur& EditorWidget::CreateView(const ViewServices& services)
 {
-    view_ = std::make_unique<TEditeur>(*this);
+    view_ = std::make_unique<TEditeur>(*this, services);
     return *view_;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/QtCanvas.h"
 #include "view/ViewHost.h"
+#include "view/ViewServices.h"
 
 #include <QImage>
 #include <QRegion>
@@ -25,8 +26,8 @@ public:
     EditorWidget(QWidget* parent, QScrollBar* scrollBar, std::function<platform::Font()> parentFont);
     ~EditorWidget() override;
 
-    // Creates the view; the widget owns it.
-    TEditeur& CreateView();
+    // Creates the view on services that outlive it; the widget owns the view.
+    TEditeur& CreateView(const ViewServices& services);
     TEditeur* View() const { return view_.get(); }
 
     // ViewHost

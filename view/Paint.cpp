@@ -5,7 +5,6 @@
 //
 // Every paint draws everything; the host clips the drawing to what needs repainting.
 // Lines that lie wholly outside the view are not drawn at all, which is invisible on screen.
-#include "app/Program.h"
 #include "view/Layout.h"
 #include "view/uEditeur.h"
 
@@ -23,8 +22,6 @@ constexpr unsigned char CR = 13;
 constexpr platform::Color kGuideLeft = platform::MakeColor(0, 255, 0);
 constexpr platform::Color kGuideRight = platform::MakeColor(255, 0, 0);
 constexpr platform::Color kMarkColor = platform::MakeColor(255, 0, 0);
-
-const WorkOptions& Options() { return TheProgram().workOptions; }
 
 }  // namespace
 
@@ -140,7 +137,7 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
 void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int /*limit*/, int bottom, int x)
 {
     if (styles.empty()) return;
-    const WorkOptions& options = Options();
+    const WorkOptions& options = services_.workOptions;
     if (workMode == 1 && scanning && options.rewriteText) last = std::min(last, segLast);
 
     struct Props {
@@ -185,7 +182,7 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
 void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, Canvas& canvas,
                        bool selected, bool inSegment, bool inStopPoint)
 {
-    const WorkOptions& options = Options();
+    const WorkOptions& options = services_.workOptions;
     platform::Font font = entry.font;
     font.height = platform::RoundHalfEven(font.height * z);
     canvas.SetFont(font);
@@ -251,7 +248,7 @@ platform::Color TEditeur::FadeColor(platform::Color fontColor, platform::Color t
 {
     // Settings read from a file may hold any value; beyond 0..20 the colour would leave the
     // range of a channel, so the factor is kept between "unchanged" and "the target colour".
-    const double t = std::clamp(Options().occultation / 20.0, 0.0, 1.0);
+    const double t = std::clamp(services_.workOptions.occultation / 20.0, 0.0, 1.0);
     const platform::Color from = platform::ColorToRGB(fontColor);
     const platform::Color to = platform::ColorToRGB(target);
     const auto mix = [t](int a, int b) { return platform::RoundHalfEven(t * (b - a) + a); };
@@ -305,7 +302,7 @@ void TEditeur::MarkStopPoints(bool add, int first, int last)
 {
     if (first > last) return;
     LayoutScope scope(*this);
-    const WorkOptions& options = Options();
+    const WorkOptions& options = services_.workOptions;
     Canvas& canvas = ViewCanvas();
     int a = first;
     int b = 0;
@@ -329,7 +326,7 @@ void TEditeur::MarkStopPoints(bool add, int first, int last)
 
 void TEditeur::DrawStopPoints(platform::Point origin, int limit, double z, Canvas& canvas)
 {
-    const WorkOptions& options = Options();
+    const WorkOptions& options = services_.workOptions;
     const int dx = origin.x - platform::RoundHalfEven(leftMargin * z);
     const int dy = origin.y - platform::RoundHalfEven(topMargin * z);
     for (const StopPoint& sp : stopPoints) {

@@ -2,9 +2,7 @@
 // selects and a double click selects a word; in work mode a press chooses where the next
 // scan starts and, in pointer reading, the word under the pointer is read. Also the caret
 // and selection setters, and vertical scrolling.
-#include "app/Program.h"
 #include "platform/Messages.h"
-#include "speech/Usapi.h"
 #include "view/Layout.h"
 #include "view/uEditeur.h"
 
@@ -30,7 +28,7 @@ void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
     if (!keysToView) return;
     if (workMode == 0) {
         if (shift & platform::ssLeft) DragTo(PosAtPoint(X, Y));
-    } else if (TheProgram().workOptions.readingMode == 1) {
+    } else if (services_.workOptions.readingMode == 1) {
         HoverAt(X, Y);
     }
 }
@@ -128,8 +126,9 @@ void TEditeur::HoverAt(int X, int Y)
 void TEditeur::HoverRead(int X, int Y)
 {
     // A word being spoken is never interrupted, and no word is queued behind it.
-    const WorkOptions& options = TheProgram().workOptions;
-    if (options.vocalisation && Speech().speaking) return;
+    const WorkOptions& options = services_.workOptions;
+    SpeechOutput& speech = services_.speech;
+    if (options.vocalisation && speech.Speaking()) return;
     const int i = PosAtPoint(X, Y);
     if (i == 0) return;
     if (i >= 1 && hoverLineTop >= 0 && CharRect(i).top != hoverLineTop) return;
@@ -162,8 +161,8 @@ void TEditeur::HoverRead(int X, int Y)
         platform::ProcessMessages();
     }
     RefreshRange(start, end);
-    if (options.vocalisation && !Speech().speaking)
-        Speak(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
+    if (options.vocalisation && !speech.Speaking())
+        speech.Speak(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
 void TEditeur::ScrollTo(int position)

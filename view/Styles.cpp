@@ -1,7 +1,7 @@
 // Fonts and decorations of passages. Characters point into a shared style table; applying a
 // style re-points them to an equal entry or appends a new one.
-#include "app/Program.h"
 #include "view/uEditeur.h"
+#include "view/usauve.h"
 
 #include <algorithm>
 
@@ -51,7 +51,7 @@ void Restyle(TEditeur& view, int first, int last, Make make)
 template <typename Flag>
 void Decorate(TEditeur& view, std::int32_t subKind, int first, int last, platform::Color col, Flag flag)
 {
-    TheProgram().journal.RecordDecoration(view, subKind, first, last, col);
+    view.Services().journal.RecordDecoration(view, subKind, first, last, col);
     if (!view.styles.empty()) {
         Restyle(view, first, last, [&](const StyleEntry& b) {
             StyleEntry e = b;
@@ -84,7 +84,7 @@ void TEditeur::ApplyFrame(int first, int last, platform::Color col)
 
 void TEditeur::ApplyFont(int first, int last, const platform::Font& f)
 {
-    TheProgram().journal.RecordFontRange(*this, first, last, f);
+    services_.journal.RecordFontRange(*this, first, last, f);
     if (!styles.empty()) {
         Restyle(*this, first, last, [&](const StyleEntry& b) {
             StyleEntry e = b;
@@ -98,7 +98,7 @@ void TEditeur::ApplyFont(int first, int last, const platform::Font& f)
 
 void TEditeur::SetBaseFont(const platform::Font& f)
 {
-    TheProgram().journal.RecordBaseFont(*this, f);
+    services_.journal.RecordBaseFont(*this, f);
     if (!styles.empty()) styles.front().font = f;
     // The caret is measured again with whatever font the canvas holds; the next paint
     // measures it properly.

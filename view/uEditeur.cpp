@@ -5,7 +5,8 @@
 
 using platform::Rect;
 
-TEditeur::TEditeur(ViewHost& host) : host_(host), viewFont_(host.ParentFont())
+TEditeur::TEditeur(ViewHost& host, const ViewServices& services)
+    : host_(host), services_(services), viewFont_(host.ParentFont())
 {
     styles.clear();
     caretTimer = host_.CreateTimer();

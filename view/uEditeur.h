@@ -25,6 +25,7 @@
 #include "platform/Timer.h"
 #include "platform/Types.h"
 #include "view/ViewHost.h"
+#include "view/ViewServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -94,7 +95,8 @@ public:
     static constexpr int kInversionWidth = 300;
     static constexpr int kInversionHeight = 200;
 
-    explicit TEditeur(ViewHost& host);
+    // The host and the services outlive the view.
+    TEditeur(ViewHost& host, const ViewServices& services);
     ~TEditeur();
     TEditeur(const TEditeur&) = delete;
     TEditeur& operator=(const TEditeur&) = delete;
@@ -288,43 +290,8 @@ public:
     void Undo();
     void Redo();
 
-    // --- Stored records of the view's data (view/Blocks.cpp) ----------------------------
-    // charStyles, then the style table.
-    void WriteStyles(platform::Stream& s) const;
-    void ReadStyles(platform::Stream& s);
-    void WriteCuts(platform::Stream& s) const;
-    // Cuts read with a version below 2 have no stored pause and get 2 units.
-    void ReadCuts(platform::Stream& s, int version);
-    // Brings charStyles and styles back to the invariants after they were read: one entry
-    // per character (missing ones style 0), every index valid, a base style.
-    void MakeStylesConsistent();
-    // i32 count, then start, length and spoken form of each change.
-    void WriteVocalisations(platform::Stream& s) const;
-    void ReadVocalisations(platform::Stream& s);
-    // i32 count, then first and last of each stop point.
-    void WriteStopPoints(platform::Stream& s) const;
-    void ReadStopPoints(platform::Stream& s);
-    // The reading state of work mode, 43 bytes (hoverLineBottom is not kept).
-    void WriteWorkState(platform::Stream& s) const;
-    void ReadWorkState(platform::Stream& s);
-    // The document part of the view (view/Content.cpp): version, text, zoom, styles, cuts,
-    // vocalisation changes, the program-wide punctuation pauses, stop points. Both clear
-    // `modified`; the reader accepts every older version and keeps what the data cannot
-    // mean (positions outside the text, a zoom out of range) from reaching the view.
-    static constexpr std::uint16_t kContentVersion = 5;
-    void WriteContent(platform::Stream& s);
-    void ReadContent(platform::Stream& s);
-    // A lead word, the view block, the mode and the main window's "keep stop points" check
-    // box, and in work mode the work state. Writing leaves `modified` as it was; reading
-    // switches to the stored mode and keeps the stored work state.
-    void WriteSituationView(platform::Stream& s, bool keepStopPoints);
-    void ReadSituationView(platform::Stream& s, bool& keepStopPoints);
-    // The whole stream as Windows-1252 text, with only the base style and no cuts.
-    void LoadPlainText(platform::Stream& s);
-    // Drops or brings back into the text what a stored document may hold beyond it: cuts,
-    // vocalisation changes and stop points outside the text, a zoom out of range, a work
-    // state that points past the end.
-    void MakeContentConsistent();
+    // The stored forms of the view's data (the style snapshot, the cut list, the view block,
+    // the situation view) are the store's: store/Blocks.h, store/ViewBlock.h.
 
     // --- Pointer, selection and scrolling (view/Pointer.cpp) ----------------------------
     void MouseDown(platform::MouseButton button, platform::Shift shift, int X, int Y);
@@ -374,6 +341,7 @@ public:
     // An unzoomed quantity at the current zoom.
     int Zoomed(double v) const;
     ViewHost& Host() { return host_; }
+    const ViewServices& Services() const { return services_; }
     platform::Canvas& ViewCanvas() { return host_.ViewCanvas(); }
 
     void RaiseStateChanged();
@@ -392,6 +360,7 @@ private:
     void DragTo(int pos);
 
     ViewHost& host_;
+    ViewServices services_;
     // The view's own font, taken from the parent at construction: it lays out a text that
     // has no style table yet.
     platform::Font viewFont_;

@@ -1,6 +1,6 @@
 #include "view/usauve.h"
 
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 #include "view/uEditeur.h"
 
 #include <cstring>
@@ -29,7 +29,7 @@ void WriteStyleSnapshot(platform::Stream& s, const TEditeur& view)
     // The inner length counts itself and the snapshot, so that a forward replay can skip it.
     const std::int64_t q = s.Position();
     s.WriteValue<std::int32_t>(0);
-    view.WriteStyles(s);
+    WriteStyles(s, view);
     const std::int64_t end = s.Position();
     s.Seek(q);
     s.WriteValue<std::int32_t>(static_cast<std::int32_t>(end - q));
@@ -160,7 +160,7 @@ void Journal::RecordCutBatch(const TEditeur& view, std::int32_t subKind)
 {
     Write(JournalKind::CutBatch, [&](platform::Stream& s) {
         s.WriteValue<std::int32_t>(subKind);
-        view.WriteCuts(s);
+        WriteCuts(s, view);
     });
 }
 
@@ -221,7 +221,7 @@ void Journal::UndoStep(TEditeur& view)
         case JournalKind::BaseFont: {
             std::int32_t inner = 0;
             p.ReadValue(inner);
-            view.ReadStyles(p);
+            ReadStyles(p, view);
             break;
         }
         case JournalKind::Insertion: ReplayText(view, p, TextReplay::Remove); break;
@@ -230,7 +230,7 @@ void Journal::UndoStep(TEditeur& view)
         case JournalKind::CutBatch: {
             std::int32_t subKind = 0;
             p.ReadValue(subKind);
-            view.ReadCuts(p, 1000);
+            ReadCuts(p, view, 1000);
             break;
         }
         }

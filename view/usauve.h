@@ -42,6 +42,9 @@ class Journal {
 public:
     // While greater than 0 (a replay runs), recording writes nothing.
     int replayDepth = 0;
+    // True while an automatic cut command runs: its single cuts write no records of their
+    // own, the batch writes one.
+    bool batchCutting = false;
 
     void RecordInsert(std::int32_t position, std::int32_t count, const std::string& text);
     void RecordDelete(std::int32_t position, std::int32_t count, const std::string& text);

@@ -17,7 +17,7 @@ struct DocumentFilesTest : ViewFixture {
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
     std::vector<std::string> names;  // each name the owner was told, in order
-    DocumentFiles files{[this]() -> TEditeur& { return view; },
+    DocumentFiles files{[this]() -> TEditeur& { return view; }, program.Parts(),
                         [this](const std::string& name) { names.push_back(name); }};
 
     std::string Path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }

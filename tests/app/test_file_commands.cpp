@@ -2,7 +2,7 @@
 // save, save under a name, the unsaved-work prompt, emptying and quitting.
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
 #include "platform/SafeFile.h"
@@ -200,8 +200,8 @@ TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
 
 TEST_F(FileCommandsTest, ImportTakesWindows1252AndUtf8TextsAndKeepsInstructionAndOptions)
 {
-    TheProgram().instruction.instructionText = "Souligne les verbes.";
-    TheProgram().workOptions.scanTempo = 77;
+    program.instruction.instructionText = "Souligne les verbes.";
+    program.workOptions.scanTempo = 77;
     struct Case {
         const char* name;
         std::string bytes;
@@ -221,8 +221,8 @@ TEST_F(FileCommandsTest, ImportTakesWindows1252AndUtf8TextsAndKeepsInstructionAn
         EXPECT_EQ(view().text, lf ? "L'\xE9t\xE9 arrive\x85\nFin.\r" : "L'\xE9t\xE9 arrive\x85\rFin.\r");
         EXPECT_EQ(Caption(), "QOR : : " + ChangeFileExt(path, ".brv"));
         EXPECT_TRUE(view().modified);
-        EXPECT_EQ(TheProgram().instruction.instructionText, "Souligne les verbes.");
-        EXPECT_EQ(TheProgram().workOptions.scanTempo, 77);
+        EXPECT_EQ(program.instruction.instructionText, "Souligne les verbes.");
+        EXPECT_EQ(program.workOptions.scanTempo, 77);
     }
 
     // The imported text is modified: "Quitter" asks, and "Enregistrer" then writes the .brv
@@ -297,8 +297,8 @@ TEST_F(FileCommandsTest, EmptyingTheTextAsksNothingAndStartsAnUnnamedModifiedDoc
 {
     const std::string path = SavedDocument("plein.qor", "Du texte\r");
     view().InsertText("x");
-    ASSERT_TRUE(TheProgram().journal.CanUndo());
-    TheProgram().instruction.instructionText = "Lis.";
+    ASSERT_TRUE(program.journal.CanUndo());
+    program.instruction.instructionText = "Lis.";
     window->RefreshControls();
     ASSERT_TRUE(window->Viderletexte1->isEnabled());
     window->Viderletexte1->trigger();
@@ -306,8 +306,8 @@ TEST_F(FileCommandsTest, EmptyingTheTextAsksNothingAndStartsAnUnnamedModifiedDoc
     EXPECT_TRUE(view().text.empty());
     EXPECT_TRUE(view().modified);
     EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
-    EXPECT_FALSE(TheProgram().journal.CanUndo());
-    EXPECT_EQ(TheProgram().instruction.instructionText, "Lis.");
+    EXPECT_FALSE(program.journal.CanUndo());
+    EXPECT_EQ(program.instruction.instructionText, "Lis.");
     EXPECT_FALSE(window->Enregistrer1->isEnabled());
     EXPECT_NE(ReadAll(path).find("Du texte"), std::string::npos);
 }
@@ -330,12 +330,12 @@ TEST_F(FileCommandsTest, TheInstructionButtonIsEnabledOnlyWhenThereIsAnInstructi
     EXPECT_FALSE(window->boutConsigne->isEnabled());
     const std::string path = Path("consigne.qor");
     view().SetText("Texte\r");
-    TheProgram().instruction.instructionText = "Trouve les noms.";
+    program.instruction.instructionText = "Trouve les noms.";
     window->WriteDocument(path);
-    TheProgram().instruction.instructionText.clear();
+    program.instruction.instructionText.clear();
     dialogs.openPaths.push_back(path);
     window->Ouvrir1->trigger();
-    EXPECT_EQ(TheProgram().instruction.instructionText, "Trouve les noms.");
+    EXPECT_EQ(program.instruction.instructionText, "Trouve les noms.");
     EXPECT_TRUE(window->boutConsigne->isEnabled());
 }
 
@@ -371,7 +371,7 @@ TEST_F(FileCommandsTest, TheWorkedExampleIsWhatTheWindowWrites)
                           "\x08\x00\x00\xFF\x00\x00\x05\x00\x00\x00",
                           35));
     // The instruction window follows the main window's place and width.
-    const InstructionBounds& b = TheProgram().instruction.instructionBounds;
+    const InstructionBounds& b = program.instruction.instructionBounds;
     EXPECT_EQ(b.width, window->width());
     EXPECT_EQ(b.height, 154);
 }
@@ -398,7 +398,7 @@ struct UnsavedWorkTest : FileCommandsTest {
     std::string Prepare(const std::string& work, SaveEnd end)
     {
         window->show();
-        TheProgram().closing = false;
+        program.closing = false;
         view().SetText(work);
         window->SetCurrentFileName("sansnom.qor");
         std::string target = Path("travail.qor");
@@ -439,7 +439,7 @@ TEST_F(UnsavedWorkTest, TheCloseBoxAsksToSaveModifiedWorkAsQuitterDoes)
     for (const auto& row : answers) {
         SCOPED_TRACE(row.checks);
         window->show();
-        TheProgram().closing = false;
+        program.closing = false;
         view().SetText("Le loup\r");
         view().modified = row.modified;
         dialogs.confirmations.clear();
@@ -448,7 +448,7 @@ TEST_F(UnsavedWorkTest, TheCloseBoxAsksToSaveModifiedWorkAsQuitterDoes)
         window->windowHandle()->close();
         EXPECT_EQ(dialogs.confirmations, row.modified ? std::vector<std::string>{kAskSave} : std::vector<std::string>{});
         EXPECT_EQ(window->isVisible(), !row.closes);
-        EXPECT_EQ(TheProgram().closing, row.closes);
+        EXPECT_EQ(program.closing, row.closes);
         EXPECT_EQ(view().text, "Le loup\r");
         EXPECT_TRUE(dialogs.saveDialogs.empty());
     }
@@ -461,7 +461,7 @@ TEST_F(UnsavedWorkTest, TheCloseBoxAsksToSaveModifiedWorkAsQuitterDoes)
         window->windowHandle()->close();
         const bool saved = end == SaveEnd::Written;
         EXPECT_EQ(window->isVisible(), !saved);
-        EXPECT_EQ(TheProgram().closing, saved);
+        EXPECT_EQ(program.closing, saved);
         EXPECT_EQ(view().modified, !saved);
         EXPECT_EQ(view().text, "Le loup et l'agneau\r");
         EXPECT_EQ(dialogs.errors.size(), errorsBefore + (end == SaveEnd::Failed ? 1u : 0u));
@@ -505,7 +505,7 @@ TEST_F(UnsavedWorkTest, ACommandStopsWhenTheSaveThatOuiAskedForDidNotHappen)
                 // The command stops: nothing opened, nothing closed, the work still there.
                 EXPECT_EQ(dialogs.openDialogs.size(), opensBefore);
                 EXPECT_TRUE(window->isVisible());
-                EXPECT_FALSE(TheProgram().closing);
+                EXPECT_FALSE(program.closing);
                 EXPECT_EQ(view().text, work);
                 EXPECT_TRUE(view().modified);
             } else if (command.endsTheProgram) {

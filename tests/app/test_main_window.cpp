@@ -74,9 +74,9 @@ TEST_F(MainWindowTest, StartsWithTheUntitledCaptionTodaysDateAndTheDesignStates)
     EXPECT_EQ(window->ScrollBar1->maximum(), 100);
     EXPECT_EQ(window->Panel1->height(), 50);
     EXPECT_EQ(window->Panel2->height(), 42);
-    EXPECT_EQ(TheProgram().view, &view());
+    EXPECT_EQ(program.view, &view());
     EXPECT_FALSE(view().keysToView);
-    EXPECT_EQ(TheProgram().optionsFilePath, TheProgram().programFolder + "optionsqor.opt");
+    EXPECT_EQ(program.optionsFilePath, program.programFolder + "optionsqor.opt");
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators)
@@ -212,14 +212,14 @@ TEST_F(MainWindowTest, ClosingUnmodifiedWorkWithTheCloseBoxEndsWithoutAPrompt)
     ScriptedDialogs dialogs;
     ASSERT_FALSE(view().modified);
     window->close();
-    EXPECT_TRUE(TheProgram().closing);
+    EXPECT_TRUE(program.closing);
     EXPECT_TRUE(dialogs.confirmations.empty());
 }
 
 TEST_F(MainWindowTest, TheAboutBoxIsModalCentredAndIgnoresEscapeAndEnter)
 {
     TdlgInfo info(window.get());
-    TheProgram().dlgInfo = &info;
+    program.dlgInfo = &info;
     EXPECT_EQ(info.windowTitle(), QStringLiteral("Information"));
     EXPECT_EQ(info.size(), QSize(274, 331));
 
@@ -238,7 +238,7 @@ TEST_F(MainWindowTest, TheAboutBoxIsModalCentredAndIgnoresEscapeAndEnter)
         EXPECT_TRUE(stillOpenAfterKeys) << "round " << round;
         EXPECT_LE((centre - window->frameGeometry().center()).manhattanLength(), 4) << "round " << round;
     }
-    TheProgram().dlgInfo = nullptr;
+    program.dlgInfo = nullptr;
 }
 
 TEST(DateCaption, UsesTheLocalesDateSeparator)

@@ -110,7 +110,7 @@ TEST_F(ModesTest, ReadingOptionsDecideWhatWorkModeShows)
         {0, true, true, true, true},
     };
     for (const auto& c : cases) {
-        WorkOptions& o = TheProgram().workOptions;
+        WorkOptions& o = program.workOptions;
         o.readingMode = c.readingMode;
         o.rewriteText = c.rewrite;
         o.highlightLastWord = c.highlightLast;
@@ -149,10 +149,10 @@ TEST_F(ModesTest, StyleButtonsAskForAColourAndACancelChangesNothing)
     view().SetSelStart(1);
     view().SetSelLength(3);
     view().modified = false;
-    const auto journalSize = TheProgram().journal.Size();
+    const auto journalSize = program.journal.Size();
     window->BoutSurligne->click();  // no answer scripted: cancelled
     EXPECT_FALSE(view().modified);
-    EXPECT_EQ(TheProgram().journal.Size(), journalSize);
+    EXPECT_EQ(program.journal.Size(), journalSize);
     ASSERT_EQ(dialogs.colorPresets.size(), 1u);
     EXPECT_EQ(dialogs.colorPresets[0], view().backColor);
 
@@ -182,7 +182,7 @@ TEST_F(ModesTest, TheCutButtonAddsACutThenAsksForItsPause)
     EXPECT_TRUE(window->boutsupcoupure->isEnabled());
 
     Tdlgtempo prompt(window.get());
-    TheProgram().dlgtempo = &prompt;
+    program.dlgtempo = &prompt;
     int preset = -1;
     QTimer::singleShot(50, [&] {
         preset = prompt.SpEditTempo->value();
@@ -203,7 +203,7 @@ TEST_F(ModesTest, TheCutButtonAddsACutThenAsksForItsPause)
 
     window->boutsupcoupure->click();
     EXPECT_FALSE(view().HasCutAtCaret());
-    TheProgram().dlgtempo = nullptr;
+    program.dlgtempo = nullptr;
 }
 
 TEST_F(ModesTest, TheReadingButtonShowsTheReadingState)

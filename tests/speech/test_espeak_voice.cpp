@@ -2,7 +2,6 @@
 // rate and pitch scales, and speech heard end to end through a real sound server. Unless
 // the test command already runs one ($QOR_PULSE_SINK), a private PulseAudio server with a
 // null sink is started for this program; the sink's monitor is recorded with parec.
-#include "app/Program.h"
 #include "platform/EspeakVoice.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
@@ -181,24 +180,23 @@ class EspeakSpeech : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgram();
         auto v = std::make_unique<platform::EspeakVoice>();
         voice = v.get();
         // The build writes bip.wav beside the program, one folder above the tests.
         voice->SetSoundFolder(platform::ProgramFolder() + "../");
-        Speech().voiceObject = std::move(v);
+        speech.voiceObject = std::move(v);
         std::vector<VoiceItem> items;
-        ListVoices(items);
+        speech.ListVoices(items);
         ASSERT_FALSE(items.empty());
-        SelectVoice(items.front().token);
+        speech.SelectVoice(items.front().token);
     }
-    void TearDown() override { ResetProgram(); }
-
     void NeedSoundServer() const
     {
         ASSERT_FALSE(PulseServer::Sink().empty()) << "no PulseAudio server with a null sink could be started";
     }
 
+    std::string programFolder;
+    SpeechLayer speech{programFolder};
     platform::EspeakVoice* voice = nullptr;
 };
 
@@ -309,7 +307,7 @@ TEST_F(EspeakSpeech, SilentOutputKeepsRealTimePace)
     });
     tick.start(5);
     // Markup characters of the document are spoken as text, without an error.
-    Speak("Bonjour les enfants < & >");
+    speech.Speak("Bonjour les enfants < & >");
     const double seconds = clock.elapsed() / 1000.0;
     tick.stop();
     EXPECT_GT(ticks, 20);
@@ -328,7 +326,7 @@ TEST_F(EspeakSpeech, BonjourIsHeardAsLongAsEspeakSpeaksIt)
     ASSERT_TRUE(recorder.Started());
     QElapsedTimer clock;
     clock.start();
-    Speak("Bonjour les enfants");
+    speech.Speak("Bonjour les enfants");
     const double spoken = clock.elapsed() / 1000.0;
     QThread::msleep(200);
     const Span heard = LoudSpan(recorder.Stop());
@@ -344,7 +342,7 @@ TEST_F(EspeakSpeech, BeepBetweenTheTwoParts)
     NeedSoundServer();
     Recorder recorder;
     ASSERT_TRUE(recorder.Started());
-    Speak("a*b");
+    speech.Speak("a*b");
     QThread::msleep(200);
     const std::vector<std::int16_t> rec = recorder.Stop();
     constexpr int frame = kRate / 50;  // 20 ms
@@ -384,21 +382,21 @@ TEST_F(EspeakSpeech, StopSpeakingEndsTheSoundWithin100msAndTheNextSpeechIsHeard)
         if (firstHanded < 0 && voice->SamplesHanded() > 0) firstHanded = clock.elapsed();
         if (firstHanded >= 0 && stopAt < 0 && clock.elapsed() - firstHanded >= 800) {
             stopAt = clock.elapsed();
-            StopSpeaking();
+            speech.StopSpeaking();
         }
     });
     watch.start(1);
-    Speak("Il \xE9tait une fois, dans un pays lointain, une petite fille qui aimait lire des histoires "
+    speech.Speak("Il \xE9tait une fois, dans un pays lointain, une petite fille qui aimait lire des histoires "
           "\xE0 haute voix tous les soirs avant de dormir.");
     const qint64 returnedAt = clock.elapsed();
     watch.stop();
     QThread::msleep(500);
-    Speak("Bonjour les enfants");
+    speech.Speak("Bonjour les enfants");
     QThread::msleep(200);
     const std::vector<std::int16_t> rec = recorder.Stop();
     ASSERT_GE(stopAt, 0);
     EXPECT_LE(returnedAt - stopAt, 100);
-    EXPECT_FALSE(Speech().speaking);
+    EXPECT_FALSE(speech.speaking);
 
     // The recording holds the cut speech, at least 400 ms of silence, then the whole second one.
     const Span all = LoudSpan(rec);
@@ -422,13 +420,13 @@ TEST_F(EspeakSpeech, StopSpeakingEndsTheSoundWithin100msAndTheNextSpeechIsHeard)
 TEST_F(EspeakSpeech, VolumeZeroIsSilence)
 {
     NeedSoundServer();
-    Speech().positions = [] { return SpeechPositions{0, 127, 127}; };
-    ApplyVolumeAndRate();
+    speech.positions = [] { return SpeechPositions{0, 127, 127}; };
+    speech.ApplyVolumeAndRate();
     Recorder recorder;
     ASSERT_TRUE(recorder.Started());
     QElapsedTimer clock;
     clock.start();
-    Speak("Bonjour les enfants");
+    speech.Speak("Bonjour les enfants");
     EXPECT_GT(clock.elapsed(), 500);  // spoken, only not heard
     EXPECT_EQ(Peak(recorder.Stop()), 0);
 }
@@ -450,19 +448,20 @@ TEST(NoSoundDevice, SpeechGoesOnSilentlyAfterOneNotice)
         return;
     }
     ScriptedDialogs dialogs;
-    ResetProgram();
+    std::string programFolder;
+    SpeechLayer speech{programFolder};
     auto v = std::make_unique<platform::EspeakVoice>();
     platform::EspeakVoice* voice = v.get();
-    Speech().voiceObject = std::move(v);
+    speech.voiceObject = std::move(v);
     std::vector<VoiceItem> items;
-    ListVoices(items);
+    speech.ListVoices(items);
     ASSERT_FALSE(items.empty());
-    SelectVoice(items.front().token);
+    speech.SelectVoice(items.front().token);
     QElapsedTimer clock;
     clock.start();
-    Speak("Bonjour les enfants");
+    speech.Speak("Bonjour les enfants");
     const qint64 first = clock.elapsed();
-    Speak("Bonjour les enfants");
+    speech.Speak("Bonjour les enfants");
     const qint64 both = clock.elapsed();
     EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Aucune sortie son n'est disponible : la lecture se poursuit sans le son."}));
     EXPECT_TRUE(dialogs.errors.empty());
@@ -470,5 +469,4 @@ TEST(NoSoundDevice, SpeechGoesOnSilentlyAfterOneNotice)
     EXPECT_GT(first, 600);
     EXPECT_GT(both - first, 600);
     EXPECT_GT(voice->SamplesHanded(), static_cast<std::uint64_t>(kRate));
-    ResetProgram();
 }

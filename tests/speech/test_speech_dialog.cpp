@@ -1,7 +1,6 @@
 // The speech options dialog, offscreen, on the recording speech object and a settings file
 // of the test's own: first-run defaults, OK, "Paramètres originaux", a saved voice that is
 // gone, a value of the wrong type; and the copy of server voice tokens.
-#include "app/Program.h"
 #include "platform/RecordingVoice.h"
 #include "platform/Settings.h"
 #include "speech/DlgSpeng.h"
@@ -43,18 +42,16 @@ class SpeechDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgram();
         ClearSavedSettings();
         auto v = std::make_unique<platform::RecordingVoice>(
             std::vector<std::u16string>{u"eSpeak NG (fr-FR, French)", u"eSpeak NG (en-GB, English)"});
         voice = v.get();
-        Speech().voiceObject = std::move(v);
+        speech.voiceObject = std::move(v);
     }
     void TearDown() override
     {
         dialog.reset();
         ClearSavedSettings();
-        ResetProgram();
     }
 
     static void ClearSavedSettings()
@@ -66,8 +63,7 @@ protected:
 
     void Create()
     {
-        dialog = std::make_unique<TDlgOptionSpEng>(nullptr);
-        TheProgram().dlgSpeech = dialog.get();
+        dialog = std::make_unique<TDlgOptionSpEng>(nullptr, speech);
     }
 
     std::vector<int> Bars() const
@@ -77,6 +73,8 @@ protected:
     }
 
     ScriptedDialogs dialogs;
+    std::string programFolder;
+    SpeechLayer speech{programFolder};
     platform::RecordingVoice* voice = nullptr;
     std::unique_ptr<TDlgOptionSpEng> dialog;
 };
@@ -116,6 +114,21 @@ TEST_F(SpeechDialogTest, FirstRunDefaultsAndOkWritesTheFiveValues)
     EXPECT_EQ(saved->reading, 50);
     EXPECT_EQ(voice->volume, 50);
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(SpeechDialogTest, TheLayerReadsTheBarsOnlyWhileTheDialogExists)
+{
+    Create();
+    dialog->TrackBarVolume->setValue(40);
+    dialog->TrackBarPitch->setValue(200);
+    EXPECT_EQ(speech.Positions().volume, 40);
+    EXPECT_EQ(speech.Positions().pitch, 200);
+    dialog.reset();
+    // The layer outlives the dialog and falls back on the defaults.
+    EXPECT_EQ(speech.Positions().volume, 255);
+    EXPECT_EQ(speech.Positions().pitch, 127);
+    speech.ApplyVolumeAndRate();
+    EXPECT_EQ(voice->volume, 100);
 }
 
 TEST_F(SpeechDialogTest, SavedSettingsAreRestoredAndOriginalsApplyWithoutSaving)
@@ -191,15 +204,15 @@ TEST_F(SpeechDialogTest, SettingsThatCannotBeWrittenAreReportedAndTheDialogStays
 TEST_F(SpeechDialogTest, ChoosingAnotherVoiceAppliesTheBarsAndLoadsItsDictionary)
 {
     QTemporaryDir folder;
-    TheProgram().programFolder = folder.path().toStdString() + "/";
-    std::ofstream(TheProgram().programFolder + "dico-English.txt") << "un=one\n";
+    programFolder = folder.path().toStdString() + "/";
+    std::ofstream(programFolder + "dico-English.txt") << "un=one\n";
     Create();
     dialog->TrackBarSpeed->setValue(0);
     dialog->ComboBox1->setCurrentIndex(1);
     dialog->ComboBox1Change();
     EXPECT_EQ(voice->current, voice->voices[1]);
     EXPECT_EQ(voice->rate, -10);
-    EXPECT_EQ(*Speech().dictionary, (std::vector<std::string>{"un=one"}));
+    EXPECT_EQ(*speech.dictionary, (std::vector<std::string>{"un=one"}));
 }
 
 TEST_F(SpeechDialogTest, NoVoiceInstalled)

@@ -1,7 +1,6 @@
 // The speech layer's logic on the recording speech object: word separators, dictionary
 // lines and lookups, the pieces around each beep, the pitch, volume and rate scalings,
 // voice names and the refusal of a second speech.
-#include "app/Program.h"
 #include "platform/Errors.h"
 #include "platform/RecordingVoice.h"
 #include "speech/Uchar.h"
@@ -23,17 +22,17 @@ class SpeechLayerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetProgram();
         auto v = std::make_unique<platform::RecordingVoice>(
             std::vector<std::u16string>{u"eSpeak NG (fr-FR, French)", u"Microsoft Server Speech Text to Speech Voice (fr-FR, Ab Cd)"});
         voice = v.get();
         voice->current = voice->voices[0];
-        Speech().voiceObject = std::move(v);
+        speech.voiceObject = std::move(v);
     }
-    void TearDown() override { ResetProgram(); }
 
-    void UseDictionary(std::vector<std::string> lines) { Speech().dictionary = std::move(lines); }
+    void UseDictionary(std::vector<std::string> lines) { speech.dictionary = std::move(lines); }
 
+    std::string programFolder;
+    SpeechLayer speech{programFolder};
     platform::RecordingVoice* voice = nullptr;
 };
 
@@ -97,17 +96,17 @@ TEST_F(SpeechLayerTest, LookupRules)
     };
     for (const Case& c : cases) {
         UseDictionary(c.dictionary);
-        EXPECT_EQ(Utf8(ApplyDictionary(c.text)), c.spoken) << c.text;
+        EXPECT_EQ(Utf8(speech.ApplyDictionary(c.text)), c.spoken) << c.text;
     }
 }
 
 TEST_F(SpeechLayerTest, DocumentTextIsNeverMarkup)
 {
     UseDictionary({"b=<emph>B</emph>"});
-    EXPECT_EQ(Utf8(ApplyDictionary("a<b & c>d")), "a&lt;b &amp; c&gt;d");
-    EXPECT_EQ(Utf8(ApplyDictionary("<b b")), "&lt;b <emph>B</emph>");
-    Speech().dictionary.reset();  // before the first voice selection: words as they stand
-    EXPECT_EQ(Utf8(ApplyDictionary("x&y")), "x&amp;y");
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("a<b & c>d")), "a&lt;b &amp; c&gt;d");
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("<b b")), "&lt;b <emph>B</emph>");
+    speech.dictionary.reset();  // before the first voice selection: words as they stand
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("x&y")), "x&amp;y");
     EXPECT_EQ(Utf8(PhonemeText("[un][un]x[UN]")), "~~x[UN]");
 }
 
@@ -125,20 +124,20 @@ TEST_F(SpeechLayerTest, BeepPiecesAndPitchTag)
     };
     for (const Case& c : cases) {
         voice->ClearCalls();
-        Speak(c.text);
+        speech.Speak(c.text);
         EXPECT_EQ(voice->Spoken(), c.spoken) << c.text;
-        EXPECT_FALSE(Speech().speaking);
+        EXPECT_FALSE(speech.speaking);
     }
 }
 
 TEST_F(SpeechLayerTest, NothingSpokenForEmptyTextOrWithoutVoice)
 {
-    Speak("");
+    speech.Speak("");
     EXPECT_TRUE(voice->calls.empty());
     voice->current = nullptr;
-    Speak("abc");
-    StopSpeaking();
-    ApplyVolumeAndRate();
+    speech.Speak("abc");
+    speech.StopSpeaking();
+    speech.ApplyVolumeAndRate();
     EXPECT_TRUE(voice->calls.empty());
 }
 
@@ -155,15 +154,15 @@ TEST_F(SpeechLayerTest, ScalingTables)
 TEST_F(SpeechLayerTest, BarsDecidePitchVolumeAndRate)
 {
     SpeechPositions bars{128, 64, 0};
-    Speech().positions = [&] { return bars; };
-    ApplyVolumeAndRate();
+    speech.positions = [&] { return bars; };
+    speech.ApplyVolumeAndRate();
     EXPECT_EQ(voice->volume, 50);
     EXPECT_EQ(voice->rate, -5);
-    Speak("x");
+    speech.Speak("x");
     EXPECT_EQ(voice->Spoken().front(), "41:<pitch absmiddle=\"-10\" />");
     bars.pitch = 255;
     voice->ClearCalls();
-    Speak("x");
+    speech.Speak("x");
     EXPECT_EQ(voice->Spoken().front(), "41:<pitch absmiddle=\"10\" />");
 }
 
@@ -172,13 +171,13 @@ TEST_F(SpeechLayerTest, SecondSpeakDuringSpeechIsDropped)
     voice->waitsPerSpeech = 3;
     int nested = 0;
     voice->onWait = [&] {
-        EXPECT_TRUE(Speech().speaking);
-        if (nested++ == 0) Speak("autre");
+        EXPECT_TRUE(speech.speaking);
+        if (nested++ == 0) speech.Speak("autre");
     };
-    Speak("premier");
+    speech.Speak("premier");
     EXPECT_EQ(voice->Spoken(), (std::vector<std::string>{kPitch0, "9:premier"}));
     EXPECT_EQ(nested, 4);  // waited until the first speech was done
-    EXPECT_FALSE(Speech().speaking);
+    EXPECT_FALSE(speech.speaking);
 }
 
 TEST_F(SpeechLayerTest, StopFromANestedHandlerEndsTheWait)
@@ -186,10 +185,10 @@ TEST_F(SpeechLayerTest, StopFromANestedHandlerEndsTheWait)
     voice->waitsPerSpeech = 1000;
     int waits = 0;
     voice->onWait = [&] {
-        if (++waits == 2) StopSpeaking();
-        EXPECT_EQ(Speech().speaking, waits < 2);
+        if (++waits == 2) speech.StopSpeaking();
+        EXPECT_EQ(speech.speaking, waits < 2);
     };
-    Speak("long texte");
+    speech.Speak("long texte");
     EXPECT_EQ(waits, 2);
     ASSERT_FALSE(voice->calls.empty());
     bool skipped = false;
@@ -198,7 +197,7 @@ TEST_F(SpeechLayerTest, StopFromANestedHandlerEndsTheWait)
     // The speech is over: the next one is spoken.
     voice->onWait = nullptr;
     voice->ClearCalls();
-    Speak("suite");
+    speech.Speak("suite");
     EXPECT_EQ(voice->Spoken(), (std::vector<std::string>{kPitch0, "9:suite"}));
 }
 
@@ -207,8 +206,8 @@ TEST_F(SpeechLayerTest, FailingSpeechObjectClearsSpeaking)
     voice->onSpeak = [](const std::u16string&, int flags) {
         if (flags == 9) throw platform::PlatformError("refus");
     };
-    EXPECT_THROW(Speak("x"), platform::PlatformError);
-    EXPECT_FALSE(Speech().speaking);
+    EXPECT_THROW(speech.Speak("x"), platform::PlatformError);
+    EXPECT_FALSE(speech.speaking);
 }
 
 TEST(VoiceNames, DictionaryFileName)
@@ -237,7 +236,7 @@ TEST(VoiceNames, ShortVoiceName)
 TEST_F(SpeechLayerTest, ListAndSelectVoices)
 {
     std::vector<VoiceItem> items;
-    ListVoices(items);
+    speech.ListVoices(items);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].text, "eSpeak NG (fr-FR, French)");
     EXPECT_EQ(items[1].text, " (fr-FR, Ab Cd)");
@@ -245,23 +244,23 @@ TEST_F(SpeechLayerTest, ListAndSelectVoices)
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    TheProgram().programFolder = folder.path().toStdString() + "/";
+    programFolder = folder.path().toStdString() + "/";
     {
-        std::ofstream f(TheProgram().programFolder + "dico-AbCd.txt", std::ios::binary);
+        std::ofstream f(programFolder + "dico-AbCd.txt", std::ios::binary);
         f << "un=1\r\ndeux=2\rtrois=3\nquatre=4";
     }
-    Speech().positions = [] { return SpeechPositions{200, 191, 127}; };
-    SelectVoice(items[1].token);
+    speech.positions = [] { return SpeechPositions{200, 191, 127}; };
+    speech.SelectVoice(items[1].token);
     EXPECT_EQ(voice->current, voice->voices[1]);
     EXPECT_EQ(voice->volume, 78);
     EXPECT_EQ(voice->rate, 5);
-    ASSERT_TRUE(Speech().dictionary);
-    EXPECT_EQ(*Speech().dictionary, (std::vector<std::string>{"un=1", "deux=2", "trois=3", "quatre=4"}));
-    EXPECT_EQ(Utf8(ApplyDictionary("un deux trois quatre")), "1 2 3 4");
+    ASSERT_TRUE(speech.dictionary);
+    EXPECT_EQ(*speech.dictionary, (std::vector<std::string>{"un=1", "deux=2", "trois=3", "quatre=4"}));
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("un deux trois quatre")), "1 2 3 4");
 
     // A voice without a dictionary file: the previous voice's lines are gone.
-    SelectVoice(items[0].token);
-    ASSERT_TRUE(Speech().dictionary);
-    EXPECT_TRUE(Speech().dictionary->empty());
-    EXPECT_EQ(Utf8(ApplyDictionary("un")), "un");
+    speech.SelectVoice(items[0].token);
+    ASSERT_TRUE(speech.dictionary);
+    EXPECT_TRUE(speech.dictionary->empty());
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("un")), "un");
 }

@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/QorApplication.h"
 #include "app/Unit1.h"
+#include "speech/DlgSpeng.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/Types.h"
@@ -39,6 +40,9 @@
 #include <vector>
 
 namespace {
+
+// The started program's own program-wide things.
+Program& TheProgram() { return static_cast<QorApplication*>(qApp)->TheProgram(); }
 
 // Every text a person reads in a window: its title, labels, buttons, group titles, and the
 // contents of its edit boxes.

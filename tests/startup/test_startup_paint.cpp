@@ -3,6 +3,7 @@
 // gives its character. Qt's own glyph cache once drew nothing for glyphs above 64 pixels in
 // the program's environment while every test, run in another one, passed.
 #include "app/Program.h"
+#include "app/QorApplication.h"
 #include "app/Unit1.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace {
+
+// The started program's own program-wide things.
+Program& TheProgram() { return static_cast<QorApplication*>(qApp)->TheProgram(); }
 
 // Windows-1252: à â ç é è ê î ô ù and the ellipsis.
 const std::string kFrench =

@@ -1,11 +1,12 @@
 // A reading view on the test host whose own font is the program's base font (Arial, height
-// -29, window-text colour), with a fresh program state, and helpers for byte images.
+// -29, window-text colour), with a program set of its own, and helpers for byte images.
 #pragma once
 
 #include "ByteImages.h"
+#include "ProgramSet.h"
 #include "TestHost.h"
-#include "app/Program.h"
 #include "platform/Stream.h"
+#include "store/ViewBlock.h"
 #include "view/uEditeur.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +53,8 @@ struct DocumentFixture : ::testing::Test {
     DocumentFixture()
     {
         platform::SetPixelsPerInch(96);
-        ResetProgram();
-        TheProgram().view = &view;
         host.view = &view;
     }
-    ~DocumentFixture() override { ResetProgram(); }
 
     // The document of the format's worked example: "A. B", the B highlighted in yellow, one
     // cut after the full stop, everything else at its defaults.
@@ -69,11 +67,12 @@ struct DocumentFixture : ::testing::Test {
         // The mark's size depends on the font's metrics; these are the example's.
         view.cuts.at(0).markWidth = 2;
         view.cuts.at(0).markHeight = 33;
-        TheProgram().instruction.instructionBounds = {198, 114, 979, 154};
+        program.instruction.instructionBounds = {198, 114, 979, 154};
     }
 
+    ProgramSet program;
     ArialHost host;
-    TEditeur view{host};
+    TEditeur view{host, program.Services()};
 };
 
 // The 238 bytes of the worked example, field by field.

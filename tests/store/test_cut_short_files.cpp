@@ -5,10 +5,10 @@
 // the data.
 #include "DocumentFixture.h"
 
-#include "app/InstructionSettings.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/InstructionSettings.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 #include <functional>
 #include <string>
@@ -24,15 +24,15 @@ struct Settings {
     InstructionSettings instruction;
     bool keepStopPoints = false;
 
-    static Settings InForce(bool keep)
+    static Settings InForce(const ProgramSet& program, bool keep)
     {
-        return {TheProgram().workOptions, TheProgram().punctuationPauses, TheProgram().instruction, keep};
+        return {program.workOptions, program.punctuationPauses, program.instruction, keep};
     }
-    void PutInForce(bool& keep) const
+    void PutInForce(ProgramSet& program, bool& keep) const
     {
-        TheProgram().workOptions = options;
-        TheProgram().punctuationPauses = pauses;
-        TheProgram().instruction = instruction;
+        program.workOptions = options;
+        program.punctuationPauses = pauses;
+        program.instruction = instruction;
         keep = keepStopPoints;
     }
 };
@@ -172,7 +172,7 @@ struct Image {
 
 // Cuts the image at every byte and reads what is left over sentinel values: a field that
 // the bytes hold whole is read, one that they do not reach at all keeps its sentinel.
-void ExpectUnreachedSettingsKept(TEditeur& view, const Image& image)
+void ExpectUnreachedSettingsKept(TEditeur& view, ProgramSet& program, const Image& image)
 {
     SCOPED_TRACE(image.what);
     const Settings sentinels = SentinelsFor(image.stored);
@@ -183,15 +183,15 @@ void ExpectUnreachedSettingsKept(TEditeur& view, const Image& image)
     for (std::size_t length = 0; length <= image.bytes.size(); ++length) {
         SCOPED_TRACE("cut at " + std::to_string(length));
         bool keep = false;
-        sentinels.PutInForce(keep);
+        sentinels.PutInForce(program, keep);
         platform::MemoryStream s(Bytes(image.bytes.begin(), image.bytes.begin() + static_cast<std::ptrdiff_t>(length)));
         if (image.situation) {
-            ReadSituationFrom(s, view, keep);
+            ReadSituationFrom(s, view, program.Parts(), keep);
         } else {
-            ReadDocumentFrom(s, view);
+            ReadDocumentFrom(s, view, program.Parts());
             keep = sentinels.keepStopPoints;
         }
-        const Settings now = Settings::InForce(keep);
+        const Settings now = Settings::InForce(program, keep);
         const auto cut = static_cast<std::int64_t>(length);
         for (const Field& f : image.fields) {
             if (f.offset + f.size <= cut) {
@@ -214,8 +214,8 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
     // The worked example as it stands (cut at 75 bytes it once gave a comma pause of
     // 385810432 units, read from the style list's bytes).
     {
-        TheProgram().instruction.instructionBounds = {198, 114, 979, 154};
-        Image im{"worked example", false, WorkedExampleBytes(), Settings::InForce(false), {}};
+        program.instruction.instructionBounds = {198, 114, 979, 154};
+        Image im{"worked example", false, WorkedExampleBytes(), Settings::InForce(program, false), {}};
         AddOptions(im.fields, 2);
         const std::int64_t instructionAt = static_cast<std::int64_t>(im.bytes.size()) - InstructionBlockSize(im.stored.instruction);
         AddPauses(im.fields, instructionAt - 4 - kPausesBlockSize);  // no stop points
@@ -228,9 +228,9 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
     view.cuts.push_back({5, 2, 33, 10});
     view.vocalChanges = {{1, 1, "ah"}, {4, 1, "bé"}};
     view.stopPoints = {{1, 2}, {4, 4}};
-    TheProgram().workOptions = {1, false, 35, 3, 0x00112233, 0x00445566, true, true, 12};
-    TheProgram().punctuationPauses = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    InstructionSettings& in = TheProgram().instruction;
+    program.workOptions = {1, false, 35, 3, 0x00112233, 0x00445566, true, true, 12};
+    program.punctuationPauses = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    InstructionSettings& in = program.instruction;
     in.instructionText = "Lis le texte.";
     in.instructionFont.name = "Verdana";
     in.instructionFont.charset = 1;
@@ -243,8 +243,8 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
     in.instructionBounds = {11, 22, 333, 144};
     {
         platform::MemoryStream out;
-        WriteDocumentTo(out, view);
-        Image im{"document", false, out.Data(), Settings::InForce(false), {}};
+        WriteDocumentTo(out, view, program.Parts());
+        Image im{"document", false, out.Data(), Settings::InForce(program, false), {}};
         AddOptions(im.fields, 2);
         const std::int64_t instructionAt = static_cast<std::int64_t>(im.bytes.size()) - InstructionBlockSize(in);
         AddPauses(im.fields, instructionAt - StopListSize(view) - kPausesBlockSize);
@@ -257,8 +257,8 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
     view.segLast = 5;
     {
         platform::MemoryStream out;
-        WriteSituationTo(out, view, true);
-        Image im{"situation", true, out.Data(), Settings::InForce(true), {}};
+        WriteSituationTo(out, view, program.Parts(), true);
+        Image im{"situation", true, out.Data(), Settings::InForce(program, true), {}};
         AddOptions(im.fields, 2);
         AddInstruction(im.fields, 2 + 26, in);
         const std::int64_t viewEnd = static_cast<std::int64_t>(im.bytes.size()) - 43 - 2;
@@ -267,7 +267,7 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
         images.push_back(std::move(im));
     }
 
-    for (const Image& image : images) ExpectUnreachedSettingsKept(view, image);
+    for (const Image& image : images) ExpectUnreachedSettingsKept(view, program, image);
 }
 
 TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheReading)
@@ -277,7 +277,7 @@ TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheRea
     view.vocalChanges = {{1, 1, "ah"}, {4, 1, "be"}};
     view.stopPoints = {{1, 2}, {4, 4}};
     platform::MemoryStream out;
-    view.WriteContent(out);
+    WriteContent(out, view, program.punctuationPauses);
     const Bytes& block = out.Data();
     // This view block: the second style at 63 (its name at 67), the cut list at 93, the
     // vocalisations at 129 (the second one's spoken text at 155), the pauses at 161, the stop
@@ -304,7 +304,7 @@ TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheRea
         view.vocalChanges = {{2, 1, "point"}};
         view.stopPoints = {{3, 3}};
         platform::MemoryStream s(Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(c.cut)));
-        view.ReadContent(s);
+        ReadContent(s, view, program.punctuationPauses);
         EXPECT_EQ(view.text, "A. B\r");
         EXPECT_EQ(view.styles.size(), c.styles);
         EXPECT_EQ(view.cuts.size(), c.cuts);

@@ -2,9 +2,9 @@
 // the data, allocate no more than the bytes can hold and leave a view that keeps its rules.
 #include "DocumentFixture.h"
 
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 #include "store/Documents.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 #include <cmath>
 #include <cstring>
@@ -50,22 +50,22 @@ TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)
     MakeWorkedExample();
     view.vocalChanges = {{4, 1, "bé"}};
     platform::MemoryStream docStream;
-    WriteDocumentTo(docStream, view);
+    WriteDocumentTo(docStream, view, program.Parts());
     view.SetWorkMode(1);
     view.segFirst = 4;
     view.segLast = 5;
     platform::MemoryStream sitStream;
-    WriteSituationTo(sitStream, view, true);
+    WriteSituationTo(sitStream, view, program.Parts(), true);
 
     for (const Bytes* whole : {&docStream.Data(), &sitStream.Data()}) {
         for (std::size_t length = 0; length <= whole->size(); ++length) {
             SCOPED_TRACE(length);
             platform::MemoryStream s(Bytes(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(length)));
             if (whole == &docStream.Data()) {
-                ReadDocumentFrom(s, view);
+                ReadDocumentFrom(s, view, program.Parts());
             } else {
                 bool keep = false;
-                ReadSituationFrom(s, view, keep);
+                ReadSituationFrom(s, view, program.Parts(), keep);
             }
             ExpectConsistent(view);
             // A whole file is read to its end; a cut one ends the reading, at its end or
@@ -86,17 +86,17 @@ TEST_F(DocumentFixture, AShortFileLeavesTheValuesItDoesNotReachAsTheyWere)
 {
     MakeWorkedExample();
     platform::MemoryStream full;
-    WriteDocumentTo(full, view);
+    WriteDocumentTo(full, view, program.Parts());
     const Bytes& doc = full.Data();
 
     // Cut after the suspension colour: the last three options keep their values.
-    WorkOptions& o = TheProgram().workOptions;
+    WorkOptions& o = program.workOptions;
     o.rewriteText = true;
     o.highlightLastWord = true;
     o.occultation = 13;
     o.scanTempo = 99;
     platform::MemoryStream head(Bytes(doc.begin(), doc.begin() + 22));
-    ReadDocumentFrom(head, view);
+    ReadDocumentFrom(head, view, program.Parts());
     EXPECT_EQ(o.scanTempo, 20);
     EXPECT_EQ(o.suspendColor, 0x0000FFFFu);
     EXPECT_TRUE(o.rewriteText);
@@ -105,13 +105,13 @@ TEST_F(DocumentFixture, AShortFileLeavesTheValuesItDoesNotReachAsTheyWere)
     EXPECT_TRUE(view.text.empty());
 
     // Cut inside the instruction text's font: text read, the rest as it was.
-    TheProgram().instruction.instructionText = "avant";
-    TheProgram().instruction.displayDelay = 40;
+    program.instruction.instructionText = "avant";
+    program.instruction.displayDelay = 40;
     platform::MemoryStream mid(Bytes(doc.begin(), doc.begin() + 200));
-    ReadDocumentFrom(mid, view);
+    ReadDocumentFrom(mid, view, program.Parts());
     EXPECT_EQ(view.text, "A. B\r");
-    EXPECT_EQ(TheProgram().instruction.instructionText, "");
-    EXPECT_EQ(TheProgram().instruction.displayDelay, 40);
+    EXPECT_EQ(program.instruction.instructionText, "");
+    EXPECT_EQ(program.instruction.displayDelay, 40);
 }
 
 TEST_F(DocumentFixture, AbsurdCountsReadOnlyWhatTheBytesHold)
@@ -137,7 +137,7 @@ TEST_F(DocumentFixture, AbsurdCountsReadOnlyWhatTheBytesHold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::MemoryStream s(c.block);
-        view.ReadContent(s);
+        ReadContent(s, view, program.punctuationPauses);
         ExpectConsistent(view);
         EXPECT_LE(view.cuts.size() * 12, c.block.size());
         EXPECT_LE(view.vocalChanges.size() * 12, c.block.size());
@@ -160,17 +160,17 @@ TEST_F(DocumentFixture, ValuesThatDoNotFitTheDocumentAreBroughtIntoIt)
 
     // Too few entries: the characters without one take style 0.
     platform::MemoryStream shortStyles(block({0, 1, 1}, 1.0, noLists));
-    view.ReadContent(shortStyles);
+    ReadContent(shortStyles, view, program.punctuationPauses);
     EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 1, 1, 0, 0, 0}));
     // Too many: the surplus is dropped; an index past the table becomes 0.
     platform::MemoryStream longStyles(block({0, 1, 200, 1, 1, 1, 1, 1, 1}, 1.0, noLists));
-    view.ReadContent(longStyles);
+    ReadContent(longStyles, view, program.punctuationPauses);
     EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 1, 0, 1, 1, 1}));
 
     // Zooms outside the view's range are brought into it; one inside stays as stored.
     for (double z : {0.0, -3.0, 0.2, 10.0, 1e300, std::nan(""), std::numeric_limits<double>::infinity(), 0.5}) {
         platform::MemoryStream s(block({}, z, noLists));
-        view.ReadContent(s);
+        ReadContent(s, view, program.punctuationPauses);
         EXPECT_GT(view.zoom, 0.2) << z;
         EXPECT_LT(view.zoom, 10.0) << z;
         if (z == 0.5) {
@@ -189,7 +189,7 @@ TEST_F(DocumentFixture, ValuesThatDoNotFitTheDocumentAreBroughtIntoIt)
     const Bytes stops = Cat({Le32(3), Le32(2), Le32(3), Le32(3), Le32(2), Le32(4), Le32(9)});
     const Bytes lists = Cat({cuts, vocal, Bytes(42, 0), stops});
     platform::MemoryStream s(block({0, 0, 0, 0, 0, 0}, 1.0, lists));
-    view.ReadContent(s);
+    ReadContent(s, view, program.punctuationPauses);
     ASSERT_EQ(view.cuts.size(), 1u);
     EXPECT_EQ(view.cuts[0].position, 2);
     ASSERT_EQ(view.vocalChanges.size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(DocumentFixture, AModeByteOtherThanOneMeansPreparationWithoutAWorkState)
 {
     MakeWorkedExample();
     platform::MemoryStream sit;
-    WriteSituationTo(sit, view, false);
+    WriteSituationTo(sit, view, program.Parts(), false);
     Bytes bytes = sit.Data();
     ASSERT_EQ(bytes.size(), 242u);
     bytes[240] = 7;
@@ -211,7 +211,7 @@ TEST_F(DocumentFixture, AModeByteOtherThanOneMeansPreparationWithoutAWorkState)
     view.SetWorkMode(1);
     platform::MemoryStream in(bytes);
     bool keep = true;
-    ReadSituationFrom(in, view, keep);
+    ReadSituationFrom(in, view, program.Parts(), keep);
     EXPECT_EQ(view.workMode, 0);
     EXPECT_EQ(in.Position(), 242);
 
@@ -225,9 +225,9 @@ TEST_F(DocumentFixture, AModeByteOtherThanOneMeansPreparationWithoutAWorkState)
     view.readingStart = 1 << 30;
     view.markerRect = {std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 10};
     platform::MemoryStream work;
-    WriteSituationTo(work, view, false);
+    WriteSituationTo(work, view, program.Parts(), false);
     work.Seek(0);
-    ReadSituationFrom(work, view, keep);
+    ReadSituationFrom(work, view, program.Parts(), keep);
     EXPECT_EQ(view.workMode, 1);
     EXPECT_EQ(view.segFirst, 0);
     EXPECT_EQ(view.segLast, 0);
@@ -242,9 +242,9 @@ TEST_F(DocumentFixture, FontRecordsCannotAskForGiganticFonts)
     view.SetText("a\r");
     platform::MemoryStream s;
     view.styles[0].font.height = std::numeric_limits<std::int32_t>::min();
-    view.WriteStyles(s);
+    WriteStyles(s, view);
     s.Seek(0);
-    view.ReadStyles(s);
+    ReadStyles(s, view);
     EXPECT_GE(view.styles[0].font.height, -kMaxFontPixels);
     EXPECT_LE(view.styles[0].font.height, kMaxFontPixels);
 

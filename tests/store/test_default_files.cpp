@@ -1,8 +1,7 @@
 // The default settings files beside the program: one options block in "optionsqor.opt" and
 // one pause block in "tempoponct.par", read at start-up when they exist.
-#include "app/Program.h"
 #include "platform/Errors.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +13,14 @@ namespace {
 
 struct DefaultFilesTest : ::testing::Test {
     QTemporaryDir dir;
-    DefaultFilesTest()
-    {
-        ResetProgram();
-        TheProgram().programFolder = dir.path().toStdString() + "/";
-        TheProgram().optionsFilePath = TheProgram().programFolder + "optionsqor.opt";
-    }
-    ~DefaultFilesTest() override { ResetProgram(); }
+    std::string programFolder = dir.path().toStdString() + "/";
+    std::string optionsFilePath = programFolder + "optionsqor.opt";
+    WorkOptions options;
+    PunctuationPauses pauses;
+
     void Write(const std::string& name, const std::string& bytes)
     {
-        std::ofstream(TheProgram().programFolder + name, std::ios::binary) << bytes;
+        std::ofstream(programFolder + name, std::ios::binary) << bytes;
     }
 };
 
@@ -31,43 +28,42 @@ struct DefaultFilesTest : ::testing::Test {
 
 TEST_F(DefaultFilesTest, MissingFilesLeaveTheBuiltInDefaults)
 {
-    LoadDefaultOptions();
-    LoadDefaultPauses();
-    EXPECT_EQ(TheProgram().workOptions, WorkOptions{});
-    EXPECT_EQ(TheProgram().punctuationPauses, PunctuationPauses{});
+    LoadDefaultOptions(optionsFilePath, options);
+    LoadDefaultPauses(programFolder, pauses);
+    EXPECT_EQ(options, WorkOptions{});
+    EXPECT_EQ(pauses, PunctuationPauses{});
 }
 
 TEST_F(DefaultFilesTest, SavedDefaultsAreWhatTheNextStartReads)
 {
-    TheProgram().workOptions.pauseUnit = 4;
-    TheProgram().workOptions.readingMode = 1;
-    TheProgram().punctuationPauses.pauseParagraph = 14;
-    SaveDefaultOptions();
-    SaveDefaultPauses();
-    ResetProgram();
-    TheProgram().programFolder = dir.path().toStdString() + "/";
-    TheProgram().optionsFilePath = TheProgram().programFolder + "optionsqor.opt";
-    LoadDefaultOptions();
-    LoadDefaultPauses();
-    EXPECT_EQ(TheProgram().workOptions.pauseUnit, 4);
-    EXPECT_EQ(TheProgram().workOptions.readingMode, 1);
-    EXPECT_EQ(TheProgram().punctuationPauses.pauseParagraph, 14);
-    EXPECT_EQ(TheProgram().punctuationPauses.pauseComma, 2);
+    options.pauseUnit = 4;
+    options.readingMode = 1;
+    pauses.pauseParagraph = 14;
+    SaveDefaultOptions(optionsFilePath, options);
+    SaveDefaultPauses(programFolder, pauses);
+    WorkOptions nextOptions;
+    PunctuationPauses nextPauses;
+    LoadDefaultOptions(optionsFilePath, nextOptions);
+    LoadDefaultPauses(programFolder, nextPauses);
+    EXPECT_EQ(nextOptions.pauseUnit, 4);
+    EXPECT_EQ(nextOptions.readingMode, 1);
+    EXPECT_EQ(nextPauses.pauseParagraph, 14);
+    EXPECT_EQ(nextPauses.pauseComma, 2);
 }
 
 TEST_F(DefaultFilesTest, AShortOptionsFileSetsOnlyWhatItHolds)
 {
     // Version 4, reading mode 1, vocalisation off, then the file ends.
     Write("optionsqor.opt", std::string("\x04\x00\x01\x00", 4));
-    LoadDefaultOptions();
-    EXPECT_EQ(TheProgram().workOptions.readingMode, 1);
-    EXPECT_FALSE(TheProgram().workOptions.vocalisation);
-    EXPECT_EQ(TheProgram().workOptions.scanTempo, 20);
-    EXPECT_EQ(TheProgram().workOptions.occultation, 8);
+    LoadDefaultOptions(optionsFilePath, options);
+    EXPECT_EQ(options.readingMode, 1);
+    EXPECT_FALSE(options.vocalisation);
+    EXPECT_EQ(options.scanTempo, 20);
+    EXPECT_EQ(options.occultation, 8);
 }
 
 TEST_F(DefaultFilesTest, AnOptionsFileThatCannotBeCreatedRaisesThePlatformsError)
 {
-    TheProgram().optionsFilePath = dir.path().toStdString() + "/absent/optionsqor.opt";
-    EXPECT_THROW(SaveDefaultOptions(), platform::FileCreateError);
+    optionsFilePath = dir.path().toStdString() + "/absent/optionsqor.opt";
+    EXPECT_THROW(SaveDefaultOptions(optionsFilePath, options), platform::FileCreateError);
 }

@@ -2,10 +2,10 @@
 // version rules of every block, the two containers and the plain-text import.
 #include "DocumentFixture.h"
 
-#include "app/InstructionSettings.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/InstructionSettings.h"
+#include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 #include <cstring>
 
@@ -20,7 +20,7 @@ TEST_F(DocumentFixture, TheWorkedExampleIsWrittenByteForByte)
     MakeWorkedExample();
     ASSERT_TRUE(view.modified);
     platform::MemoryStream s;
-    WriteDocumentTo(s, view);
+    WriteDocumentTo(s, view, program.Parts());
     EXPECT_EQ(s.Data().size(), 238u);
     EXPECT_EQ(ToHex(s.Data()), ToHex(WorkedExampleBytes()));
     EXPECT_FALSE(view.modified);
@@ -33,15 +33,15 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     view.SetZoom(2.0);
     view.SetCaret(3);
     view.SetCutAtCaret(true);
-    TheProgram().workOptions.occultation = 15;
-    TheProgram().workOptions.vocalisation = false;
-    TheProgram().punctuationPauses.pauseComma = 7;
-    TheProgram().instruction.instructionText = "Lis le texte.";
-    TheProgram().instruction.speakOnOpen = true;
-    TheProgram().journal.RecordInsert(1, 1, "x");
+    program.workOptions.occultation = 15;
+    program.workOptions.vocalisation = false;
+    program.punctuationPauses.pauseComma = 7;
+    program.instruction.instructionText = "Lis le texte.";
+    program.instruction.speakOnOpen = true;
+    program.journal.RecordInsert(1, 1, "x");
 
     platform::MemoryStream s(WorkedExampleBytes());
-    ReadDocumentFrom(s, view);
+    ReadDocumentFrom(s, view, program.Parts());
 
     EXPECT_EQ(view.text, "A. B\r");
     EXPECT_EQ(view.zoom, 1.0);
@@ -67,9 +67,9 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     EXPECT_EQ(view.cuts[0].pause, 6);
     EXPECT_TRUE(view.vocalChanges.empty());
     EXPECT_TRUE(view.stopPoints.empty());
-    EXPECT_EQ(TheProgram().workOptions, WorkOptions{});
-    EXPECT_EQ(TheProgram().punctuationPauses, PunctuationPauses{});
-    const InstructionSettings& in = TheProgram().instruction;
+    EXPECT_EQ(program.workOptions, WorkOptions{});
+    EXPECT_EQ(program.punctuationPauses, PunctuationPauses{});
+    const InstructionSettings& in = program.instruction;
     EXPECT_EQ(in.instructionText, "");
     EXPECT_EQ(in.instructionFont, InstructionSettings::DefaultFont());
     EXPECT_FALSE(in.speakOnOpen);
@@ -77,7 +77,7 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     EXPECT_EQ(in.displayDelay, 5);
     EXPECT_EQ(in.instructionBounds, (InstructionBounds{198, 114, 979, 154}));
     EXPECT_FALSE(view.modified);
-    EXPECT_FALSE(TheProgram().journal.CanUndo());
+    EXPECT_FALSE(program.journal.CanUndo());
     EXPECT_EQ(s.Position(), 238);
 }
 
@@ -87,7 +87,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     const Bytes doc = WorkedExampleBytes();
 
     platform::MemoryStream prep;
-    WriteSituationTo(prep, view, true);
+    WriteSituationTo(prep, view, program.Parts(), true);
     EXPECT_TRUE(view.modified) << "saving a situation is not saving the document";
     ASSERT_EQ(prep.Data().size(), 242u);
     const Bytes expected = Cat({Slice(doc, 0, 28), Slice(doc, 191, 238), Hex("00 00"), Slice(doc, 28, 191), Hex("00 01")});
@@ -105,7 +105,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     view.hoverSuspended = false;
     view.scanning = true;
     platform::MemoryStream work;
-    WriteSituationTo(work, view, false);
+    WriteSituationTo(work, view, program.Parts(), false);
     ASSERT_EQ(work.Data().size(), 285u);
     EXPECT_EQ(work.Data()[240], 1);  // mode
     EXPECT_EQ(work.Data()[241], 0);  // keep stop points
@@ -119,7 +119,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     view.SetText("rien\r");
     bool keep = true;
     work.Seek(0);
-    ReadSituationFrom(work, view, keep);
+    ReadSituationFrom(work, view, program.Parts(), keep);
     EXPECT_FALSE(keep);
     EXPECT_EQ(view.workMode, 1);
     EXPECT_EQ(view.text, "A. B\r");
@@ -139,7 +139,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
 
     // A situation saved in preparation mode ends after the check box byte.
     prep.Seek(0);
-    ReadSituationFrom(prep, view, keep);
+    ReadSituationFrom(prep, view, program.Parts(), keep);
     EXPECT_TRUE(keep);
     EXPECT_EQ(view.workMode, 0);
     EXPECT_EQ(prep.Position(), 242);
@@ -257,13 +257,13 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         view.stopPoints = {{1, 3}};
         PunctuationPauses before;
         before.pauseComma = 7;
-        TheProgram().punctuationPauses = before;
+        program.punctuationPauses = before;
 
         Bytes block = Hex(std::to_string(c.version) + " 00");
         for (const char* part : {kText, kZoom, kStyles}) block = Cat({block, Hex(part)});
         for (const char* part : c.lists) block = Cat({block, Hex(part)});
         platform::MemoryStream s(Cat({block, Hex("EE EE")}));
-        view.ReadContent(s);
+        ReadContent(s, view, program.punctuationPauses);
 
         EXPECT_EQ(s.Position(), static_cast<std::int64_t>(block.size()));
         EXPECT_EQ(view.text, "AB\r");
@@ -286,8 +286,8 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         EXPECT_EQ(view.vocalChanges[0].spoken, c.vocal ? "abc" : "avant");
         ASSERT_EQ(view.stopPoints.size(), 1u);
         EXPECT_EQ(view.stopPoints[0], c.stops ? (StopPoint{1, 2}) : (StopPoint{1, 3}));
-        EXPECT_EQ(TheProgram().punctuationPauses.pauseComma, c.pauses ? 1 : 7);
-        EXPECT_EQ(TheProgram().punctuationPauses.pauseParagraph, c.pauses ? 1 : 10);
+        EXPECT_EQ(program.punctuationPauses.pauseComma, c.pauses ? 1 : 7);
+        EXPECT_EQ(program.punctuationPauses.pauseParagraph, c.pauses ? 1 : 10);
         EXPECT_FALSE(view.modified);
     }
 }
@@ -342,32 +342,32 @@ TEST_F(DocumentFixture, AHeaderWordOfZeroEndsADocumentButNotASituation)
 {
     MakeWorkedExample();
     platform::MemoryStream docStream;
-    WriteDocumentTo(docStream, view);
+    WriteDocumentTo(docStream, view, program.Parts());
     Bytes doc = docStream.Data();
     doc[0] = 0;
     doc.resize(191);  // the view block is the end of such a document
 
-    TheProgram().instruction.instructionText = "garde-moi";
-    TheProgram().instruction.instructionBounds = {5, 6, 7, 8};
-    TheProgram().workOptions.occultation = 3;
+    program.instruction.instructionText = "garde-moi";
+    program.instruction.instructionBounds = {5, 6, 7, 8};
+    program.workOptions.occultation = 3;
     platform::MemoryStream s(doc);
-    ReadDocumentFrom(s, view);
+    ReadDocumentFrom(s, view, program.Parts());
     EXPECT_EQ(view.text, "A. B\r");
-    EXPECT_EQ(TheProgram().workOptions.occultation, 8);
-    EXPECT_EQ(TheProgram().instruction.instructionText, "garde-moi");
-    EXPECT_EQ(TheProgram().instruction.instructionBounds, (InstructionBounds{5, 6, 7, 8}));
+    EXPECT_EQ(program.workOptions.occultation, 8);
+    EXPECT_EQ(program.instruction.instructionText, "garde-moi");
+    EXPECT_EQ(program.instruction.instructionBounds, (InstructionBounds{5, 6, 7, 8}));
 
     // A situation reads its instruction whatever the header word says.
-    TheProgram().instruction.instructionText = "Consigne de la situation";
+    program.instruction.instructionText = "Consigne de la situation";
     platform::MemoryStream sit;
-    WriteSituationTo(sit, view, false);
+    WriteSituationTo(sit, view, program.Parts(), false);
     Bytes bytes = sit.Data();
     bytes[0] = 0;
-    TheProgram().instruction.instructionText = "autre";
+    program.instruction.instructionText = "autre";
     platform::MemoryStream in(bytes);
     bool keep = true;
-    ReadSituationFrom(in, view, keep);
-    EXPECT_EQ(TheProgram().instruction.instructionText, "Consigne de la situation");
+    ReadSituationFrom(in, view, program.Parts(), keep);
+    EXPECT_EQ(program.instruction.instructionText, "Consigne de la situation");
     EXPECT_EQ(view.text, "A. B\r");
     EXPECT_EQ(in.Position(), static_cast<std::int64_t>(bytes.size()));
 }
@@ -413,7 +413,7 @@ TEST_F(DocumentFixture, APlainTextBecomesTheTextWithOnlyTheBaseStyle)
         view.ApplyHighlight(1, 2, 0x00FF0000);
         view.modified = false;
         platform::MemoryStream s(Bytes(c.bytes.begin(), c.bytes.end()));
-        view.LoadPlainText(s);
+        LoadPlainText(s, view);
         EXPECT_EQ(view.text, c.text);
         EXPECT_TRUE(view.cuts.empty());
         EXPECT_EQ(view.charStyles.size(), c.text.size() + 1);
@@ -453,7 +453,7 @@ TEST_F(DocumentFixture, ATextImportedWithCrLfLfKeepsItsStylesAndCutsThroughSaveA
 {
     // CR LF LF imports as CR LF: the pair is gone, the LF after it stays a character.
     platform::MemoryStream file(Bytes{'a', '\r', '\n', '\n', 'b', 'c', '.', ' ', 'd'});
-    view.LoadPlainText(file);
+    LoadPlainText(file, view);
     ASSERT_EQ(view.text, "a\r\nbc. d\r");
     view.ApplyHighlight(8, 8, 0x0000FFFF);  // the d
     view.SetCaret(7);
@@ -462,9 +462,9 @@ TEST_F(DocumentFixture, ATextImportedWithCrLfLfKeepsItsStylesAndCutsThroughSaveA
 
     for (int round = 0; round < 2; ++round) {
         platform::MemoryStream s;
-        WriteDocumentTo(s, view);
+        WriteDocumentTo(s, view, program.Parts());
         s.Seek(0);
-        ReadDocumentFrom(s, view);
+        ReadDocumentFrom(s, view, program.Parts());
         EXPECT_EQ(view.text, "a\r\nbc. d\r");
         EXPECT_EQ(view.charStyles, charStyles);
         ASSERT_EQ(view.cuts.size(), 1u);

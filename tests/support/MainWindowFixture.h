@@ -1,4 +1,4 @@
-// The main window, shown and active, on a fresh program state.
+// The main window, shown and active, on a program of its own.
 #pragma once
 
 #include "app/Program.h"
@@ -13,12 +13,12 @@
 #include <memory>
 
 struct MainWindowFixture : ::testing::Test {
+    Program program;
     std::unique_ptr<TFqor> window;
 
     void SetUp() override
     {
-        ResetProgram();
-        window = std::make_unique<TFqor>();
+        window = std::make_unique<TFqor>(program);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -26,7 +26,6 @@ struct MainWindowFixture : ::testing::Test {
     void TearDown() override
     {
         window.reset();
-        ResetProgram();
     }
     TEditeur& view() { return window->Editor(); }
     void ClickView(QPoint at = QPoint(200, 100))

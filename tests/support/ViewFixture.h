@@ -1,9 +1,9 @@
-// A reading view on the test host, with a fresh program state (journal, settings) and the
-// fixed-metrics font (every character 10 x 20 pixels) as its own font.
+// A reading view on the test host, with a program set of its own (journal, settings, speech
+// layer) and the fixed-metrics font (every character 10 x 20 pixels) as its own font.
 #pragma once
 
+#include "ProgramSet.h"
 #include "TestHost.h"
-#include "app/Program.h"
 #include "view/uEditeur.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +11,7 @@
 #include <string>
 
 struct ViewFixture : ::testing::Test {
-    ViewFixture()
-    {
-        ResetProgram();
-        TheProgram().view = &view;
-        host.view = &view;
-    }
-    ~ViewFixture() override { ResetProgram(); }
+    ViewFixture() { host.view = &view; }
 
     // Types each character as the keyboard would deliver it.
     void Type(const std::string& keys)
@@ -31,8 +25,9 @@ struct ViewFixture : ::testing::Test {
         view.SetText(text);
         view.SetCaret(caret);
     }
-    Journal& journal() { return TheProgram().journal; }
+    Journal& journal() { return program.journal; }
 
+    ProgramSet program;
     TestHost host;
-    TEditeur view{host};
+    TEditeur view{host, program.Services()};
 };

@@ -4,8 +4,8 @@
 // x0 = 20 to the limit 100, that is eight characters.
 #pragma once
 
+#include "ProgramSet.h"
 #include "TestHost.h"
-#include "app/Program.h"
 #include "view/uEditeur.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 struct LayoutFixture : ::testing::Test {
     explicit LayoutFixture(platform::Size size = {140, 400}) : host(size)
     {
-        ResetProgram();
         host.view = &view;
         StyleEntry base;
         base.font = host.parentFont;
@@ -23,7 +22,6 @@ struct LayoutFixture : ::testing::Test {
         base.color = platform::clWhite;
         view.styles = {base};
     }
-    ~LayoutFixture() override { ResetProgram(); }
 
     // The text (CR written as \r) in the base style, caret 1, no selection.
     void Doc(const std::string& text)
@@ -53,6 +51,7 @@ struct LayoutFixture : ::testing::Test {
         for (int k = first; k <= last; ++k) view.charStyles[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(s);
     }
 
+    ProgramSet program;
     TestHost host;
-    TEditeur view{host};
+    TEditeur view{host, program.Services()};
 };

@@ -1,4 +1,5 @@
 #include "FakePump.h"
+#include "ProgramSet.h"
 #include "TestHost.h"
 #include "view/uEditeur.h"
 
@@ -9,8 +10,9 @@
 namespace {
 
 struct ModelTest : ::testing::Test {
+    ProgramSet program;
     TestHost host;
-    TEditeur view{host};
+    TEditeur view{host, program.Services()};
 
     // A document whose base style is the host's fixed font (a space is 10 pixels wide).
     void GiveBaseStyle()
@@ -175,8 +177,9 @@ TEST_F(ModelTest, CaretTimerInvertsTheCaretOnlyWhileKeysGoToTheView)
 TEST(WaitOrStop, WaitsTheWholeTimeWithoutSpinning)
 {
     FakePump pump;
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     view.scanPaused = false;
     pump.tick = 5000;
     view.WaitOrStop(700);
@@ -189,8 +192,9 @@ TEST(WaitOrStop, WaitsTheWholeTimeWithoutSpinning)
 TEST(WaitOrStop, ReturnsAtOnceForZero)
 {
     FakePump pump;
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     view.scanPaused = false;
     view.WaitOrStop(0);
     EXPECT_TRUE(pump.waits.empty());
@@ -200,8 +204,9 @@ TEST(WaitOrStop, ReturnsAtOnceForZero)
 TEST(WaitOrStop, EndsEarlyWhenTheScanIsPausedDuringTheWait)
 {
     FakePump pump;
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     view.scanPaused = false;
     pump.step = 100;  // a message every 100 ms
     int rounds = 0;
@@ -216,8 +221,9 @@ TEST(WaitOrStop, EndsEarlyWhenTheScanIsPausedDuringTheWait)
 TEST(WaitOrStop, SurvivesTheTickCounterWrappingRound)
 {
     FakePump pump;
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     view.scanPaused = false;
     pump.tick = 0xFFFFFF00u;  // 256 ms before the wrap
     pump.step = 100;
@@ -225,6 +231,39 @@ TEST(WaitOrStop, SurvivesTheTickCounterWrappingRound)
     // Ten rounds of 100 ms: the elapsed time stays right across the wrap.
     EXPECT_EQ(pump.waits.size(), 10u);
     EXPECT_EQ(pump.tick, 0xFFFFFF00u + 1000u);
+}
+
+// The view reaches the program only through the services it was made with: two views made
+// with two sets keep to their own journal, their own pause table and their own speech call.
+TEST(ViewServices, EachViewUsesOnlyTheSetItWasMadeWith)
+{
+    ProgramSet first, second;
+    second.punctuationPauses.pauseComma = 9;
+    TestHost firstHost, secondHost;
+    TEditeur a(firstHost, first.Services());
+    TEditeur b(secondHost, second.Services());
+    for (TEditeur* v : {&a, &b}) {
+        v->SetText("un, deux\r");
+        v->SetCaret(4);
+        v->SetCutAtCaret(true);
+        ASSERT_EQ(v->cuts.size(), 1u);
+    }
+    EXPECT_EQ(a.cuts[0].pause, 2) << "the first set's pause after a comma";
+    EXPECT_EQ(b.cuts[0].pause, 9) << "the second set's pause after a comma";
+
+    const auto secondJournal = second.journal.Size();
+    a.HandleKeyPress('x');
+    EXPECT_EQ(a.text, "un,x deux\r");
+    EXPECT_EQ(second.journal.Size(), secondJournal) << "an edit of one view writes into its own journal only";
+    a.Undo();
+    a.Undo();
+    EXPECT_EQ(a.text, "un, deux\r");
+    EXPECT_TRUE(a.cuts.empty()) << "the first journal undid the first view's cut";
+    ASSERT_EQ(b.cuts.size(), 1u);
+
+    second.speech.speaking = true;  // a speech of the second set under way
+    EXPECT_TRUE(b.Services().speech.Speaking());
+    EXPECT_FALSE(a.Services().speech.Speaking());
 }
 
 }  // namespace

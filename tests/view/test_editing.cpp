@@ -47,7 +47,7 @@ TEST_F(Editing, InsertedTextLosesItsCrLfPairsAndTheCaretFollowsIt)
         {"ab\r", 3, "c", "abc\r", 4},
     };
     for (const auto& c : cases) {
-        ResetProgram();
+        program.Reset();
         if (*c.before) Given(c.before, c.caret);
         else view.SetText("");
         view.InsertText(c.inserted);
@@ -180,7 +180,7 @@ TEST_F(Editing, KeysOfPreparationMode)
         {"right on the final CR", 5, 0, 0, VK_RIGHT, "abcd\r", 5},
     };
     for (const auto& c : cases) {
-        ResetProgram();
+        program.Reset();
         Given("abcd\r", c.caret);
         if (c.selLength > 0) {
             view.SetSelStart(c.selStart);

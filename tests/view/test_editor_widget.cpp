@@ -1,6 +1,6 @@
 // The widget hands the pointer to the view in the order the view expects: press, click,
 // release; a double click as the double click followed by its second press.
-#include "app/Program.h"
+#include "ProgramSet.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
 
@@ -14,21 +14,18 @@ namespace {
 struct EditorWidgetTest : ::testing::Test {
     EditorWidgetTest()
     {
-        ResetProgram();
         scrollBar.setRange(0, 100);
         platform::Font font;
         font.name = "Arial";
         font.height = -29;
         widget = std::make_unique<EditorWidget>(nullptr, &scrollBar, [font] { return font; });
         widget->resize(950, 300);
-        view = &widget->CreateView();
-        TheProgram().view = view;
+        view = &widget->CreateView(program.Services());
         view->OnFocusWanted = [](TEditeur& v) { v.keysToView = true; };
         view->SetText("ab defg hi\r");
         widget->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
     }
-    ~EditorWidgetTest() override { ResetProgram(); }
 
     // The middle of character k.
     QPoint At(int k)
@@ -37,6 +34,7 @@ struct EditorWidgetTest : ::testing::Test {
         return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
+    ProgramSet program;
     QScrollBar scrollBar;
     std::unique_ptr<EditorWidget> widget;
     TEditeur* view = nullptr;

@@ -1,7 +1,7 @@
 #include "ByteImages.h"
 #include "ViewFixture.h"
 #include "platform/Keys.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 using namespace platform;
 
@@ -164,7 +164,7 @@ Bytes Framed(std::uint8_t kind, const Bytes& payload)
 Bytes StylesOf(const TEditeur& view)
 {
     platform::MemoryStream s;
-    view.WriteStyles(s);
+    WriteStyles(s, view);
     return s.Data();
 }
 
@@ -392,8 +392,7 @@ TEST_F(JournalTest, UndoAndRedoGiveBackTheTextWhereItWas)
          {{Step::Undo, "ab.xy\r", {4}}, {Step::Redo, "ab.y\r", {3}}}},
     };
     for (const Case& c : cases) {
-        ResetProgram();
-        TheProgram().view = &view;
+        program.Reset();
         Given(c.text);
         for (int p : c.cuts) view.cuts.push_back(Cut{p, 1, 20, 2});
         c.edit(*this);

@@ -71,6 +71,8 @@ public:
     std::size_t position = 0;
     // Set when a step would leave no character at all (see JournalProperty::Step).
     bool emptied = false;
+    // The pause table that new cuts take their pauses from, as the view's.
+    PunctuationPauses pauses;
 
     int Length() const { return static_cast<int>(cells.size()) - 1; }
     char Ch(int k) const { return k >= 1 && k <= Length() ? cells[static_cast<std::size_t>(k)].ch : 0; }
@@ -139,7 +141,7 @@ public:
 
     int PauseAt(int p) const
     {
-        const PunctuationPauses& pp = TheProgram().punctuationPauses;
+        const PunctuationPauses& pp = pauses;
         if (Ch(p) == CR) return pp.pauseParagraph;
         switch (Ch(p - 1)) {
         case ',': return pp.pauseComma;
@@ -590,8 +592,7 @@ TEST_F(JournalProperty, RandomSessionsAreUndoneAndRedoneToTheLetter)
                                      "Un mot.\r"};
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        ResetProgram();
-        TheProgram().view = &view;
+        program.Reset();
         rng.seed(seed);
         const std::string& first = documents[seed % 2];
         log.clear();
@@ -603,6 +604,7 @@ TEST_F(JournalProperty, RandomSessionsAreUndoneAndRedoneToTheLetter)
         view.SetCaret(1);
         journal().Clear();
         model = Model{};
+        model.pauses = program.punctuationPauses;
         model.Take(view);
         std::vector<int> firstCuts;
         for (auto cut : model.Cuts()) firstCuts.push_back(cut.first);

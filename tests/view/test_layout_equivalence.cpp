@@ -240,9 +240,9 @@ TEST(LayoutEquivalence, LineTableAnswersAsThePlainWalkOnRandomDocuments)
 {
     std::mt19937 rng(20261222);
     for (int round = 0; round < 60; ++round) {
-        ResetProgram();
+        ProgramSet program;
         TestHost host;
-        TEditeur view(host);
+        TEditeur view(host, program.Services());
         host.view = &view;
         // Characters of other widths, so that replacing one moves the line breaks.
         host.canvas.SetCharWidth('W', 25);
@@ -267,9 +267,9 @@ TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
     const char* const endings[] = {"\rc", "\rcd", "\r\rc", "\r\r\rc", " c", "-c", "c", "W", "\rc\r", "\rcd\r"};
     std::mt19937 rng(4242);
     for (int round = 0; round < 40; ++round) {
-        ResetProgram();
+        ProgramSet program;
         TestHost host;
-        TEditeur view(host);
+        TEditeur view(host, program.Services());
         host.view = &view;
         host.canvas.SetCharWidth('W', 25);
         RandomDocument(view, rng, host.parentFont);
@@ -288,9 +288,9 @@ TEST(LayoutEquivalence, WorkModePaintingIsTheSameOnBothPaths)
 {
     std::mt19937 rng(77);
     for (int round = 0; round < 20; ++round) {
-        ResetProgram();
+        ProgramSet program;
         TestHost host;
-        TEditeur view(host);
+        TEditeur view(host, program.Services());
         RandomDocument(view, rng, host.parentFont);
         RandomSettings(view, host, rng);
         const int L = view.Length();
@@ -300,8 +300,8 @@ TEST(LayoutEquivalence, WorkModePaintingIsTheSameOnBothPaths)
         view.segFirst = 1 + static_cast<int>(rng() % (L / 2));
         view.segLast = view.segFirst + static_cast<int>(rng() % (L / 2));
         view.stopPoints = {{2, 5}, {view.segFirst, view.segFirst + 2}};
-        TheProgram().workOptions.rewriteText = (round % 2) == 1;
-        TheProgram().workOptions.readingMode = 1;
+        program.workOptions.rewriteText = (round % 2) == 1;
+        program.workOptions.readingMode = 1;
         view.hoverSuspended = false;
         view.hoverLineTop = view.CharRect(view.segFirst).top;
         view.hoverLineBottom = view.CharRect(view.segFirst).bottom;
@@ -324,9 +324,9 @@ TEST(LayoutEquivalence, SameAnswersWithRealFonts)
 {
     std::mt19937 rng(5);
     for (int round = 0; round < 12; ++round) {
-        ResetProgram();
+        ProgramSet program;
         ImageHost host;
-        TEditeur view(host);
+        TEditeur view(host, program.Services());
         host.view = &view;
         platform::Font base;
         base.name = round % 2 ? "Liberation Serif" : "Arial";
@@ -350,9 +350,9 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
 {
     // Guards the point of the table: repeated questions do not lay the text out again, and
     // moving lines up or down (spacing, scrolling) does not either.
-    ResetProgram();
+    ProgramSet program;
     TestHost host;
-    TEditeur view(host);
+    TEditeur view(host, program.Services());
     std::mt19937 rng(1);
     RandomDocument(view, rng, host.parentFont);
     view.text = std::string(200, 'a') + "\r";

@@ -223,14 +223,14 @@ TEST_F(PaintTest, RewritingShowsTheTextOnlyUpToTheSegment)
     view.scanning = true;
     view.segFirst = 6;
     view.segLast = 8;
-    TheProgram().workOptions.rewriteText = true;
+    program.workOptions.rewriteText = true;
     auto texts = Only(Paint(), Kind::Text);
     ASSERT_EQ(texts.size(), 2u) << "line 3 is blank";
     EXPECT_EQ(texts[0].text, "abcd ");
     EXPECT_EQ(texts[1].text, "efg") << "the current line ends with the segment";
-    EXPECT_EQ(texts[1].brush, (platform::Brush{TheProgram().workOptions.scanColor, BrushStyle::Solid}));
+    EXPECT_EQ(texts[1].brush, (platform::Brush{program.workOptions.scanColor, BrushStyle::Solid}));
 
-    TheProgram().workOptions.rewriteText = false;
+    program.workOptions.rewriteText = false;
     texts = Only(Paint(), Kind::Text);
     EXPECT_EQ(texts.size(), 4u) << "without rewriting everything is drawn: abcd, efg, h, ijkl";
 }
@@ -243,7 +243,7 @@ TEST_F(PaintTest, AStopPointInTheSegmentIsDrawnInTheSuspensionColour)
     view.segFirst = 6;
     view.segLast = 9;
     view.stopPoints = {{6, 7}};
-    const WorkOptions& options = TheProgram().workOptions;
+    const WorkOptions& options = program.workOptions;
     const auto ops = Paint();
     std::vector<std::pair<std::string, platform::Color>> line2;
     for (const Op& op : Only(ops, Kind::Text)) {
@@ -263,7 +263,7 @@ TEST_F(PaintTest, PointerReadingFadesTheOtherLines)
 {
     Doc("abcd efgh ijkl\r");
     WorkMode();
-    TheProgram().workOptions.readingMode = 1;
+    program.workOptions.readingMode = 1;
     view.hoverSuspended = false;
     view.hoverLineTop = 40;  // line 2 chosen
     view.hoverLineBottom = 60;
@@ -277,7 +277,7 @@ TEST_F(PaintTest, PointerReadingFadesTheOtherLines)
         {20, platform::clWhite},
     };
     for (const Case& c : cases) {
-        TheProgram().workOptions.occultation = c.occultation;
+        program.workOptions.occultation = c.occultation;
         for (const Op& op : Only(Paint(), Kind::Text)) {
             const bool chosen = op.rect.top == 40;
             EXPECT_EQ(op.font.color, chosen ? platform::clBlack : c.other)
@@ -303,7 +303,7 @@ TEST_F(PaintTest, FadeColorMixesTowardTheTargetAndStaysInRange)
         {20, platform::clWindowText, platform::clWindow, platform::clWhite},  // system colours resolved
     };
     for (const Case& c : cases) {
-        TheProgram().workOptions.occultation = c.occultation;
+        program.workOptions.occultation = c.occultation;
         EXPECT_EQ(view.FadeColor(c.font, c.target), c.expected) << "occultation " << c.occultation;
     }
 }
@@ -337,10 +337,10 @@ TEST_F(PaintTest, MarkStopPointsAddsOnePerLineAndRemovesThem)
     view.MarkStopPoints(false, 3, 12);
     EXPECT_TRUE(view.stopPoints.empty());
 
-    TheProgram().workOptions.rewriteText = true;
+    program.workOptions.rewriteText = true;
     view.MarkStopPoints(true, 3, 12);
     EXPECT_TRUE(view.stopPoints.empty()) << "while rewriting only with highlightLastWord";
-    TheProgram().workOptions.highlightLastWord = true;
+    program.workOptions.highlightLastWord = true;
     view.MarkStopPoints(true, 3, 4);
     EXPECT_EQ(view.stopPoints, (std::vector<StopPoint>{{3, 4}}));
 }

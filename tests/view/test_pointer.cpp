@@ -192,11 +192,11 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     view.keysToView = true;
     view.hoverSuspended = true;
     view.hoverLineTop = -1;
-    TheProgram().workOptions.readingMode = 1;
+    program.workOptions.readingMode = 1;
     auto recording = std::make_unique<platform::RecordingVoice>(std::vector<std::u16string>{u"eSpeak NG (fr-FR, French)"});
     platform::RecordingVoice& voice = *recording;
     voice.current = voice.voices[0];
-    Speech().voiceObject = std::move(recording);
+    program.speech.voiceObject = std::move(recording);
     const auto spokenWords = [&] {
         std::vector<std::string> out;
         for (const std::string& call : voice.Spoken()) {
@@ -250,7 +250,7 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     EXPECT_EQ(spokenWords(), (std::vector<std::string>{"gh"}));
     EXPECT_EQ(view.hoverFirst, 10);
 
-    TheProgram().workOptions.vocalisation = false;
+    program.workOptions.vocalisation = false;
     voice.onWait = nullptr;
     voice.ClearCalls();
     move(X(1), 45);

@@ -5,7 +5,7 @@
 //
 // With QOR_SCREENSHOT set to a file name the picture is also saved there
 // (tools/screenshot-view.sh runs this under Xvfb and takes a screenshot of the screen).
-#include "app/Program.h"
+#include "ProgramSet.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
 
@@ -33,7 +33,6 @@ QRgb Rgb(platform::Color c) { return qRgb(platform::RedOf(c), platform::GreenOf(
 struct Screenshot : ::testing::Test {
     Screenshot()
     {
-        ResetProgram();
         window.resize(950, 560);
         scrollBar = new QScrollBar(Qt::Vertical, &window);
         scrollBar->setRange(0, 100);
@@ -44,11 +43,9 @@ struct Screenshot : ::testing::Test {
         font.color = platform::clBlack;
         widget = new EditorWidget(&window, scrollBar, [font] { return font; });
         widget->setGeometry(0, 0, 950, 560);
-        view = &widget->CreateView();
-        TheProgram().view = view;
+        view = &widget->CreateView(program.Services());
         QObject::connect(scrollBar, &QScrollBar::valueChanged, [this](int p) { view->ScrollTo(p); });
     }
-    ~Screenshot() override { ResetProgram(); }
 
     int AddStyle(const char* face, int height, platform::Color color, bool highlight, bool underline, bool frame)
     {
@@ -88,6 +85,7 @@ struct Screenshot : ::testing::Test {
         return out;
     }
 
+    ProgramSet program;
     QWidget window;
     QScrollBar* scrollBar = nullptr;
     EditorWidget* widget = nullptr;

@@ -62,7 +62,7 @@ TEST_F(ScrollPageTest, TheBaseFontMakesTheLineNotTheStyledCharactersNorTheCanvas
     // A view that never had a text has no base style yet: its own font makes the line.
     TestHost freshHost;
     freshHost.parentFont.height = -30;
-    TEditeur fresh(freshHost);
+    TEditeur fresh(freshHost, program.Services());
     ASSERT_TRUE(fresh.styles.empty());
     EXPECT_EQ(fresh.ScrollPage(), 47);
 }

@@ -146,7 +146,7 @@ TEST_F(Cuts, AManualCutTakesThePauseOfWhatPrecedesIt)
         {"a,\rb\r", 3, 10},  // a paragraph end after the comma wins
     };
     for (const auto& c : cases) {
-        ResetProgram();
+        program.Reset();
         Given(c.text, c.caret);
         view.SetCutAtCaret(true);
         ASSERT_EQ(view.cuts.size(), 1u) << c.text;
@@ -195,7 +195,7 @@ TEST_F(Cuts, PunctuationCutsFollowEveryMarkAndParagraphCutsStandOnTheCr)
     for (const Cut& c : view.cuts) positions.push_back(c.position);
     EXPECT_EQ(positions, (std::vector<int>{4, 9})) << "no cut on a leading empty line nor on the final CR";
     for (const Cut& c : view.cuts) EXPECT_EQ(c.pause, 10);
-    EXPECT_FALSE(TheProgram().batchCutting);
+    EXPECT_FALSE(program.journal.batchCutting);
 }
 
 TEST_F(Cuts, AMarkAtTheVeryEndGetsNoCutOnceTheFinalCrIsGone)

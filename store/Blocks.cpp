@@ -1,6 +1,7 @@
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 #include "platform/Win1252.h"
+#include "view/uEditeur.h"
 
 #include <algorithm>
 
@@ -62,16 +63,14 @@ std::int32_t ClampFontHeight(std::int32_t height)
     return std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
 }
 
-// --- The view's records -------------------------------------------------------------
+// --- The records of the view's data that the journal shares ------------------------
 
-#include "view/uEditeur.h"
-
-void TEditeur::WriteStyles(platform::Stream& s) const
+void WriteStyles(platform::Stream& s, const TEditeur& view)
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(charStyles.size()));
-    s.Write(charStyles.data(), charStyles.size());
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(styles.size()));
-    for (const StyleEntry& e : styles) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.charStyles.size()));
+    s.Write(view.charStyles.data(), view.charStyles.size());
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.styles.size()));
+    for (const StyleEntry& e : view.styles) {
         WriteFontRecord(s, e.font);
         s.WriteValue<std::uint32_t>(e.color);
         s.WriteValue<std::uint8_t>(e.highlight ? 1 : 0);
@@ -80,9 +79,10 @@ void TEditeur::WriteStyles(platform::Stream& s) const
     }
 }
 
-void TEditeur::ReadStyles(platform::Stream& s)
+void ReadStyles(platform::Stream& s, TEditeur& view)
 {
     // charStyles is a list of bytes: the entries that the data holds are read in one go.
+    std::vector<std::uint8_t>& charStyles = view.charStyles;
     std::int32_t n = 0;
     if (s.ReadValue(n) == sizeof n) {
         const std::int64_t count = std::clamp<std::int64_t>(n, 0, s.Remaining());
@@ -90,7 +90,7 @@ void TEditeur::ReadStyles(platform::Stream& s)
         charStyles.resize(s.Read(charStyles.data(), charStyles.size()));
         if (count < n) s.EndReading();
     }
-    ReadList(s, kMinFontRecordSize + 4 + 3, styles, [](platform::Stream& in, StyleEntry& e) {
+    ReadList(s, kMinFontRecordSize + 4 + 3, view.styles, [](platform::Stream& in, StyleEntry& e) {
         ReadFontRecord(in, e.font);
         in.ReadValue(e.color);
         for (bool* flag : {&e.highlight, &e.underline, &e.frame}) {
@@ -99,29 +99,31 @@ void TEditeur::ReadStyles(platform::Stream& s)
             *flag = b != 0;
         }
     });
-    MakeStylesConsistent();
+    MakeStylesConsistent(view);
 }
 
-void TEditeur::MakeStylesConsistent()
+void MakeStylesConsistent(TEditeur& view)
 {
-    if (styles.size() > static_cast<std::size_t>(kNoStyle)) styles.resize(static_cast<std::size_t>(kNoStyle));
-    if (styles.empty() && !text.empty()) {
+    std::vector<StyleEntry>& styles = view.styles;
+    std::vector<std::uint8_t>& charStyles = view.charStyles;
+    if (styles.size() > static_cast<std::size_t>(TEditeur::kNoStyle)) styles.resize(static_cast<std::size_t>(TEditeur::kNoStyle));
+    if (styles.empty() && !view.text.empty()) {
         StyleEntry base;
-        base.font = viewFont_;
-        base.color = backColor;
+        base.font = view.ViewFont();
+        base.color = view.backColor;
         styles.push_back(base);
     }
-    charStyles.resize(text.size() + 1, 0);
+    charStyles.resize(view.text.size() + 1, 0);
     charStyles[0] = 0;
     for (std::uint8_t& index : charStyles) {
         if (index >= styles.size()) index = 0;
     }
 }
 
-void TEditeur::WriteCuts(platform::Stream& s) const
+void WriteCuts(platform::Stream& s, const TEditeur& view)
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(cuts.size()));
-    for (const Cut& c : cuts) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.cuts.size()));
+    for (const Cut& c : view.cuts) {
         s.WriteValue<std::int32_t>(c.position);
         s.WriteValue<std::int32_t>(c.markWidth);
         s.WriteValue<std::int32_t>(c.markHeight);
@@ -129,10 +131,10 @@ void TEditeur::WriteCuts(platform::Stream& s) const
     }
 }
 
-void TEditeur::ReadCuts(platform::Stream& s, int version)
+void ReadCuts(platform::Stream& s, TEditeur& view, int version)
 {
     const bool withPause = version >= 2;
-    ReadList(s, withPause ? 16 : 12, cuts, [withPause](platform::Stream& in, Cut& c) {
+    ReadList(s, withPause ? 16 : 12, view.cuts, [withPause](platform::Stream& in, Cut& c) {
         in.ReadValue(c.position);
         in.ReadValue(c.markWidth);
         in.ReadValue(c.markHeight);

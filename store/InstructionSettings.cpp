@@ -1,7 +1,6 @@
-#include "app/InstructionSettings.h"
+#include "store/InstructionSettings.h"
 
-#include "app/Program.h"
-#include "view/Blocks.h"
+#include "store/Blocks.h"
 
 platform::Font InstructionSettings::DefaultFont()
 {
@@ -73,7 +72,3 @@ void ReadInstruction(platform::Stream& s, InstructionSettings& in)
         for (std::int32_t* v : {&b.left, &b.top, &b.width, &b.height}) s.ReadValue(*v);
     }
 }
-
-void WriteInstruction(platform::Stream& s) { WriteInstruction(s, TheProgram().instruction); }
-void ReadInstruction(platform::Stream& s) { ReadInstruction(s, TheProgram().instruction); }
-bool IsInstructionEmpty() { return TheProgram().instruction.instructionText.empty(); }

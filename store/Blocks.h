@@ -1,5 +1,8 @@
-// The small records that documents, situations and the undo journal share: the string and
-// the font record. All values are little-endian, field after field.
+// The small records that documents, situations and the undo journal share: the string, the
+// font record, and the view's style snapshot and cut list. All values are little-endian,
+// field after field. The journal (view/usauve.cpp) writes its records with these, which is
+// why they stand apart from the blocks of the files (store/ViewBlock.h): they reach the view
+// only through its data.
 //
 // Readers never read outside the data nor allocate more than the remaining bytes can hold,
 // whatever a count says; a value that the data does not reach keeps what it had. A list
@@ -16,6 +19,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+class TEditeur;
 
 // i32 byte count, then the bytes (Windows-1252), no terminator.
 void WriteString(platform::Stream& s, const std::string& text);
@@ -66,3 +71,16 @@ void ReadList(platform::Stream& s, std::int64_t minItemSize, std::vector<T>& lis
     }
     if (tries < count) s.EndReading();
 }
+
+// The style snapshot: i32 count and the bytes of charStyles, then the style table (i32
+// count, then per entry the font record, colour and the highlight, underline and frame
+// flags). Reading brings the view's styles back to their rules (MakeStylesConsistent).
+void WriteStyles(platform::Stream& s, const TEditeur& view);
+void ReadStyles(platform::Stream& s, TEditeur& view);
+// Brings charStyles and styles back to the invariants after they were read: one entry per
+// character (missing ones style 0), every index valid, a base style.
+void MakeStylesConsistent(TEditeur& view);
+// The cut list: i32 count, then position, mark width, mark height and pause of each cut.
+// Cuts read with a version below 2 have no stored pause and get 2 units.
+void WriteCuts(platform::Stream& s, const TEditeur& view);
+void ReadCuts(platform::Stream& s, TEditeur& view, int version);

@@ -26,19 +26,15 @@ void ReadOptionsBlock(platform::Stream& s, WorkOptions& options);
 void WritePausesBlock(platform::Stream& s, const PunctuationPauses& pauses);
 void ReadPausesBlock(platform::Stream& s, PunctuationPauses& pauses);
 
-// The program-wide settings in force (TheProgram().workOptions, .punctuationPauses).
-void WriteOptionsBlock(platform::Stream& s);
-void ReadOptionsBlock(platform::Stream& s);
-void WritePausesBlock(platform::Stream& s);
-void ReadPausesBlock(platform::Stream& s);
-
-// The default files beside the program.
-std::string DefaultPausesFilePath();  // programFolder + "tempoponct.par"
-// Reads the program-wide options from optionsFilePath when that file exists.
-void LoadDefaultOptions();
-// Creates (or replaces) optionsFilePath with the options in force.
-void SaveDefaultOptions();
-// Reads the program-wide pauses from "tempoponct.par" when that file exists.
-void LoadDefaultPauses();
-// Creates (or replaces) "tempoponct.par" with the pauses in force.
-void SaveDefaultPauses();
+// The default files beside the program: "optionsqor.opt" at optionsFilePath (the program
+// folder's, as start-up sets it) and "tempoponct.par" in the program folder (with its
+// trailing separator).
+std::string DefaultPausesFilePath(const std::string& programFolder);  // programFolder + "tempoponct.par"
+// Reads options from optionsFilePath when that file exists.
+void LoadDefaultOptions(const std::string& optionsFilePath, WorkOptions& options);
+// Creates (or replaces) optionsFilePath with options.
+void SaveDefaultOptions(const std::string& optionsFilePath, const WorkOptions& options);
+// Reads pauses from "tempoponct.par" when the folder is known and that file exists.
+void LoadDefaultPauses(const std::string& programFolder, PunctuationPauses& pauses);
+// Creates (or replaces) "tempoponct.par" with pauses.
+void SaveDefaultPauses(const std::string& programFolder, const PunctuationPauses& pauses);

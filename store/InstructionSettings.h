@@ -1,6 +1,8 @@
 // The instruction (consigne) that every document carries, and its settings: one program-wide
-// set, held by the program object (TheProgram().instruction). The instruction window shows
-// and edits these values; documents and situations store them in the instruction block.
+// set, held by the program object. The instruction window shows and edits these values;
+// documents and situations store them in the instruction block. The settings live here,
+// beside their block, rather than with the window: the store fills them and may not reach
+// the windows.
 #pragma once
 
 #include "platform/Font.h"
@@ -43,8 +45,3 @@ void WriteInstruction(platform::Stream& s, const InstructionSettings& settings);
 // displayDelay 5); the bounds are read only from version 4 and are kept otherwise. A block
 // that ends early leaves the fields it does not reach as they were.
 void ReadInstruction(platform::Stream& s, InstructionSettings& settings);
-
-// The program-wide instruction.
-void WriteInstruction(platform::Stream& s);
-void ReadInstruction(platform::Stream& s);
-bool IsInstructionEmpty();

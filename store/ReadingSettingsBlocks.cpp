@@ -1,6 +1,5 @@
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 
-#include "app/Program.h"
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
 
@@ -65,39 +64,33 @@ void ReadPausesBlock(platform::Stream& s, PunctuationPauses& p)
     }
 }
 
-void WriteOptionsBlock(platform::Stream& s) { WriteOptionsBlock(s, TheProgram().workOptions); }
-void ReadOptionsBlock(platform::Stream& s) { ReadOptionsBlock(s, TheProgram().workOptions); }
-void WritePausesBlock(platform::Stream& s) { WritePausesBlock(s, TheProgram().punctuationPauses); }
-void ReadPausesBlock(platform::Stream& s) { ReadPausesBlock(s, TheProgram().punctuationPauses); }
+std::string DefaultPausesFilePath(const std::string& programFolder) { return programFolder + "tempoponct.par"; }
 
-std::string DefaultPausesFilePath() { return TheProgram().programFolder + "tempoponct.par"; }
-
-void LoadDefaultOptions()
+void LoadDefaultOptions(const std::string& optionsFilePath, WorkOptions& options)
 {
-    const std::string& path = TheProgram().optionsFilePath;
-    if (path.empty() || !platform::FileExists(path)) return;
-    platform::MemoryStream s(platform::LoadFile(path));
-    ReadOptionsBlock(s);
+    if (optionsFilePath.empty() || !platform::FileExists(optionsFilePath)) return;
+    platform::MemoryStream s(platform::LoadFile(optionsFilePath));
+    ReadOptionsBlock(s, options);
 }
 
-void SaveDefaultOptions()
+void SaveDefaultOptions(const std::string& optionsFilePath, const WorkOptions& options)
 {
     platform::MemoryStream s;
-    WriteOptionsBlock(s);
-    platform::SaveFileReplacing(TheProgram().optionsFilePath, s.Data());
+    WriteOptionsBlock(s, options);
+    platform::SaveFileReplacing(optionsFilePath, s.Data());
 }
 
-void LoadDefaultPauses()
+void LoadDefaultPauses(const std::string& programFolder, PunctuationPauses& pauses)
 {
-    const std::string path = DefaultPausesFilePath();
-    if (TheProgram().programFolder.empty() || !platform::FileExists(path)) return;
+    const std::string path = DefaultPausesFilePath(programFolder);
+    if (programFolder.empty() || !platform::FileExists(path)) return;
     platform::MemoryStream s(platform::LoadFile(path));
-    ReadPausesBlock(s);
+    ReadPausesBlock(s, pauses);
 }
 
-void SaveDefaultPauses()
+void SaveDefaultPauses(const std::string& programFolder, const PunctuationPauses& pauses)
 {
     platform::MemoryStream s;
-    WritePausesBlock(s);
-    platform::SaveFileReplacing(DefaultPausesFilePath(), s.Data());
+    WritePausesBlock(s, pauses);
+    platform::SaveFileReplacing(DefaultPausesFilePath(programFolder), s.Data());
 }

@@ -1,0 +1,2 @@
+// A desktop header of this tree.
+#pragma once

@@ -1,0 +1,3 @@
+// Keeps every rule.
+#pragma once
+#include "platform/Stream.h"
