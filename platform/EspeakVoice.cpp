@@ -225,6 +225,12 @@ private:
 
     void Teardown()
     {
+        // Closing a sink runs this thread's events: a Feed that closes one may find the
+        // teardown called inside it, and then does it when it is over.
+        if (feeding_) {
+            teardownWanted_ = true;
+            return;
+        }
         delete timer_;
         timer_ = nullptr;
         feeding_ = true;  // the sink's destructor runs events of this thread
@@ -323,6 +329,7 @@ private:
             timer_->start();
         }
         feeding_ = false;
+        if (teardownWanted_) Teardown();
     }
 
     void FeedSilent(std::int64_t now)
@@ -389,6 +396,7 @@ private:
     QIODevice* io_ = nullptr;
     bool corked_ = false;
     bool feeding_ = false;
+    bool teardownWanted_ = false;
     qint64 speechEndUs_ = 0;  // the output's processed time after the last speech sample
     std::vector<std::int16_t> buffer_;
     std::vector<std::int16_t> silence_;

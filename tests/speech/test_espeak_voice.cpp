@@ -678,3 +678,18 @@ TEST_F(EspeakSpeech, SpeakReturnsOnceTheLastSampleHasBeenPlayedWithNobodyRecordi
             c.situation, static_cast<long long>(r.returnMs - r.startMs), soundMs, static_cast<long long>(r.returnMs - heard));
     }
 }
+
+TEST(EspeakVoiceEnd, AVoiceEndsCleanlyRightAfterAStopOrInTheMiddleOfALongText)
+{
+    // The end of a voice may come while its output is being replaced after a stop, or while
+    // its synthesis waits for room: it must neither crash nor hang.
+    ASSERT_FALSE(PulseServer::Sink().empty());
+    std::u16string longText;
+    for (int i = 0; i < 40; ++i) longText += u"Il \u00e9tait une fois une petite fille qui aimait lire des histoires. ";
+    for (int round = 0; round < 10; ++round) {
+        platform::EspeakVoice voice;
+        voice.Speak(longText, platform::SVSFlagsAsync | platform::SVSFIsXML);
+        while (voice.SamplesHanded() == 0) voice.WaitUntilDone(5);
+        if (round % 2 == 0) voice.Skip(u"Sentence", 1000);
+    }
+}
