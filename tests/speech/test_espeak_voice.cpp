@@ -693,3 +693,57 @@ TEST(EspeakVoiceEnd, AVoiceEndsCleanlyRightAfterAStopOrInTheMiddleOfALongText)
         if (round % 2 == 0) voice.Skip(u"Sentence", 1000);
     }
 }
+
+TEST_F(EspeakSpeech, PhoneticEntriesSoundLikeTheWordsTheyStandFor)
+{
+    NeedSoundServer();
+    struct Case {
+        std::string word;  // Windows-1252
+        std::string line;  // its dictionary entry
+        const char* checks;
+    };
+    const Case cases[] = {
+        {"bonbon", "bonbon$bo[un]bo[un]", "o[un]"},
+        {"enfant", "enfant$e[un]fa[un]", "e[un] spelt en, a[un]"},
+        {"temps", "temps$te[un]", "e[un] spelt em"},
+        {"plein", "plein$ple[un]", "e[un] spelt ein"},
+        {"bien", "bien$bje[un]", "e[un] spelt ien"},
+        {"vingt", "vingt$vi[un]", "i[un]"},
+        {"lundi", "lundi$lu[un]di", "u[un]"},
+        {"parfum", "parfum$parfoe[un]", "oe[un]"},
+    };
+    // What the voice is given is espeak-ng's own reading of the word (stress marks aside).
+    for (const Case& c : cases) {
+        QProcess espeak;
+        espeak.start(QStringLiteral("espeak-ng"), {"-q", "-x", "-v", "fr", QString::fromStdString(c.word)});
+        ASSERT_TRUE(espeak.waitForFinished(10000));
+        QString own = QString::fromUtf8(espeak.readAllStandardOutput()).trimmed();
+        own.remove(QLatin1Char('\'')).remove(QLatin1Char(','));
+        const std::optional<DictionaryEntry> entry = ParseDictionaryLine(c.line);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(QString::fromStdU16String(PhonemeText(entry->value, entry->key)), own) << c.checks;
+    }
+
+    // Heard through the voice, each entry lasts as long as the word spoken as written.
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    std::vector<long> marks;  // where each speech starts in the recording, and the end
+    for (const Case& c : cases) {
+        Speech().dictionary.emplace(std::vector<std::string>{c.line});
+        marks.push_back(recorder.Position());
+        Speak(c.word);
+        Speech().dictionary.emplace();
+        marks.push_back(recorder.Position());
+        Speak(c.word);
+    }
+    Pump(150);
+    marks.push_back(recorder.Position());
+    const std::vector<std::int16_t> rec = recorder.Stop();
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const double entry = LoudSpan(rec, 300, marks[2 * k], marks[2 * k + 1]).Seconds();
+        const double word = LoudSpan(rec, 300, marks[2 * k + 1], marks[2 * k + 2]).Seconds();
+        ASSERT_GT(word, 0.15) << cases[k].word;
+        EXPECT_NEAR(entry, word, 0.15 * word) << cases[k].checks;
+        std::printf("[ figures  ] %-8s entry %.3f s, word %.3f s\n", cases[k].word.c_str(), entry, word);
+    }
+}

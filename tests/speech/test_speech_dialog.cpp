@@ -199,7 +199,7 @@ TEST_F(SpeechDialogTest, ChoosingAnotherVoiceAppliesTheBarsAndLoadsItsDictionary
     dialog->ComboBox1Change();
     EXPECT_EQ(voice->current, voice->voices[1]);
     EXPECT_EQ(voice->rate, -10);
-    EXPECT_EQ(*Speech().dictionary, (std::vector<std::string>{"un=one"}));
+    EXPECT_EQ(Speech().dictionary->Entries(), (std::vector<DictionaryEntry>{{"un", '=', "one"}}));
 }
 
 TEST_F(SpeechDialogTest, NoVoiceInstalled)
