@@ -273,8 +273,17 @@ private:
         if (io_) old->suspend();
         sink_ = nullptr;
         io_ = nullptr;
-        if (!StartOutput()) silent_ = true;
+        if (!StartOutput()) GoSilent();
         CloseSink(old);
+    }
+
+    // Without a device output, what is queued goes on at real-time pace.
+    void GoSilent()
+    {
+        std::lock_guard lock(mutex_);
+        silent_ = true;
+        outstanding_ = false;
+        heardAt_ = NowMs();
     }
 
     // The output runs (opened or uncorked) when there is something to play.
@@ -287,7 +296,7 @@ private:
             io_ = nullptr;
         }
         if (!io_) {
-            if (!StartOutput()) silent_ = true;
+            if (!StartOutput()) GoSilent();
         } else if (corked_) {
             sink_->resume();
             corked_ = false;
