@@ -173,6 +173,7 @@ public:
     std::uint64_t Handed() const { return handed_.load(); }
     bool Silent() const { return silent_.load(); }
     int Starts() const { return starts_.load(); }
+    int Pauses() const { return pauses_.load(); }
     int BufferBytes() const { return bufferBytes_.load(); }
     std::int64_t LastHeardMs() const { return lastHeardMs_.load(); }
     std::size_t HighWaterBytes()
@@ -333,6 +334,7 @@ private:
             if (io_ && !corked_) {
                 sink_->suspend();
                 corked_ = true;
+                ++pauses_;
             }
         } else if (!timer_->isActive()) {
             timer_->start();
@@ -426,6 +428,7 @@ private:
     std::atomic<int> idleMs_{kIdleMs};
     std::atomic<std::uint64_t> handed_{0};
     std::atomic<int> starts_{0};
+    std::atomic<int> pauses_{0};
     std::atomic<int> bufferBytes_{0};
     std::atomic<std::int64_t> lastHeardMs_{0};
 };
@@ -789,6 +792,8 @@ void EspeakVoice::SetIdleMs(int ms)
 std::uint64_t EspeakVoice::SamplesHanded() const { return d_->player ? d_->player->Handed() : 0; }
 
 int EspeakVoice::OutputStarts() const { return d_->player ? d_->player->Starts() : 0; }
+
+int EspeakVoice::OutputPauses() const { return d_->player ? d_->player->Pauses() : 0; }
 
 int EspeakVoice::OutputBufferBytes() const { return d_->player ? d_->player->BufferBytes() : 0; }
 

@@ -50,9 +50,10 @@ public:
     // How long the output keeps running without speech before it is paused (2 s unless
     // set); tests shorten it to go through many pauses.
     void SetIdleMs(int ms);
-    // How many times a device output was started, and the buffer in bytes that the sound
-    // server gave the last one.
+    // How many times a device output was started and paused for want of speech, and the
+    // buffer in bytes that the sound server gave the last one started.
     int OutputStarts() const;
+    int OutputPauses() const;
     int OutputBufferBytes() const;
     // When the output's processed time, less what its buffer still held, last passed the
     // end of a speech: the moment its last sample was played, on the SteadyMs clock.

@@ -499,7 +499,7 @@ TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFifty
 {
     NeedSoundServer();
     // Pauses longer than the output's idle time; shortened so that fifty of them fit in a test.
-    constexpr int kIdleMs = 200;
+    constexpr int kIdleMs = 250;
     voice->SetIdleMs(kIdleMs);
     Recorder recorder;
     ASSERT_TRUE(recorder.Started());
@@ -520,7 +520,7 @@ TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFifty
     for (int i = 0; i < 50; ++i) {
         heard.back().to = recorder.Position();
         SpeakAndStopAfter(sentence, 150);
-        Pump(150);
+        Pump(100);  // the stopped sound is over, and the output is not paused yet
         speakHeard("stop " + std::to_string(i + 1));
         EXPECT_EQ(voice->OutputBufferBytes(), buffer) << "after stop " << i + 1;
         heard.back().to = recorder.Position();
@@ -531,8 +531,9 @@ TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFifty
     Pump(100);
     heard.back().to = recorder.Position();
     const std::vector<std::int16_t> rec = recorder.Stop();
-    // Every stop replaced the output; the pauses resumed it.
+    // Every stop replaced the output; every pause corked it and the next sentence resumed it.
     EXPECT_EQ(voice->OutputStarts(), 51);
+    EXPECT_EQ(voice->OutputPauses(), 50);
 
     const double first = LoudSpan(rec, 300, heard[0].from, heard[0].to).Seconds();
     ASSERT_GT(first, 0.3);
