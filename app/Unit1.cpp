@@ -612,7 +612,7 @@ void TFqor::ScrollBar1Change(int position) { Editor().ScrollTo(position); }
 void TFqor::RefreshControls()
 {
     TEditeur& view = Editor();
-    const bool text = !view.text.empty();
+    const bool text = !view.text().empty();
     if (!text) view.SetWorkMode(0);
     const bool prep = view.workMode == 0;
     const bool work = !prep;
@@ -825,7 +825,7 @@ std::string UpperExtension(const std::string& path)
 
 bool TFqor::AskSaveCurrentWork()
 {
-    if (!Editor().modified) return true;
+    if (!Editor().modified()) return true;
     switch (platform::UserDialogs().Confirm("Voulez-vous enregistrer le travail en cours ?")) {
     case platform::ModalResult::Yes:
         // Going on after a save that failed or was cancelled would lose the work that the
@@ -839,14 +839,14 @@ bool TFqor::AskSaveCurrentWork()
 void TFqor::WriteDocument(const std::string& path)
 {
     TEditeur& view = Editor();
-    const bool wasModified = view.modified;
+    const bool wasModified = view.modified();
     platform::MemoryStream bytes;
     WriteDocumentTo(bytes, view);
     try {
         platform::SaveFileReplacing(path, bytes.Data());
     } catch (...) {
         // Nothing was saved: the document is still as modified as it was.
-        view.modified = wasModified;
+        view.document().SetModified(wasModified);
         throw;
     }
     SetCurrentFileName(path);

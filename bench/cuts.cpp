@@ -21,12 +21,12 @@ void CutPunctuation(benchmark::State& state, LayoutPath path)
     view.layoutPath = path;
     for (auto _ : state) {
         state.PauseTiming();
-        view.cuts.clear();
+        view.document().ReplaceCuts({});
         TheProgram().journal.Clear();
         state.ResumeTiming();
         view.CutPunctuation();
     }
-    state.counters["cuts"] = static_cast<double>(view.cuts.size());
+    state.counters["cuts"] = static_cast<double>(view.cuts().size());
     TheProgram().view = nullptr;
 }
 

@@ -68,10 +68,10 @@ std::int32_t ClampFontHeight(std::int32_t height)
 
 void TEditeur::WriteStyles(platform::Stream& s) const
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(charStyles.size()));
-    s.Write(charStyles.data(), charStyles.size());
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(styles.size()));
-    for (const StyleEntry& e : styles) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(charStyles().size()));
+    s.Write(charStyles().data(), charStyles().size());
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(styles().size()));
+    for (const StyleEntry& e : styles()) {
         WriteFontRecord(s, e.font);
         s.WriteValue<std::uint32_t>(e.color);
         s.WriteValue<std::uint8_t>(e.highlight ? 1 : 0);
@@ -83,13 +83,18 @@ void TEditeur::WriteStyles(platform::Stream& s) const
 void TEditeur::ReadStyles(platform::Stream& s)
 {
     // charStyles is a list of bytes: the entries that the data holds are read in one go.
+    // What the data does not reach keeps what the document had.
+    std::vector<std::uint8_t> charStyles;
     std::int32_t n = 0;
     if (s.ReadValue(n) == sizeof n) {
         const std::int64_t count = std::clamp<std::int64_t>(n, 0, s.Remaining());
         charStyles.assign(static_cast<std::size_t>(count), 0);
         charStyles.resize(s.Read(charStyles.data(), charStyles.size()));
         if (count < n) s.EndReading();
+    } else {
+        charStyles = doc_.charStyles();
     }
+    std::vector<StyleEntry> styles = doc_.styles();
     ReadList(s, kMinFontRecordSize + 4 + 3, styles, [](platform::Stream& in, StyleEntry& e) {
         ReadFontRecord(in, e.font);
         in.ReadValue(e.color);
@@ -99,29 +104,18 @@ void TEditeur::ReadStyles(platform::Stream& s)
             *flag = b != 0;
         }
     });
-    MakeStylesConsistent();
+    doc_.ReplaceStyles(std::move(charStyles), std::move(styles), NewBaseStyle());
 }
 
 void TEditeur::MakeStylesConsistent()
 {
-    if (styles.size() > static_cast<std::size_t>(kNoStyle)) styles.resize(static_cast<std::size_t>(kNoStyle));
-    if (styles.empty() && !text.empty()) {
-        StyleEntry base;
-        base.font = viewFont_;
-        base.color = backColor;
-        styles.push_back(base);
-    }
-    charStyles.resize(text.size() + 1, 0);
-    charStyles[0] = 0;
-    for (std::uint8_t& index : charStyles) {
-        if (index >= styles.size()) index = 0;
-    }
+    doc_.ReplaceStyles(doc_.charStyles(), doc_.styles(), NewBaseStyle());
 }
 
 void TEditeur::WriteCuts(platform::Stream& s) const
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(cuts.size()));
-    for (const Cut& c : cuts) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(cuts().size()));
+    for (const Cut& c : cuts()) {
         s.WriteValue<std::int32_t>(c.position);
         s.WriteValue<std::int32_t>(c.markWidth);
         s.WriteValue<std::int32_t>(c.markHeight);
@@ -132,6 +126,7 @@ void TEditeur::WriteCuts(platform::Stream& s) const
 void TEditeur::ReadCuts(platform::Stream& s, int version)
 {
     const bool withPause = version >= 2;
+    std::vector<Cut> cuts = doc_.cuts();
     ReadList(s, withPause ? 16 : 12, cuts, [withPause](platform::Stream& in, Cut& c) {
         in.ReadValue(c.position);
         in.ReadValue(c.markWidth);
@@ -139,4 +134,5 @@ void TEditeur::ReadCuts(platform::Stream& s, int version)
         c.pause = 2;
         if (withPause) in.ReadValue(c.pause);
     });
+    doc_.ReplaceCuts(std::move(cuts));
 }

@@ -33,8 +33,8 @@ std::int32_t ClampCoordinate(std::int32_t v) { return std::clamp(v, -kMaxCoordin
 
 void TEditeur::WriteVocalisations(platform::Stream& s) const
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(vocalChanges.size()));
-    for (const ModifSon& m : vocalChanges) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(vocalChanges().size()));
+    for (const ModifSon& m : vocalChanges()) {
         s.WriteValue<std::int32_t>(m.start);
         s.WriteValue<std::int32_t>(m.length);
         WriteString(s, m.spoken);
@@ -43,11 +43,13 @@ void TEditeur::WriteVocalisations(platform::Stream& s) const
 
 void TEditeur::ReadVocalisations(platform::Stream& s)
 {
-    ReadList(s, 4 + 4 + 4, vocalChanges, [](platform::Stream& in, ModifSon& m) {
+    std::vector<ModifSon> changes = vocalChanges();
+    ReadList(s, 4 + 4 + 4, changes, [](platform::Stream& in, ModifSon& m) {
         in.ReadValue(m.start);
         in.ReadValue(m.length);
         ReadString(in, m.spoken);
     });
+    doc_.ReplaceVocalChanges(std::move(changes));
 }
 
 void TEditeur::WriteStopPoints(platform::Stream& s) const
@@ -92,14 +94,14 @@ void TEditeur::ReadWorkState(platform::Stream& s)
 void TEditeur::WriteContent(platform::Stream& s)
 {
     s.WriteValue<std::uint16_t>(kContentVersion);
-    WriteString(s, text);
+    WriteString(s, text());
     s.WriteValue<double>(zoom);
     WriteStyles(s);
     WriteCuts(s);
     WriteVocalisations(s);
     WritePausesBlock(s);
     WriteStopPoints(s);
-    modified = false;
+    doc_.SetModified(false);
 }
 
 void TEditeur::ReadContent(platform::Stream& s)
@@ -113,10 +115,7 @@ void TEditeur::ReadContent(platform::Stream& s)
     // stored with it count its characters. Setting it again can still shorten it (a CR LF
     // left by a CR LF LF of an imported text becomes a CR), which would shift every style
     // and cut after it: such a text is kept as stored.
-    if (text != stored && !stored.empty() && stored.back() == '\r') {
-        text = stored;
-        charStyles.assign(text.size() + 1, 0);
-    }
+    if (text() != stored && !stored.empty() && stored.back() == '\r') doc_.Reset(stored, doc_.styles());
     s.ReadValue(zoom);
     ReadStyles(s);
     if (version >= 1) ReadCuts(s, version);
@@ -124,7 +123,7 @@ void TEditeur::ReadContent(platform::Stream& s)
     if (version >= 4) ReadPausesBlock(s);
     if (version >= 5) ReadStopPoints(s);
     MakeContentConsistent();
-    modified = false;
+    doc_.SetModified(false);
     host_.Invalidate();
 }
 
@@ -136,15 +135,19 @@ void TEditeur::MakeContentConsistent()
     if (!std::isfinite(zoom)) zoom = 1.0;
     zoom = std::clamp(zoom, std::nextafter(kMinZoom, kMaxZoom), std::nextafter(kMaxZoom, kMinZoom));
 
+    std::vector<Cut> cuts = doc_.cuts();
     std::erase_if(cuts, [n](const Cut& c) { return c.position < 1 || c.position > n; });
     for (Cut& c : cuts) {
         c.markWidth = std::clamp(c.markWidth, 0, kMaxCoordinate);
         c.markHeight = std::clamp(c.markHeight, 0, kMaxCoordinate);
     }
+    doc_.ReplaceCuts(std::move(cuts));
     // A change covers characters of the text: start..start + length - 1.
-    std::erase_if(vocalChanges, [n](const ModifSon& m) {
+    std::vector<ModifSon> changes = doc_.vocalChanges();
+    std::erase_if(changes, [n](const ModifSon& m) {
         return m.start < 1 || m.length < 1 || m.start > n || m.length > n - m.start + 1;
     });
+    doc_.ReplaceVocalChanges(std::move(changes));
     std::erase_if(stopPoints, [n](const StopPoint& p) { return p.first < 1 || p.first > p.last || p.last > n; });
 
     // The work state: a range that does not lie in the text is no range at all.
@@ -163,13 +166,13 @@ void TEditeur::MakeContentConsistent()
 
 void TEditeur::WriteSituationView(platform::Stream& s, bool keepStopPoints)
 {
-    const bool wasModified = modified;
+    const bool wasModified = modified();
     s.WriteValue<std::uint16_t>(0);
     WriteContent(s);
     s.WriteValue<std::uint8_t>(workMode);
     s.WriteValue<std::uint8_t>(keepStopPoints ? 1 : 0);
     if (workMode == 1) WriteWorkState(s);
-    modified = wasModified;
+    doc_.SetModified(wasModified);
 }
 
 void TEditeur::ReadSituationView(platform::Stream& s, bool& keepStopPoints)
@@ -182,7 +185,7 @@ void TEditeur::ReadSituationView(platform::Stream& s, bool& keepStopPoints)
     ReadBool(s, keepStopPoints);
 
     // Only 0 and 1 are modes; any other byte means preparation, with no work state stored.
-    const std::uint8_t m = (mode == 1 && !text.empty()) ? 1 : 0;
+    const std::uint8_t m = (mode == 1 && !text().empty()) ? 1 : 0;
     struct LoadingScope {
         bool& flag;
         explicit LoadingScope(bool& f) : flag(f) { flag = true; }

@@ -5,7 +5,6 @@
 #include "app/Program.h"
 #include "platform/Messages.h"
 #include "speech/Usapi.h"
-#include "view/Layout.h"
 #include "view/uEditeur.h"
 
 #include <algorithm>
@@ -163,7 +162,7 @@ void TEditeur::HoverRead(int X, int Y)
     }
     RefreshRange(start, end);
     if (options.vocalisation && !Speech().speaking)
-        Speak(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
+        Speak(text().substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
 void TEditeur::ScrollTo(int position)
@@ -187,7 +186,7 @@ int TEditeur::ScrollPage()
     // A page keeps one line of the old view in sight, so that the eye finds its place again.
     platform::Canvas& canvas = ViewCanvas();
     const platform::Font previous = canvas.GetFont();
-    platform::Font base = styles.empty() ? viewFont_ : styles.front().font;
+    platform::Font base = styles().empty() ? viewFont_ : styles().front().font;
     base.height = platform::RoundHalfEven(base.height * zoom);
     canvas.SetFont(base);
     const int line = canvas.TextHeight("I") + lineSpacing;
@@ -198,8 +197,7 @@ int TEditeur::ScrollPage()
 
 void TEditeur::RefreshRange(int first, int last)
 {
-    if (text.empty() || first > last) return;
-    LayoutScope scope(*this);
+    if (text().empty() || first > last) return;
     platform::Canvas& canvas = ViewCanvas();
     int a = first;
     int b = 0;
