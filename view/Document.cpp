@@ -125,6 +125,7 @@ void Document::SetCharStyle(int first, int last, std::uint8_t index)
 int Document::AddStyle(const StyleEntry& entry)
 {
     if (styles_.size() >= kMaxStyles) return static_cast<int>(kMaxStyles);
+    if (charStyles_.empty()) charStyles_.assign(1, 0);
     styles_.push_back(entry);
     // No character uses the new entry yet: nothing is laid out differently.
     Touched();

@@ -471,6 +471,46 @@ TEST(LayoutEquivalence, AnEditFitsAgainOnlyTheLinesAroundIt)
     }
 }
 
+TEST(LayoutEquivalence, EditsAtTheEdgesOfLinesAndOfTheText)
+{
+    // The narrow fixture: eight characters a line. Each row edits a text once its table is
+    // built; the mended table must be the one laid out from scratch.
+    const struct {
+        const char* text;
+        std::function<void(Document&)> edit;
+        const char* checks;
+    } rows[] = {
+        {"abcd efgh ij\r", [](Document& d) { d.Erase(6, 3); },
+         "a word at a line's start shortened moves up to the line before"},
+        {"abcd h ij\r", [](Document& d) { d.Insert(6, "efg", 0); }, "a word at a line's start lengthened moves down"},
+        {"ab\r\rcd\r", [](Document& d) { d.Erase(5, 3); },
+         "the line before a skipped CR becomes the last when what followed goes"},
+        {"ab\r\r", [](Document& d) { d.Insert(5, "cd\r", 0); }, "a line appears after a skipped CR at the end"},
+        {"ab\r\rcd\r", [](Document& d) { d.Erase(4, 1); }, "the skipped CR deleted"},
+        {"ab\rcd\r", [](Document& d) { d.Insert(4, "\r", 0); }, "a second CR typed: it is skipped"},
+        {"ab cd\r", [](Document& d) { d.Erase(6, 1); }, "the closing CR deleted"},
+        {"ab cd", [](Document& d) { d.Insert(6, "e", 0); }, "typing after the last character once the CR is gone"},
+        {"ab cd\r", [](Document& d) { d.Insert(1, "\r", 0); }, "a CR typed before the first character"},
+        {"\rab cd\r", [](Document& d) { d.Erase(1, 1); }, "the CR before the first character deleted"},
+        {"", [](Document& d) { d.Insert(1, "ab\r", 0); }, "the first characters of an empty text"},
+        {"ab cd\r", [](Document& d) { d.Erase(1, 6); }, "every character deleted"},
+        {"abcdefghijklmnop\r", [](Document& d) { d.Insert(8, " ", 0); }, "a space typed into a word broken at the limit"},
+    };
+    std::mt19937 rng(8);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.checks);
+        struct Narrow : LayoutFixture {
+            void TestBody() override {}
+        } f;
+        f.Doc(row.text);
+        TEditeur& view = f.view;
+        view.CharRect(1);  // the table of the text before the edit
+        row.edit(view.document());
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
+    }
+}
+
 TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
 {
     // Deleting the closing CR leaves a last line that the line fitting must measure: one or two
