@@ -55,11 +55,24 @@ protected:
 private:
     const Metrics& CurrentMetrics();
     void Touch(const Rect& r);
+    // A glyph image with its top-left corner at `at`, within the clip.
+    void DrawGlyph(const QImage& glyph, QPoint at);
 
     QPainter painter_;
     int dpi_;
     bool raster_ = false;
     const Metrics* metrics_ = nullptr;
+    // The pixels of an image device of 32-bit pixels, else null.
+    uchar* bits_ = nullptr;
+    qsizetype bytesPerLine_ = 0;
+    QRect bounds_;
+    QRegion clip_;
+    bool clipping_ = false;
+    // The glyph images last drawn with, while their generation lasts.
+    void* glyphSet_ = nullptr;
+    const Metrics* glyphMetrics_ = nullptr;
+    QRgb glyphColor_ = 0;
+    std::uint64_t glyphGeneration_ = 0;
 };
 
 }  // namespace platform
