@@ -172,7 +172,10 @@ private:
         if (alpha.isNull() || alpha.width() == 0 || alpha.height() == 0) return g;
         const QRectF box = m.raw.boundingRect(glyph);
         g.offset = QPoint(static_cast<int>(std::lround(box.x())), static_cast<int>(std::lround(box.y())));
-        g.image = QImage(alpha.size(), QImage::Format_ARGB32_Premultiplied);
+        // Rows are padded with clear pixels to whole blocks of four, which the blend takes at
+        // once; clear pixels change nothing.
+        g.image = QImage((alpha.width() + 3) / 4 * 4, alpha.height(), QImage::Format_ARGB32_Premultiplied);
+        g.image.fill(Qt::transparent);
         const int r = qRed(color), gr = qGreen(color), b = qBlue(color);
         for (int y = 0; y < alpha.height(); ++y) {
             const uchar* a = alpha.constScanLine(y);
@@ -204,8 +207,9 @@ inline quint32 ByteMul(quint32 x, quint32 a)
 
 // Blends the part `area` of a glyph image whose top-left corner is at `at` into 32-bit
 // pixels, as the raster engine's drawImage does (source over destination, to the bit).
-// Four pixels at a time where the processor allows it: most of a glyph's box is either
-// empty or solid ink, and mixed pixels are blended with the same arithmetic as one by one.
+// Four pixels at a time where the processor allows it, with the same arithmetic as one by
+// one (which also leaves a pixel under clear ink as it was and puts solid ink as it is);
+// clear blocks, a good part of a glyph's box, are skipped.
 void BlendGlyph(uchar* bits, qsizetype bytesPerLine, const QImage& glyph, QPoint at, const QRect& area)
 {
     const int width = area.width();
@@ -228,13 +232,7 @@ void BlendGlyph(uchar* bits, qsizetype bytesPerLine, const QImage& glyph, QPoint
         };
         for (; x + 4 <= width; x += 4) {
             const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-            const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) & 0x8888;
-            if (clear == 0x8888) continue;
-            const int solid = _mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi8(static_cast<char>(0xff)))) & 0x8888;
-            if (solid == 0x8888) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
-                continue;
-            }
+            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(s, zero)) & 0x8888) == 0x8888) continue;
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
             const __m128i lo = mul(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero));
             const __m128i hi = mul(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
