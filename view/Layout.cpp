@@ -283,8 +283,12 @@ void LineTable::CheckMetrics(TEditeur& view, Canvas& canvas, double z)
     const bool viewFontUsed = doc.styles().empty();
     if (canvas_ == &canvas && serial_ == canvas.MetricsSerial() && zoom_ == z && wordSpacing_ == view.wordSpacing &&
         stylesRevision_ == doc.stylesRevision() && viewFontUsed_ == viewFontUsed &&
-        (!viewFontUsed || viewFont_ == KeyOf(view.viewFont_)))
+        (!viewFontUsed || viewFont_ == KeyOf(view.viewFont_))) {
+        // Entries appended since get their place (measured when first met), so that no
+        // measurement moves while a line is being fitted.
+        if (metrics_.size() < doc.styles().size()) metrics_.resize(doc.styles().size());
         return;
+    }
     canvas_ = &canvas;
     serial_ = canvas.MetricsSerial();
     zoom_ = z;
@@ -299,7 +303,6 @@ void LineTable::CheckMetrics(TEditeur& view, Canvas& canvas, double z)
 const StyleMetrics& LineTable::Metrics(TEditeur& view, Canvas& canvas, int styleIndex)
 {
     const auto& styles = view.document().styles();
-    // Entries appended since the measurements began are measured as they are met.
     if (metrics_.size() < styles.size()) metrics_.resize(styles.size());
     const std::size_t index = styleIndex >= 0 && static_cast<std::size_t>(styleIndex) < metrics_.size() ? styleIndex : 0;
     StyleMetrics& m = metrics_[index];

@@ -51,9 +51,10 @@ struct LineFit {
     int height = 0;
 };
 
-// How the layout queries are answered: from the line table, which is rebuilt only when what
-// it depends on changes, or by the plain walk from the first character that defines the
-// answers. Both give the same results; the plain walk serves tests and benchmarks.
+// How the layout queries are answered: from the line table, which follows the document's
+// edits and is rebuilt only when the view's layout settings or the fonts change, or by the
+// plain walk from the first character that defines the answers. Both give the same results;
+// the plain walk serves tests and benchmarks.
 enum class LayoutPath { LineTable, PlainWalk };
 
 struct CaretBox {
