@@ -103,7 +103,8 @@ const QtCanvas::Metrics& MetricsFor(const Font& f, int dpi)
 // 256 per font and colour. Their total size is bounded: when a new image would pass the
 // budget, the other sets are dropped (and, if that is not enough, the other images of its
 // own set), and made again as they are needed.
-constexpr int kLargestImageGlyph = 512;                       // pixel size of the em
+constexpr int kLargestImageGlyph = 512;
+constexpr int kWidestBlendedGlyph = 24;                       // pixel size of the em
 constexpr std::size_t kGlyphImageBudget = 32u * 1024u * 1024u;  // bytes
 
 struct GlyphImage {
@@ -301,7 +302,9 @@ void QtCanvas::ClearClip()
 
 void QtCanvas::DrawGlyph(const QImage& glyph, QPoint at)
 {
-    if (!bits_) {
+    // The painter's own blend takes wide rows faster; what a call of it costs besides tells
+    // on small glyphs only.
+    if (!bits_ || glyph.width() > kWidestBlendedGlyph) {
         painter_.drawImage(at, glyph);
         return;
     }
