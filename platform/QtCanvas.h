@@ -3,8 +3,9 @@
 // Every font gets a table of whole-pixel advances for the 256 Windows-1252 characters, built
 // once and shared by all canvases on devices of the same resolution; widths are sums from
 // that table and glyphs are drawn at exactly those positions. On images every glyph of every
-// size is drawn, from a bounded cache of glyph images (see QtCanvas.cpp); printers get glyph
-// runs.
+// size is drawn, from a bounded cache of glyph images (see QtCanvas.cpp), the small ones
+// blended by the canvas itself straight into the pixels of 32-bit images, with the painter's
+// own arithmetic and clip; printers get glyph runs.
 #pragma once
 
 #include "platform/Canvas.h"
