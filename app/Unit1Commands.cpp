@@ -73,7 +73,7 @@ void TFqor::ScrollBar1Change(int position) { Editor().ScrollTo(position); }
 void TFqor::RefreshControls()
 {
     TEditeur& view = Editor();
-    const bool text = !view.text.empty();
+    const bool text = !view.text().empty();
     if (!text) view.SetWorkMode(0);
     const bool prep = view.workMode == 0;
     const bool work = !prep;

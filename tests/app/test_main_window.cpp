@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, TheViewPaintsItsBackgroundAndGuides)
 TEST_F(MainWindowTest, ClosingUnmodifiedWorkWithTheCloseBoxEndsWithoutAPrompt)
 {
     ScriptedDialogs dialogs;
-    ASSERT_FALSE(view().modified);
+    ASSERT_FALSE(view().modified());
     window->close();
     EXPECT_TRUE(program.closing);
     EXPECT_TRUE(dialogs.confirmations.empty());
