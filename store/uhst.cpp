@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -180,12 +179,12 @@ bool EndsWithHst(std::string_view name)
 }
 
 // The pupil part of a file name: before the dated suffix, or before the first "-".
-std::optional<std::string> PupilPart(std::string_view fileName)
+std::optional<std::string_view> PupilPart(std::string_view fileName, const std::optional<SituationName>& dated)
 {
-    if (auto split = SplitSituationFileName(fileName)) return std::move(split->pupil);
+    if (dated) return std::string_view(dated->pupil);
     const std::size_t hyphen = fileName.find('-');
     if (hyphen == std::string_view::npos) return std::nullopt;
-    return std::string(fileName.substr(0, hyphen));
+    return fileName.substr(0, hyphen);
 }
 
 }  // namespace
@@ -276,8 +275,8 @@ bool IsPupilSituation(std::string_view fileName, std::string_view pupilName)
 {
     const std::string normalised = NormalisedPupilName(pupilName);
     if (normalised.empty()) return false;
-    const auto pupil = PupilPart(fileName);
-    return pupil && *pupil == normalised;
+    const auto dated = SplitSituationFileName(fileName);
+    return PupilPart(fileName, dated) == normalised;
 }
 
 std::vector<std::string> PupilSituations(const std::string& historyFolder, std::string_view pupilName,
@@ -298,8 +297,7 @@ std::vector<std::string> PupilSituations(const std::string& historyFolder, std::
         if (!it->is_regular_file(typeError)) continue;
         if (normalised.empty()) continue;
         auto dated = SplitSituationFileName(name);
-        const bool mine = dated ? dated->pupil == normalised : PupilPart(name) == normalised;
-        if (!mine) continue;
+        if (PupilPart(name, dated) != normalised) continue;
         found.push_back({std::move(name), std::move(dated)});
         if (found.size() == kSituationsBeforeHourglass && manyFound) manyFound();
     }

@@ -491,6 +491,18 @@ TEST_F(HistoryFolder, TheHourglassComesWithTheHundredAndFirstSituation)
     EXPECT_EQ(PupilSituations(folder, "paul").size(), 101u) << "no callback given";
 }
 
+TEST_F(HistoryFolder, ARemovedFolderIsReportedAsAMissingPath)
+{
+    fs::remove(folder);
+    try {
+        PupilSituations(folder, "Paul");
+        ADD_FAILURE() << "listing a removed folder raised nothing";
+    } catch (const platform::PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Impossible d'ouvrir le dossier \"" + folder + "\". Le chemin d'accès spécifié est introuvable.");
+    }
+}
+
 // ---- restoring --------------------------------------------------------------------------
 
 TEST(RestorePath, ANameIsInTheHistoryFolderAndAFullPathIsKept)
