@@ -150,7 +150,9 @@ const char* NameProblem(const std::string& normalised, const std::string& fileNa
 }
 
 // A name is free when no entry of any kind has it: a link or a folder of that name is taken,
-// so that a save never writes through a link left in the folder.
+// so that a save never writes through a link left in the folder. One that cannot be looked
+// at (a folder that refuses it) counts as free: creating it then fails with the real reason,
+// instead of 9999 more looks ending on the last counter.
 bool EntryExists(const std::string& path)
 {
     std::error_code ec;
