@@ -81,8 +81,9 @@ TFqor::TFqor(Program& program, QWidget* parent)
     column->addLayout(middle, 1);
     column->addWidget(Panel2);
 
+    // The application's filter sees every event of the window's controls, the name box's
+    // focus changes included; a filter of the name box's own would hand each one over twice.
     qApp->installEventFilter(this);
-    EditNomEleve->installEventFilter(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
