@@ -181,6 +181,28 @@ TEST_F(HistoryWindowTest, LeavingTheNameListsThatPupilsSituationsOldestFirstWith
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
+TEST_F(HistoryWindowTest, OnlyLeavingTheNameForAnotherControlListsTheSituations)
+{
+    Touch(History() + "paul-2014-03-9-0001.hst");
+    TypeName(QStringLiteral("Paul"));
+    const struct {
+        Qt::FocusReason reason;
+        bool lists;
+        const char* checks;
+    } cases[] = {
+        {Qt::ActiveWindowFocusReason, false, "the window losing the activation (a dialog, another program)"},
+        {Qt::PopupFocusReason, false, "a menu opening"},
+        {Qt::TabFocusReason, true, "the Tab key, to the next control"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checks);
+        window->combohst->clear();
+        QFocusEvent out(QEvent::FocusOut, c.reason);
+        QApplication::sendEvent(window->EditNomEleve, &out);
+        EXPECT_EQ(window->combohst->count(), c.lists ? 1 : 0);
+    }
+}
+
 TEST_F(HistoryWindowTest, TheHourglassShowsFromTheHundredAndFirstSituationAndTheCursorComesBack)
 {
     const struct {
