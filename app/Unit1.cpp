@@ -12,6 +12,7 @@
 #include "speech/DlgSpeng.h"
 #include "store/InstructionSettings.h"
 #include "store/ReadingSettingsBlocks.h"
+#include "store/uhst.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
 
@@ -46,7 +47,8 @@ TFqor::TFqor(Program& program, QWidget* parent)
       files([this]() -> TEditeur& { return Editor(); }, program.Parts(),
             [this](const std::string& name) {
                 setWindowTitle(QStringLiteral("QOR : : ") + QString::fromStdString(name));
-            })
+            }),
+      situations([this]() -> TEditeur& { return Editor(); }, program.Parts(), files, program.historyFolder)
 {
     setObjectName(QStringLiteral("Fqor"));
     setWindowTitle(QStringLiteral("Lecture"));
@@ -79,8 +81,9 @@ TFqor::TFqor(Program& program, QWidget* parent)
     column->addLayout(middle, 1);
     column->addWidget(Panel2);
 
+    // The application's filter sees every event of the window's controls, the name box's
+    // focus changes included; a filter of the name box's own would hand each one over twice.
     qApp->installEventFilter(this);
-    EditNomEleve->installEventFilter(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -119,6 +122,7 @@ void TFqor::FormCreate()
     platform::Guarded([&program] { LoadDefaultPauses(program.programFolder, program.punctuationPauses); });
     labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
     labelDate->adjustSize();
+    program.historyFolder = InitHistoryFolder();
 }
 
 QString TFqor::DateCaption(const QDate& date, const QLocale& locale)
@@ -206,6 +210,12 @@ bool TFqor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == EditNomEleve && event->type() == QEvent::FocusIn) EditNomEleveEnter();
     if (watched == combohst && event->type() == QEvent::FocusIn) combohstEnter();
+    // Leaving the name for another control of the window; the window losing the activation
+    // or a menu opening is no leaving.
+    if (watched == EditNomEleve && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EditNomEleveExit();
+    }
 
     if (watched == BoutBalayage && event->type() == QEvent::KeyPress &&
         BoutBalayageKeyDown(static_cast<QKeyEvent*>(event))) {

@@ -2,13 +2,15 @@
 // bottom bar with the date, the pupil's name and the history of situations. Every command
 // calls an operation of the view or of another window.
 //
-// One class over three files: Unit1.cpp (creation, activation, resizing, closing and the
-// routing of keys to the view), Unit1Bars.cpp (the menus and bars with every control) and
-// Unit1Commands.cpp (the command handlers and RefreshControls). The document's file handling
-// is DocumentFiles, which the window owns.
+// One class over four files: Unit1.cpp (creation, activation, resizing, closing and the
+// routing of keys to the view), Unit1Bars.cpp (the menus and bars with every control),
+// Unit1Commands.cpp (the command handlers and RefreshControls) and Unit1History.cpp (the
+// pupil history of the bottom bar). The document's file handling is DocumentFiles, the
+// pupil's situations SituationFiles, both owned by the window.
 #pragma once
 
 #include "app/DocumentFiles.h"
+#include "app/SituationFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 
@@ -72,6 +74,21 @@ public:
     // The settings of the open and save dialogs, kept by the document's files.
     platform::FileDialogOptions& OpenDialog1 = files.OpenDialog1;
     platform::FileDialogOptions& SaveDialog1 = files.SaveDialog1;
+
+    // --- Pupil history ---
+    // The pupil's situations in the history folder; declared after the document's files,
+    // whose unsaved-work prompt a restore asks.
+    SituationFiles situations;
+    // Fills combohst with the situations of the pupil named in EditNomEleve, oldest first,
+    // and selects the last, the newest; the hourglass shows once the listing has found many.
+    // Raises when the history folder cannot be read; the list then keeps its items.
+    void FillHistoryList();
+    // Writes a new situation of the pupil named in EditNomEleve; the list is not refreshed.
+    void SaveSituation();
+    // Restores the situation name (see SituationFiles), and the state of
+    // "Garder les points d'arrêts affichés" with it. The caption and the document's file
+    // name stay as they were.
+    void RestoreSituation(const std::string& name);
 
     // The font of the client panel: the view's initial base font, the preset of the font dialogs.
     platform::Font panel3Font;
@@ -164,6 +181,7 @@ private:
     bool IsDisabledShortcut(const class QKeyEvent* event) const;
     bool IsMenuShortcut(const class QKeyEvent* event) const;
     void EditNomEleveEnter();
+    void EditNomEleveExit();
     void combohstEnter();
 
     // Command handlers
@@ -202,6 +220,8 @@ private:
     void BoutEspmotplusClick();
     void BoutEspmotmoinsClick();
     void ScrollBar1Change(int position);
+    void BoutEnregSituationClick();
+    void BoutRestaureSitClick();
 
     EditorWidget* editorWidget = nullptr;
 };

@@ -249,4 +249,7 @@ void TFqor::BuildBottomBar()
     BoutRestaureSit = PictureButton(Panel2, "BoutRestaureSit", pictures::RestoreSituation(),
                                     QStringLiteral("Restaure la situation"), {674, 6, 29, 29});
     BoutRestaureSit->setEnabled(false);
+
+    connect(BoutEnregSituation, &QToolButton::clicked, this, &TFqor::BoutEnregSituationClick);
+    connect(BoutRestaureSit, &QToolButton::clicked, this, &TFqor::BoutRestaureSitClick);
 }
