@@ -312,7 +312,7 @@ TEST_F(HistoryWindowTest, ARestoreOfANameThatIsNoFileReportsItAndLeavesTheDocume
     Click(window->BoutEnregSituation);
     window->RefreshControls();
     view().SetText("Le travail en cours.");
-    view().modified = false;
+    view().document().SetModified(false);
 
     const struct {
         QString typed;
@@ -330,7 +330,7 @@ TEST_F(HistoryWindowTest, ARestoreOfANameThatIsNoFileReportsItAndLeavesTheDocume
         window->combohst->setEditText(c.typed);
         Click(window->BoutRestaureSit);
         EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.message});
-        EXPECT_EQ(view().text, "Le travail en cours.\r");
+        EXPECT_EQ(view().text(), "Le travail en cours.\r");
     }
 }
 
@@ -380,7 +380,7 @@ TEST_F(HistoryWindowTest, ALessonSavedTwiceIsTakenUpAgainFromEitherSituation)
     program.workOptions = {};
     program.instruction.instructionText = "Autre consigne.";
     window->RefreshControls();
-    ASSERT_TRUE(view().modified);
+    ASSERT_TRUE(view().modified());
 
     // The first situation, chosen in the list; the unsaved work dropped.
     window->combohst->setCurrentIndex(0);
@@ -388,11 +388,11 @@ TEST_F(HistoryWindowTest, ALessonSavedTwiceIsTakenUpAgainFromEitherSituation)
     ASSERT_TRUE(window->BoutRestaureSit->isEnabled());
     Click(window->BoutRestaureSit);
     EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{kAskSave});
-    EXPECT_EQ(view().text, "Le chat dort. Il fait beau.\r");
-    ASSERT_EQ(view().cuts.size(), 1u);
-    EXPECT_EQ(view().cuts[0].position, 14);
+    EXPECT_EQ(view().text(), "Le chat dort. Il fait beau.\r");
+    ASSERT_EQ(view().cuts().size(), 1u);
+    EXPECT_EQ(view().cuts()[0].position, 14);
     EXPECT_EQ(view().workMode, 0);
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().modified());
     EXPECT_EQ(program.workOptions.scanColor, platform::Color(0x00ABCDEF));
     EXPECT_EQ(program.workOptions.pauseUnit, WorkOptions{}.pauseUnit);
     EXPECT_EQ(program.instruction.instructionText, "Lis le texte.");
@@ -437,12 +437,12 @@ TEST_F(HistoryWindowTest, AnnulerBeforeARestoreLeavesEverythingAsItWas)
     view().SetText("Brouillon.\r");
     program.instruction.instructionText = "Consigne du brouillon.";
     window->ChBPointsArret->setChecked(true);
-    ASSERT_TRUE(view().modified);
+    ASSERT_TRUE(view().modified());
     dialogs.answers.push_back(ModalResult::Cancel);
     Click(window->BoutRestaureSit);
     EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{kAskSave});
-    EXPECT_EQ(view().text, "Brouillon.\r");
-    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(view().text(), "Brouillon.\r");
+    EXPECT_TRUE(view().modified());
     EXPECT_EQ(program.instruction.instructionText, "Consigne du brouillon.");
     EXPECT_TRUE(window->ChBPointsArret->isChecked());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("QOR : : sansnom.qor"));

@@ -92,10 +92,10 @@ TEST_F(SituationFilesTest, SavingWritesTheSituationBlocksUnderTodaysNextNameAndL
     for (const auto& c : cases) {
         SCOPED_TRACE(c.checks);
         GivenALesson();
-        view.modified = c.modified;
+        view.document().SetModified(c.modified);
         const std::string path = situations.SaveSituation("Paul", true);
         EXPECT_EQ(path, historyFolder + SituationFileName("paul", k9March2014, ++counter));
-        EXPECT_EQ(view.modified, c.modified);
+        EXPECT_EQ(view.modified(), c.modified);
         EXPECT_EQ(files.CurrentFileName(), "sansnom.qor");
 
         // The file holds exactly what the situation container writes: header word 1, the
@@ -138,22 +138,22 @@ TEST_F(SituationFilesTest, ARestoreBringsBackTheSavedModeReadingStateOptionsAndI
             view.scanning = true;
             view.scanPaused = true;
         }
-        view.modified = false;
+        view.document().SetModified(false);
         const std::string name = fs::path(situations.SaveSituation("Paul", c.keepStopPoints)).filename().string();
 
         ChangeEverything();
-        view.modified = false;
+        view.document().SetModified(false);
         bool keep = !c.keepStopPoints;
         ASSERT_TRUE(situations.RestoreSituation(name, keep));
         EXPECT_TRUE(dialogs.confirmations.empty()) << "nothing to save, nothing asked";
         EXPECT_EQ(keep, c.keepStopPoints);
-        EXPECT_EQ(view.text, "Le chat dort. Il fait beau.\r");
-        ASSERT_EQ(view.cuts.size(), 1u);
-        EXPECT_EQ(view.cuts[0].position, 14);
+        EXPECT_EQ(view.text(), "Le chat dort. Il fait beau.\r");
+        ASSERT_EQ(view.cuts().size(), 1u);
+        EXPECT_EQ(view.cuts()[0].position, 14);
         EXPECT_EQ(program.workOptions.scanColor, platform::Color(0x00ABCDEF));
         EXPECT_EQ(program.workOptions.pauseUnit, 3);
         EXPECT_EQ(program.instruction.instructionText, "Lis le texte.");
-        EXPECT_FALSE(view.modified);
+        EXPECT_FALSE(view.modified());
         EXPECT_EQ(files.CurrentFileName(), "sansnom.qor") << "a situation is not the document's file";
         EXPECT_EQ(view.workMode, c.workMode ? 1 : 0);
         if (c.workMode) {
@@ -173,7 +173,7 @@ TEST_F(SituationFilesTest, ARestoreBringsBackTheSavedModeReadingStateOptionsAndI
 TEST_F(SituationFilesTest, ARestoreAsksAboutUnsavedWorkFirstAndStopsWhenTheWorkWouldBeLost)
 {
     GivenALesson();
-    view.modified = false;
+    view.document().SetModified(false);
     const std::string name = fs::path(situations.SaveSituation("Paul", true)).filename().string();
 
     const struct {
@@ -192,7 +192,7 @@ TEST_F(SituationFilesTest, ARestoreAsksAboutUnsavedWorkFirstAndStopsWhenTheWorkW
         SCOPED_TRACE(c.checks);
         ChangeEverything();
         files.SetCurrentFileName(DocumentFiles::kUntitled);
-        ASSERT_TRUE(view.modified);
+        ASSERT_TRUE(view.modified());
         dialogs.confirmations.clear();
         dialogs.errors.clear();
         dialogs.answers.assign(c.answers.begin(), c.answers.end());
@@ -203,12 +203,12 @@ TEST_F(SituationFilesTest, ARestoreAsksAboutUnsavedWorkFirstAndStopsWhenTheWorkW
         EXPECT_EQ(situations.RestoreSituation(name, keep), c.restored);
         EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{kAskSave});
         if (c.restored) {
-            EXPECT_EQ(view.text, "Le chat dort. Il fait beau.\r");
+            EXPECT_EQ(view.text(), "Le chat dort. Il fait beau.\r");
             EXPECT_EQ(program.instruction.instructionText, "Lis le texte.");
             EXPECT_TRUE(keep);
         } else {
-            EXPECT_EQ(view.text, "Autre chose.\r");
-            EXPECT_TRUE(view.modified);
+            EXPECT_EQ(view.text(), "Autre chose.\r");
+            EXPECT_TRUE(view.modified());
             EXPECT_EQ(program.workOptions, WorkOptions{});
             EXPECT_EQ(program.instruction.instructionText, "Autre consigne.");
             EXPECT_FALSE(keep);
@@ -239,7 +239,7 @@ TEST_F(SituationFilesTest, ANameThatIsNoReadableFileChangesNothingAndSaysWhichFi
         SCOPED_TRACE(c.checks);
         GivenALesson("Le travail en cours.\r");
         view.SetWorkMode(1);
-        view.modified = false;
+        view.document().SetModified(false);
         bool keep = true;
         try {
             situations.RestoreSituation(c.name, keep);
@@ -247,7 +247,7 @@ TEST_F(SituationFilesTest, ANameThatIsNoReadableFileChangesNothingAndSaysWhichFi
         } catch (const platform::FileOpenError& e) {
             EXPECT_EQ(std::string(e.what()), "Impossible d'ouvrir le fichier \"" + c.path + "\". " + c.reason);
         }
-        EXPECT_EQ(view.text, "Le travail en cours.\r");
+        EXPECT_EQ(view.text(), "Le travail en cours.\r");
         EXPECT_EQ(view.workMode, 1);
         EXPECT_EQ(program.workOptions.scanColor, platform::Color(0x00ABCDEF));
         EXPECT_EQ(program.instruction.instructionText, "Lis le texte.");
@@ -264,10 +264,10 @@ TEST_F(SituationFilesTest, AFullPathIsRestoredFromWhereverItLies)
     fs::create_directories(root + "clé usb");
     fs::rename(saved, elsewhere);
     ChangeEverything();
-    view.modified = false;
+    view.document().SetModified(false);
     bool keep = true;
     ASSERT_TRUE(situations.RestoreSituation(elsewhere, keep));
-    EXPECT_EQ(view.text, "Le chat dort. Il fait beau.\r");
+    EXPECT_EQ(view.text(), "Le chat dort. Il fait beau.\r");
     EXPECT_FALSE(keep);
 }
 
