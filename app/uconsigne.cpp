@@ -184,8 +184,7 @@ TFconsigne::TFconsigne(InstructionSettings& settings, InstructionSpeech speech, 
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
-    frame_ = Frame::Presented;  // so that SetFrame gives the edited frame's flags
-    SetFrame(Frame::Edited);
+    ApplyFrameFlags();
 
     Caption = new InstructionCaption(this);
     Caption->hide();
@@ -264,8 +263,13 @@ void TFconsigne::SetFrame(Frame frame)
 {
     if (frame_ == frame) return;
     frame_ = frame;
+    ApplyFrameFlags();
+}
+
+void TFconsigne::ApplyFrameFlags()
+{
     const bool visible = isVisible();
-    if (frame == Frame::Presented) {
+    if (frame_ == Frame::Presented) {
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     } else {
         setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -283,6 +287,11 @@ void TFconsigne::LoadControls()
     // The spin edit keeps the delay within its bounds, and the setting with it.
     SEtempo->setValue(settings_.displayDelay);
     settings_.displayDelay = SEtempo->value();
+    ApplyMemoFont();
+}
+
+void TFconsigne::ApplyMemoFont()
+{
     Memo1->setFont(platform::ToQFont(settings_.instructionFont));
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Text, platform::ToQColor(settings_.instructionFont.color));
@@ -436,7 +445,7 @@ void TFconsigne::boutPoliceClick()
     platform::Font f = settings_.instructionFont;
     if (!platform::UserDialogs().ChooseFont(f)) return;
     settings_.instructionFont = f;
-    LoadControls();
+    ApplyMemoFont();
 }
 
 void TFconsigne::Timer1Timer()

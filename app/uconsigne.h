@@ -151,7 +151,9 @@ protected:
 private:
     enum class Frame { Edited, Presented };
     void SetFrame(Frame frame);
+    void ApplyFrameFlags();
     void LoadControls();
+    void ApplyMemoFont();
     void ArrangeControls();
     void ApplyBounds();
     void KeepBounds();
