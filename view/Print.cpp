@@ -119,6 +119,13 @@ int PrintInstructionBlock(Canvas& canvas, int rightEdge, int top, int left, std:
     return y + h * 4 / 3;
 }
 
+InstructionPrinter InstructionBlockPrinter(std::string writtenText)
+{
+    return [text = std::move(writtenText)](Canvas& canvas, int rightEdge, int top, int left) {
+        return PrintInstructionBlock(canvas, rightEdge, top, left, text);
+    };
+}
+
 int PrintHeader(TEditeur& view, const std::string& header, int x, int y, int pageWidth, Canvas& canvas,
                 int pixelsPerInch, const InstructionPrinter& printInstruction)
 {

@@ -71,5 +71,8 @@ int PrintWrappedText(platform::Canvas& canvas, std::string_view text, int left, 
 // returns the y below the block. Draws in the canvas's current font.
 int PrintInstructionBlock(platform::Canvas& canvas, int rightEdge, int top, int left, std::string_view writtenText);
 
+// An instruction printer that prints writtenText as the instruction block above.
+InstructionPrinter InstructionBlockPrinter(std::string writtenText);
+
 // The French sentence that says how many lines of the text do not fit on the page.
 std::string LinesBelowPageText(int linesBelowPage);
