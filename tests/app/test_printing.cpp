@@ -204,6 +204,50 @@ TEST_F(PrintingTest, APdfPageHoldsHeaderInstructionAndTextInOrderAtTheirPlaces)
     EXPECT_EQ(inkBeyondMargin, 0);
 }
 
+TEST_F(PrintingTest, DuringAScanTheSegmentBeingReadPrintsInTheScanColour)
+{
+    // As the scan leaves the view while it speaks "La souris passe sans bruit."
+    view->SetWorkMode(1);
+    view->scanning = true;
+    view->segFirst = static_cast<int>(kText.find("La souris")) + 1;
+    view->segLast = static_cast<int>(kText.size()) - 1;
+    TheProgram().workOptions.scanColor = platform::MakeColor(0, 255, 255);
+    const QString pdf = PdfPath(QStringLiteral("balayage.pdf"));
+    auto printer = PdfPrinter(pdf);
+    ASSERT_TRUE(Print(*printer));
+    view->scanning = false;
+
+    const QImage picture = pdfpages::Page(pdf, 100);
+    ASSERT_FALSE(picture.isNull());
+    // The segment's band: the rows that hold aqua, which must be those of its one line.
+    int aqua = 0;
+    int top = picture.height();
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qRed(p) < 60 && qGreen(p) > 200 && qBlue(p) > 200) {
+                ++aqua;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_GT(aqua, 500);
+    int checked = 0;
+    for (const Word& w : Words(pdf)) {
+        const bool inBand = w.yMin * 100 / 72 >= top - 2 && w.yMax * 100 / 72 <= bottom + 2;
+        if (w.text == QStringLiteral("souris") || w.text == QStringLiteral("bruit.")) {
+            EXPECT_TRUE(inBand) << w.text.toStdString() << " is in the segment";
+            ++checked;
+        } else if (w.text == QStringLiteral("chat") || w.text == QStringLiteral("Consigne")) {
+            EXPECT_FALSE(inBand) << w.text.toStdString() << " is not";
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4);
+}
+
 TEST_F(PrintingTest, AnInstructionWordWiderThanThePageIsPrintedInFull)
 {
     std::string word;
