@@ -28,6 +28,7 @@ class QToolButton;
 class QWidget;
 class EditorWidget;
 class TEditeur;
+class TFconsigne;
 struct Program;
 
 class TFqor : public QMainWindow {
@@ -57,6 +58,10 @@ public:
     void ShowReadingState();
     // Asks for the pause units of the cut at the caret, below the cut button.
     void EditCutPause();
+
+    // --- Instruction window ---
+    // Start-up made the instruction window: the window hears when a presentation ends.
+    void InstructionWindowCreated(TFconsigne& window);
 
     // --- File commands ---
     // The document's files: its name, the unsaved-work prompt, open, import and save.
@@ -165,6 +170,13 @@ private:
     bool IsMenuShortcut(const class QKeyEvent* event) const;
     void EditNomEleveEnter();
     void combohstEnter();
+    // While the instruction is presented the keys that reach this window are the
+    // instruction's, as if it had them: true when the event was taken for it.
+    bool KeyForInstruction(QEvent* event);
+    // A presentation ended: the keys come back to this window.
+    void InstructionPresentationEnded();
+    // A document was read: the instruction window takes the instruction's settings it held.
+    void InstructionRead();
 
     // Command handlers
     void Coller1Click();
@@ -194,6 +206,8 @@ private:
     void Enregistrersous1Click();
     void Viderletexte1Click();
     void guidesvisibles1Click();
+    void consigne1Click();
+    void boutConsigneClick();
     void N3Click();
     void BoutZoomplusClick();
     void BoutZoomMoinsClick();

@@ -137,6 +137,7 @@ void TFqor::BuildMenus()
     connect(Enregistrer1, &QAction::triggered, this, &TFqor::Enregistrer1Click);
     connect(Enregistrersous1, &QAction::triggered, this, &TFqor::Enregistrersous1Click);
     connect(Viderletexte1, &QAction::triggered, this, &TFqor::Viderletexte1Click);
+    connect(consigne1, &QAction::triggered, this, &TFqor::consigne1Click);
 }
 
 void TFqor::BuildToolbar()
@@ -192,6 +193,7 @@ void TFqor::BuildToolbar()
     connect(BoutIntLgmoins, &QToolButton::clicked, this, &TFqor::BoutIntLgmoinsClick);
     connect(BoutEspmotplus, &QToolButton::clicked, this, &TFqor::BoutEspmotplusClick);
     connect(BoutEspmotmoins, &QToolButton::clicked, this, &TFqor::BoutEspmotmoinsClick);
+    connect(boutConsigne, &QToolButton::clicked, this, &TFqor::boutConsigneClick);
 }
 
 void TFqor::BuildClientArea()

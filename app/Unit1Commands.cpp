@@ -6,6 +6,7 @@
 
 #include "store/InstructionSettings.h"
 #include "app/Program.h"
+#include "app/uconsigne.h"
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
@@ -68,6 +69,39 @@ void TFqor::BoutEspmotmoinsClick()
 
 void TFqor::ScrollBar1Change(int position) { Editor().ScrollTo(position); }
 
+// --- Instruction ------------------------------------------------------------------
+
+namespace {
+
+// Whether there is an instruction to present: the instruction window's answer once it exists.
+bool InstructionEmpty(const Program& program)
+{
+    if (const TFconsigne* w = program.instructionWindow.get()) return w->IsInstructionEmpty();
+    return program.instruction.instructionText.empty();
+}
+
+}  // namespace
+
+void TFqor::consigne1Click()
+{
+    // The editor takes the keys while it is open; they come back to the view afterwards,
+    // also when the editing failed.
+    Editor().keysToView = false;
+    if (TFconsigne* w = program_.instructionWindow.get()) platform::Guarded([w] { w->EditInstruction(); });
+    GiveKeysToView();
+    RefreshControls();
+}
+
+void TFqor::InstructionRead()
+{
+    if (TFconsigne* w = program_.instructionWindow.get()) w->ApplySettings();
+}
+
+void TFqor::boutConsigneClick()
+{
+    if (TFconsigne* w = program_.instructionWindow.get()) platform::Guarded([w] { w->PresentInstruction(); });
+}
+
 // --- Commands of the two modes -------------------------------------------------------
 
 void TFqor::RefreshControls()
@@ -115,7 +149,7 @@ void TFqor::RefreshControls()
     BoutBalayage->setEnabled(text);
     boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
     BoutCoupure->setEnabled(text);
-    boutConsigne->setEnabled(!program_.instruction.instructionText.empty());
+    boutConsigne->setEnabled(!InstructionEmpty(program_));
     Coupuresdesphrases1->setEnabled(text);
     Coupuresaprschaqueponctuation1->setEnabled(text);
     for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);
@@ -273,7 +307,11 @@ bool TFqor::AskSaveCurrentWork() { return files.AskSaveCurrentWork(); }
 
 void TFqor::WriteDocument(const std::string& path) { files.WriteDocument(path); }
 
-void TFqor::ReadDocument(const std::string& path) { files.ReadDocument(path); }
+void TFqor::ReadDocument(const std::string& path)
+{
+    files.ReadDocument(path);
+    InstructionRead();
+}
 
 void TFqor::ImportText(const std::string& path) { files.ImportText(path); }
 
@@ -282,6 +320,7 @@ void TFqor::Ouvrir1Click()
     Dummy->setFocus(Qt::OtherFocusReason);
     platform::Guarded([&] {
         files.OpenCommand();
+        InstructionRead();
         RefreshControls();
     });
 }

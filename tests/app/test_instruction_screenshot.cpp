@@ -1,20 +1,22 @@
-// The instruction window over the main window, as the pupil and the teacher see it: edited
-// in the desktop's frame, then presented in its own frame, placed as the main window places
+// The instruction window over the main window, as the teacher and the pupil see it, reached
+// through the main window's commands: edited from the menu "consigne" in the desktop's frame,
+// then presented from the toolbar button in its own frame, placed as the main window places
 // it (its left, top and width).
 //
 // With QOR_SCREENSHOT_DIR set, the screen is saved there as consigne-edit.png and
 // consigne-present.png (tools/screenshot-instruction.sh runs this under Xvfb, with a window
 // manager when one is installed, so that the edited window has a real frame).
 #include "app/uconsigne.h"
-#include "speech/Usapi.h"
 
 #include "MainWindowFixture.h"
 
+#include <QAction>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdlib>
 
@@ -36,29 +38,34 @@ TEST_F(MainWindowFixture, InstructionOverTheMainWindow)
     view().SetText("Le petit chat dort sur le tapis du salon. Il r\xEAve d'une souris grise.\r"
                    "Quand il se r\xE9veille, il boit son lait.\r");
     window->RefreshControls();
-    InstructionSettings settings;
-    settings.instructionText = "Cherche dans le texte tous les mots|mo qui parlent du chat.\r\nEntoure-les en rouge.";
-    TFconsigne consigne(settings, SpeechLayerCalls(program.speech), window.get(), std::make_unique<platform::ManualTimer>());
+    TFconsigne& consigne = *program.instructionWindow;
+    // Sized once its frame is known, the main window puts the instruction over its top (the
+    // offscreen platform moves a sized window by its frame's margins afterwards).
+    window->resize(979, 640);
     const QRect main = window->frameGeometry();
-    consigne.FollowMainWindow(main.left(), main.top(), window->width());
 
     bool edited = false;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&consigne));
+        consigne.Memo1->setPlainText(
+            QStringLiteral("Cherche dans le texte tous les mots|mo qui parlent du chat.\nEntoure-les en rouge."));
         QTest::qWait(400);
         EXPECT_TRUE(consigne.Panel1->isVisible());
-        EXPECT_EQ(consigne.Memo1->toPlainText().toStdString(),
-                  "Cherche dans le texte tous les mots|mo qui parlent du chat.\nEntoure-les en rouge.");
+        EXPECT_TRUE(consigne.isModal());
         SaveScreen("consigne-edit.png", consigne);
         edited = true;
         QTest::mouseClick(consigne.BitBtn1, Qt::LeftButton);
     });
-    EXPECT_TRUE(consigne.EditInstruction());
-    EXPECT_TRUE(edited);
+    window->consigne1->trigger();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(program.instruction.instructionText,
+              "Cherche dans le texte tous les mots|mo qui parlent du chat.\r\nEntoure-les en rouge.");
+    ASSERT_TRUE(window->boutConsigne->isEnabled());
 
-    consigne.PresentInstruction();
+    QTest::mouseClick(window->boutConsigne, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&consigne));
     QTest::qWait(400);
+    EXPECT_TRUE(consigne.Displayed());
     EXPECT_EQ(consigne.frameGeometry().topLeft(), main.topLeft()) << "over the main window's top";
     EXPECT_EQ(consigne.width(), window->width());
     EXPECT_EQ(consigne.Memo1->toPlainText().toStdString(),
