@@ -62,6 +62,8 @@ public:
     // --- Instruction window ---
     // Start-up made the instruction window: the window hears when a presentation ends.
     void InstructionWindowCreated(TFconsigne& window);
+    // The printed page's header: the date label's text, three spaces and the pupil's name.
+    QString PrintHeading() const;
 
     // --- File commands ---
     // The document's files: its name, the unsaved-work prompt, open, import and save.
@@ -91,6 +93,7 @@ public:
     QAction* Enregistrersous1 = nullptr;
     QAction* Importerfichiertxt1 = nullptr;
     QAction* Imprimer1 = nullptr;
+    QAction* Aperuavantimpression1 = nullptr;
     QAction* Quitter1 = nullptr;
     QAction* Dfaire1 = nullptr;
     QAction* Refaire1 = nullptr;
@@ -208,6 +211,8 @@ private:
     void guidesvisibles1Click();
     void consigne1Click();
     void boutConsigneClick();
+    void Imprimer1Click();
+    void Aperuavantimpression1Click();
     void N3Click();
     void BoutZoomplusClick();
     void BoutZoomMoinsClick();

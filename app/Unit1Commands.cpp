@@ -5,12 +5,14 @@
 #include "app/Unit1.h"
 
 #include "store/InstructionSettings.h"
+#include "app/Printing.h"
 #include "app/Program.h"
 #include "app/uconsigne.h"
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Win1252.h"
+#include "speech/InstructionForms.h"
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
@@ -20,6 +22,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -69,7 +72,7 @@ void TFqor::BoutEspmotmoinsClick()
 
 void TFqor::ScrollBar1Change(int position) { Editor().ScrollTo(position); }
 
-// --- Instruction ------------------------------------------------------------------
+// --- Instruction and printing -------------------------------------------------------
 
 namespace {
 
@@ -78,6 +81,17 @@ bool InstructionEmpty(const Program& program)
 {
     if (const TFconsigne* w = program.instructionWindow.get()) return w->IsInstructionEmpty();
     return program.instruction.instructionText.empty();
+}
+
+// The instruction block of the printed page, drawn by the instruction window.
+InstructionPrinter InstructionBlock(const Program& program)
+{
+    if (TFconsigne* w = program.instructionWindow.get()) {
+        return [w](platform::Canvas& canvas, int rightEdge, int top, int left) {
+            return w->PrintInstruction(canvas, rightEdge, top, left);
+        };
+    }
+    return InstructionBlockPrinter(WrittenForm(program.instruction.instructionText));
 }
 
 }  // namespace
@@ -102,6 +116,12 @@ void TFqor::boutConsigneClick()
     if (TFconsigne* w = program_.instructionWindow.get()) platform::Guarded([w] { w->PresentInstruction(); });
 }
 
+QString TFqor::PrintHeading() const { return labelDate->text() + QStringLiteral("   ") + EditNomEleve->text(); }
+
+void TFqor::Imprimer1Click() { PrintWithDialog(this, Editor(), PrintHeading(), InstructionBlock(program_)); }
+
+void TFqor::Aperuavantimpression1Click() { ShowPrintPreview(this, Editor(), PrintHeading(), InstructionBlock(program_)); }
+
 // --- Commands of the two modes -------------------------------------------------------
 
 void TFqor::RefreshControls()
@@ -125,7 +145,7 @@ void TFqor::RefreshControls()
         BoutMode->setText(QStringLiteral("Mode prép. <="));
         BoutMode->setToolTip(QStringLiteral("Revenir en mode préparation"));
     }
-    for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1}) a->setEnabled(text);
+    for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1, Aperuavantimpression1}) a->setEnabled(text);
     BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
     BoutRestaureSit->setEnabled(combohst->count() > 0);
     for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,

@@ -5,6 +5,7 @@
 #include "platform/Win1252.h"
 #include "speech/InstructionForms.h"
 #include "speech/Usapi.h"
+#include "view/Print.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -436,6 +437,11 @@ void TFconsigne::ApplySettings()
     LoadControls();
     if (displayed_) LoadMemo(WrittenForm(settings_.instructionText));
     ApplyBounds();
+}
+
+int TFconsigne::PrintInstruction(platform::Canvas& canvas, int rightEdge, int top, int left) const
+{
+    return PrintInstructionBlock(canvas, rightEdge, top, left, WrittenForm(settings_.instructionText));
 }
 
 void TFconsigne::BoutSonClick() { speech_.speak(SpokenForm(settings_.instructionText)); }

@@ -5,6 +5,9 @@
 // window manager, which would keep presses on it for itself: it draws its own caption strip
 // and border, so that a press anywhere on it, caption included, ends the presentation.
 //
+// The print routine draws the instruction's block under the page's header through
+// PrintInstruction.
+//
 // Invariants:
 //  - the settings shown by the controls (font, speakOnOpen, spokenOnly, displayDelay) are
 //    those of the InstructionSettings given at construction: a change of a control writes
@@ -21,8 +24,9 @@
 //    the countdown at its first tick after the speech.
 #pragma once
 
-#include "store/InstructionSettings.h"
+#include "platform/Canvas.h"
 #include "platform/Timer.h"
+#include "store/InstructionSettings.h"
 
 #include <QDialog>
 
@@ -123,6 +127,10 @@ public:
     // The settings were replaced (a document or a situation was read): the controls and the
     // window take them.
     void ApplySettings();
+    // The instruction block of the printed page, its written form in the canvas's current
+    // font: "Consigne" and its rule at (left, top), the lines wrapped 20 pixels before
+    // rightEdge, a rule under them. Returns the y below the block.
+    int PrintInstruction(platform::Canvas& canvas, int rightEdge, int top, int left) const;
 
     bool Displayed() const { return displayed_; }
     int RemainingMs() const { return remainingMs_; }

@@ -1,17 +1,27 @@
-// The instruction window as the main window drives it: the toolbar button "Consigne" and its
-// enabling, the menu "consigne" (also while the instruction is presented and spoken), keys
-// that reach the main window during a presentation, the instruction window following the
-// main window, and a read document's settings.
+// The instruction window and printing as the main window drives them: the toolbar button
+// "Consigne" and its enabling, the menu "consigne" (also while the instruction is presented
+// and spoken), keys that reach the main window during a presentation, the instruction window
+// following the main window, a read document's settings, the printed page's header, and
+// "Imprimer" and "Aperçu avant impression" from the menu, printed to a real PDF file.
+#include "app/Printing.h"
 #include "app/uconsigne.h"
 #include "platform/RecordingVoice.h"
 
 #include "MainWindowFixture.h"
+#include "Modal.h"
+#include "PdfPages.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -288,6 +298,113 @@ TEST_F(InstructionCommands, AReadDocumentGivesTheInstructionWindowItsSettingsAnd
     EXPECT_FALSE(consigne().isVisible());
     EXPECT_TRUE(Spoken().empty()) << "opening a document shows and speaks nothing";
     EXPECT_TRUE(window->boutConsigne->isEnabled());
+}
+
+// --- Printing from the main window -----------------------------------------------------------
+
+TEST_F(InstructionCommands, ThePrintedHeaderIsTheDateThreeSpacesAndTheName)
+{
+    const QString date = window->labelDate->text();
+    ASSERT_TRUE(date.startsWith(QStringLiteral("Le ")));
+    const struct {
+        QString name;
+        QString header;
+        const char* checks;
+    } cases[] = {
+        {QStringLiteral("Zoé"), date + QStringLiteral("   Zoé"), "the pupil's name after three spaces"},
+        {QString(), date + QStringLiteral("   "), "an empty name keeps the three spaces"},
+        {QStringLiteral(" Léo  "), date + QStringLiteral("    Léo  "), "the name as it is typed"},
+    };
+    for (const auto& c : cases) {
+        window->EditNomEleve->setText(c.name);
+        EXPECT_EQ(window->PrintHeading(), c.header) << c.checks;
+    }
+}
+
+TEST_F(InstructionCommands, TheTwoPrintCommandsAreEnabledWithTheText)
+{
+    for (const bool text : {false, true, false}) {
+        view().SetText(text ? "Texte\r" : "");
+        window->RefreshControls();
+        EXPECT_EQ(window->Imprimer1->isEnabled(), text);
+        EXPECT_EQ(window->Aperuavantimpression1->isEnabled(), text);
+    }
+}
+
+TEST_F(InstructionCommands, ImprimerPrintsHeaderInstructionAndTextToAPdfFile)
+{
+    view().SetText("Le petit chat boit son lait.\rLa souris passe sans bruit.\r");
+    window->EditNomEleve->setText(QStringLiteral("Zoé"));
+    program.instruction.instructionText = "Entoure les mots|mo qui riment.\r\nRecopie-les.";
+    window->RefreshControls();
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setOutputFileName(pdf);
+    const bool noPrinter = QPrinterInfo::availablePrinterNames().isEmpty();
+    WhileModal([&] { window->Imprimer1->trigger(); },
+               [&](QDialog& dialog) {
+                   EXPECT_NE(qobject_cast<QPrintDialog*>(&dialog), nullptr);
+                   EXPECT_EQ(dialog.windowTitle().toStdString(), "Imprimer");
+                   if (!noPrinter) {
+                       auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                       ASSERT_NE(printers, nullptr);
+                       printers->setCurrentIndex(printers->count() - 1);
+                   }
+                   if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) file->setText(pdf);
+                   dialog.accept();
+               });
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(view().printing);
+
+    const QString text = pdfpages::Text(pdf);
+    const QStringList inOrder = {window->labelDate->text(),
+                                 QStringLiteral("Zoé"),
+                                 QStringLiteral("Consigne"),
+                                 QStringLiteral("Entoure les mots qui riment."),
+                                 QStringLiteral("Recopie-les."),
+                                 QStringLiteral("Le petit chat boit son lait."),
+                                 QStringLiteral("La souris passe sans bruit.")};
+    qsizetype at = 0;
+    for (const QString& part : inOrder) {
+        const qsizetype found = text.indexOf(part, at);
+        EXPECT_GE(found, at) << part.toStdString() << " in\n" << text.toStdString();
+        if (found >= 0) at = found + part.size();
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral("mo qui"))) << "the written form is printed";
+    EXPECT_EQ(pdfpages::PageCount(pdf), 1);
+
+    // The rendered page: ink in its upper part, on white.
+    const QImage page = pdfpages::Page(pdf, 100, 1, QString::fromLocal8Bit(qgetenv("QOR_PRINT_PAGE_PNG")));
+    ASSERT_FALSE(page.isNull());
+    int inkRows = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (qGray(page.pixel(x, y)) < 100) {
+                ++inkRows;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(inkRows, 60);
+    EXPECT_EQ(qGray(page.pixel(page.width() / 2, page.height() - 5)), 255) << "the rest of the page is blank";
+    ProgramPrinter().setOutputFileName(QString());
+}
+
+TEST_F(InstructionCommands, ThePreviewShowsThePageWithTheInstructionWindowsBlock)
+{
+    view().SetText("Le chat dort.\r");
+    program.instruction.instructionText = "Lis.";
+    window->RefreshControls();
+    WhileModal([&] { window->Aperuavantimpression1->trigger(); },
+               [&](QDialog& dialog) {
+                   auto* preview = qobject_cast<TPrintPreview*>(&dialog);
+                   ASSERT_NE(preview, nullptr);
+                   EXPECT_EQ(preview->windowTitle().toStdString(), "Aperçu avant impression");
+                   EXPECT_EQ(preview->LabelLignes->text().toStdString(), "Tout le texte tient sur la page.");
+                   EXPECT_EQ(preview->parentWidget(), window.get());
+                   QTest::mouseClick(preview->BoutFermer, Qt::LeftButton);
+               });
+    EXPECT_FALSE(view().printing);
 }
 
 }  // namespace

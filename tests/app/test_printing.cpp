@@ -1,6 +1,7 @@
 // Printing on the desktop, checked on real output: the page printed to a PDF file offscreen
 // and read back with poppler (pdftotext for the words and where they stand, pdftoppm for the
 // picture); the print dialog on a machine without printers; the failures; the preview.
+#include "Modal.h"
 #include "PdfPages.h"
 #include "ProgramSet.h"
 #include "ScriptedDialogs.h"
@@ -43,33 +44,6 @@ platform::Font Arial(int height)
     f.height = height;
     f.color = platform::clBlack;
     return f;
-}
-
-// Runs open(), which shows a modal dialog, and hands the dialog to inspect() once it is on the
-// screen; a dialog still open afterwards is rejected, and one left open is closed after ten
-// seconds, so that a failing test cannot hang.
-void WhileModal(const std::function<void()>& open, const std::function<void(QDialog&)>& inspect)
-{
-    bool inspected = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll.stop();
-        inspected = true;
-        inspect(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-    });
-    poll.start();
-    guard.start(10000);
-    open();
-    EXPECT_TRUE(inspected) << "no modal dialog appeared";
 }
 
 const std::string kText =
