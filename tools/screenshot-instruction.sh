@@ -4,11 +4,12 @@
 # started when one is installed, so that the edited window shows the desktop's frame beside
 # the presented window's own caption.
 #   tools/screenshot-instruction.sh [out folder] [build folder]
+# SHOT_DISPLAY chooses the X display number (96 by default).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-.}")
 build=${2:-$here/build-test}
-display=:96
+display=:${SHOT_DISPLAY:-96}
 
 mkdir -p "$out"
 cmake --build "$build" --target app_tests >/dev/null
