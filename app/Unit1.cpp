@@ -6,11 +6,11 @@
 #include "app/Unit1.h"
 
 #include "app/Program.h"
+#include "app/uconsigne.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Shell.h"
 #include "speech/DlgSpeng.h"
-#include "store/InstructionSettings.h"
 #include "store/ReadingSettingsBlocks.h"
 #include "store/uhst.h"
 #include "view/EditorWidget.h"
@@ -99,6 +99,8 @@ TFqor::TFqor(Program& program, QWidget* parent)
 TFqor::~TFqor()
 {
     qApp->removeEventFilter(this);
+    // The instruction window stands over this window and goes before it.
+    if (program_.instructionWindow && program_.instructionWindow->parentWidget() == this) program_.instructionWindow.reset();
     if (program_.view == &Editor()) program_.view = nullptr;
     if (program_.mainWindow == this) program_.mainWindow = nullptr;
 }
@@ -162,12 +164,46 @@ void TFqor::FormActivate()
 
 void TFqor::FormResize()
 {
-    // The instruction window follows the main window's place and width.
-    if (program_.closing) return;
-    InstructionBounds& bounds = program_.instruction.instructionBounds;
-    bounds.left = frameGeometry().left();
-    bounds.top = frameGeometry().top();
-    bounds.width = width();
+    // The instruction window follows the main window's place and width, from when it exists
+    // (start-up gives this window its size before) until this window closes.
+    if (program_.closing || !program_.instructionWindow) return;
+    program_.instructionWindow->FollowMainWindow(frameGeometry().left(), frameGeometry().top(), width());
+}
+
+void TFqor::InstructionWindowCreated(TFconsigne& window)
+{
+    connect(&window, &TFconsigne::presentationEnded, this, &TFqor::InstructionPresentationEnded);
+}
+
+void TFqor::InstructionPresentationEnded()
+{
+    // Without a window manager to give the focus back, the keys would go nowhere.
+    if (!program_.closing && isVisible()) activateWindow();
+}
+
+bool TFqor::KeyForInstruction(QEvent* event)
+{
+    TFconsigne* instruction = program_.instructionWindow.get();
+    if (!instruction || !instruction->Displayed()) return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // No menu shortcut either: the key goes on as a key press.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+        // The space bar speaks it again, any other key ends it.
+        QApplication::sendEvent(instruction, event);
+        return true;
+    case QEvent::KeyRelease:
+        return true;
+    case QEvent::InputMethod:
+        if (static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) return false;
+        platform::Guarded([instruction] { instruction->HideInstruction(); });
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TFqor::IsMenuShortcut(const QKeyEvent* event) const
@@ -216,6 +252,8 @@ bool TFqor::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EditNomEleveExit();
     }
+
+    if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this && KeyForInstruction(event)) return true;
 
     if (watched == BoutBalayage && event->type() == QEvent::KeyPress &&
         BoutBalayageKeyDown(static_cast<QKeyEvent*>(event))) {

@@ -30,6 +30,7 @@ class QToolButton;
 class QWidget;
 class EditorWidget;
 class TEditeur;
+class TFconsigne;
 struct Program;
 
 class TFqor : public QMainWindow {
@@ -59,6 +60,12 @@ public:
     void ShowReadingState();
     // Asks for the pause units of the cut at the caret, below the cut button.
     void EditCutPause();
+
+    // --- Instruction window ---
+    // Start-up made the instruction window: the window hears when a presentation ends.
+    void InstructionWindowCreated(TFconsigne& window);
+    // The printed page's header: the date label's text, three spaces and the pupil's name.
+    QString PrintHeading() const;
 
     // --- File commands ---
     // The document's files: its name, the unsaved-work prompt, open, import and save.
@@ -103,6 +110,7 @@ public:
     QAction* Enregistrersous1 = nullptr;
     QAction* Importerfichiertxt1 = nullptr;
     QAction* Imprimer1 = nullptr;
+    QAction* Aperuavantimpression1 = nullptr;
     QAction* Quitter1 = nullptr;
     QAction* Dfaire1 = nullptr;
     QAction* Refaire1 = nullptr;
@@ -183,6 +191,13 @@ private:
     void EditNomEleveEnter();
     void EditNomEleveExit();
     void combohstEnter();
+    // While the instruction is presented the keys that reach this window are the
+    // instruction's, as if it had them: true when the event was taken for it.
+    bool KeyForInstruction(QEvent* event);
+    // A presentation ended: the keys come back to this window.
+    void InstructionPresentationEnded();
+    // A document was read: the instruction window takes the instruction's settings it held.
+    void InstructionRead();
 
     // Command handlers
     void Coller1Click();
@@ -212,6 +227,10 @@ private:
     void Enregistrersous1Click();
     void Viderletexte1Click();
     void guidesvisibles1Click();
+    void consigne1Click();
+    void boutConsigneClick();
+    void Imprimer1Click();
+    void Aperuavantimpression1Click();
     void N3Click();
     void BoutZoomplusClick();
     void BoutZoomMoinsClick();

@@ -349,7 +349,7 @@ void QtCanvas::TextOut(int x, int y, std::string_view s)
     const Metrics& m = CurrentMetrics();
     const int w = TextWidth(s);
     const Rect cell{x, y, x + w, y + m.cellHeight};
-    if (brush.style == BrushStyle::Solid) painter_.fillRect(QRect(x, y, w, m.cellHeight), ToQColor(brush.color));
+    if (brush.style == BrushStyle::Solid) Fill(QRect(x, y, w, m.cellHeight), ToQColor(brush.color));
     if (m.raw.isValid()) {
         const QColor color = ToQColor(font_.color);
         const int baseline = y + m.ascent;
@@ -385,30 +385,13 @@ void QtCanvas::TextOut(int x, int y, std::string_view s)
             }
             painter_.restore();
         } else {
-            QList<quint32> glyphs;
-            QList<QPointF> positions;
-            glyphs.reserve(static_cast<qsizetype>(s.size()));
-            positions.reserve(static_cast<qsizetype>(s.size()));
-            int gx = x;
-            for (unsigned char b : s) {
-                if (m.advance[b] > 0 && b != 32 && b != 160) {
-                    glyphs.push_back(m.glyph[b]);
-                    positions.push_back(QPointF(gx, baseline));
-                }
-                gx += m.advance[b];
-            }
-            QGlyphRun run;
-            run.setRawFont(m.raw);
-            run.setGlyphIndexes(glyphs);
-            run.setPositions(positions);
-            painter_.setPen(color);
-            painter_.drawGlyphRun(QPointF(0, 0), run);
+            Glyphs(m, QPoint(x, baseline), s, color);
         }
         const QFontMetrics fm(m.font);
         if (font_.Underline() || font_.StrikeOut()) {
             const int lw = std::max(1, fm.lineWidth());
-            if (font_.Underline()) painter_.fillRect(QRect(x, y + m.ascent + fm.underlinePos(), w, lw), ToQColor(font_.color));
-            if (font_.StrikeOut()) painter_.fillRect(QRect(x, y + m.ascent - fm.strikeOutPos(), w, lw), ToQColor(font_.color));
+            if (font_.Underline()) Fill(QRect(x, y + m.ascent + fm.underlinePos(), w, lw), color);
+            if (font_.StrikeOut()) Fill(QRect(x, y + m.ascent - fm.strikeOutPos(), w, lw), color);
         }
     }
     Touch(cell);
@@ -417,7 +400,7 @@ void QtCanvas::TextOut(int x, int y, std::string_view s)
 void QtCanvas::FillRect(const Rect& r)
 {
     if (r.IsEmpty()) return;
-    if (brush.style == BrushStyle::Solid) painter_.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(brush.color));
+    if (brush.style == BrushStyle::Solid) Fill(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(brush.color));
     Touch(r);
 }
 
@@ -428,10 +411,10 @@ void QtCanvas::Rectangle(const Rect& r)
     if (pen.style == PenStyle::Solid && pen.width > 0) {
         const QColor c = ToQColor(pen.color);
         const int w = std::min({pen.width, r.Width(), r.Height()});
-        painter_.fillRect(QRect(r.left, r.top, r.Width(), w), c);
-        painter_.fillRect(QRect(r.left, r.bottom - w, r.Width(), w), c);
-        painter_.fillRect(QRect(r.left, r.top, w, r.Height()), c);
-        painter_.fillRect(QRect(r.right - w, r.top, w, r.Height()), c);
+        Fill(QRect(r.left, r.top, r.Width(), w), c);
+        Fill(QRect(r.left, r.bottom - w, r.Width(), w), c);
+        Fill(QRect(r.left, r.top, w, r.Height()), c);
+        Fill(QRect(r.right - w, r.top, w, r.Height()), c);
     }
     Touch(r);
 }
@@ -439,11 +422,7 @@ void QtCanvas::Rectangle(const Rect& r)
 void QtCanvas::LineTo(int x, int y)
 {
     if (pen.style == PenStyle::Solid && pen.width > 0) {
-        QPen p(ToQColor(pen.color));
-        p.setWidth(pen.width);
-        p.setCapStyle(Qt::FlatCap);
-        painter_.setPen(p);
-        painter_.drawLine(penPos_.x, penPos_.y, x, y);
+        Line(QLine(penPos_.x, penPos_.y, x, y), pen.width, ToQColor(pen.color));
         const int half = pen.width;
         Touch({std::min(penPos_.x, x) - half, std::min(penPos_.y, y) - half, std::max(penPos_.x, x) + half + 1,
                std::max(penPos_.y, y) + half + 1});
@@ -456,15 +435,110 @@ void QtCanvas::CopyRect(const Rect& dest, const Bitmap& bitmap, const Rect&)
     if (dest.IsEmpty()) return;
     const QRect q(dest.left, dest.top, dest.Width(), dest.Height());
     const QColor c = ToQColor(bitmap.fill);
-    if (copyMode == CopyMode::Xor) {
+    if (copyMode == CopyMode::Xor && raster_) {
         painter_.save();
         painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         painter_.fillRect(q, c);
         painter_.restore();
+    } else if (copyMode == CopyMode::Xor) {
+        // The view inverts with a white image only, which XOR turns into the complement.
+        Invert(q);
     } else {
-        painter_.fillRect(q, c);
+        Fill(q, c);
     }
     Touch(dest);
+}
+
+void QtCanvas::Fill(const QRect& r, const QColor& color)
+{
+    Drawing d;
+    d.box = r;
+    d.color = color;
+    Draw(d, false);
+    Keep(std::move(d));
+}
+
+void QtCanvas::Glyphs(const Metrics& m, QPoint origin, std::string_view s, const QColor& color)
+{
+    int w = 0;
+    for (unsigned char b : s) w += m.advance[b];
+    // Ink may reach beyond the cell: italics, accents, descenders.
+    const int reach = m.cellHeight;
+    Drawing d;
+    d.kind = Drawing::Kind::Glyphs;
+    d.box = QRect(origin.x() - reach, origin.y() - m.ascent - reach, w + 2 * reach, 3 * reach);
+    d.color = color;
+    d.metrics = &m;
+    d.origin = origin;
+    d.text = std::string(s);
+    Draw(d, false);
+    Keep(std::move(d));
+}
+
+void QtCanvas::Line(const QLine& line, int width, const QColor& color)
+{
+    Drawing d;
+    d.kind = Drawing::Kind::Line;
+    d.box = QRect(line.p1(), line.p2()).normalized().adjusted(-width, -width, width + 1, width + 1);
+    d.color = color;
+    d.line = line;
+    d.width = width;
+    Draw(d, false);
+    Keep(std::move(d));
+}
+
+void QtCanvas::Keep(Drawing d)
+{
+    if (!raster_) drawings_.push_back(std::move(d));
+}
+
+void QtCanvas::Draw(const Drawing& d, bool complement)
+{
+    const QColor color = complement ? QColor(255 - d.color.red(), 255 - d.color.green(), 255 - d.color.blue()) : d.color;
+    switch (d.kind) {
+    case Drawing::Kind::Fill: painter_.fillRect(d.box, color); break;
+    case Drawing::Kind::Line: {
+        QPen p(color);
+        p.setWidth(d.width);
+        p.setCapStyle(Qt::FlatCap);
+        painter_.setPen(p);
+        painter_.drawLine(d.line);
+        break;
+    }
+    case Drawing::Kind::Glyphs: {
+        const Metrics& m = *d.metrics;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(static_cast<qsizetype>(d.text.size()));
+        positions.reserve(static_cast<qsizetype>(d.text.size()));
+        int gx = d.origin.x();
+        for (unsigned char b : d.text) {
+            if (m.advance[b] > 0 && b != 32 && b != 160) {
+                glyphs.push_back(m.glyph[b]);
+                positions.push_back(QPointF(gx, d.origin.y()));
+            }
+            gx += m.advance[b];
+        }
+        QGlyphRun run;
+        run.setRawFont(m.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter_.setPen(color);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+        break;
+    }
+    }
+}
+
+void QtCanvas::Invert(const QRect& r)
+{
+    painter_.save();
+    painter_.setClipRect(r, Qt::IntersectClip);
+    painter_.fillRect(r, Qt::black);
+    for (const Drawing& d : drawings_) {
+        if (d.box.intersects(r)) Draw(d, true);
+    }
+    painter_.restore();
 }
 
 }  // namespace platform
