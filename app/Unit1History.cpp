@@ -58,7 +58,11 @@ void TFqor::SaveSituation()
 void TFqor::RestoreSituation(const std::string& name)
 {
     bool keepStopPoints = ChBPointsArret->isChecked();
-    if (situations.RestoreSituation(name, keepStopPoints)) ChBPointsArret->setChecked(keepStopPoints);
+    if (situations.RestoreSituation(name, keepStopPoints)) {
+        ChBPointsArret->setChecked(keepStopPoints);
+        // The situation brought its own instruction, which the instruction window shows.
+        InstructionRead();
+    }
 }
 
 void TFqor::EditNomEleveExit()

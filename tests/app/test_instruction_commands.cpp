@@ -300,6 +300,33 @@ TEST_F(InstructionCommands, AReadDocumentGivesTheInstructionWindowItsSettingsAnd
     EXPECT_TRUE(window->boutConsigne->isEnabled());
 }
 
+TEST_F(InstructionCommands, ARestoredSituationGivesTheInstructionWindowItsSettings)
+{
+    program.historyFolder = dir.path().toStdString() + "/";
+    view().SetText("Texte\r");
+    InstructionSettings& settings = program.instruction;
+    settings.instructionText = "Lis|li.";
+    settings.spokenOnly = true;
+    settings.displayDelay = 12;
+    window->EditNomEleve->setText(QStringLiteral("Zo\u00e9"));
+    window->SaveSituation();
+    settings = InstructionSettings{};
+    consigne().ApplySettings();
+    ASSERT_FALSE(consigne().RBConsigneorale->isChecked());
+    ASSERT_FALSE(window->boutConsigne->isEnabled());
+
+    window->FillHistoryList();
+    ASSERT_EQ(window->combohst->count(), 1);
+    view().document().SetModified(false);  // nothing to ask before the restore
+    window->RefreshControls();
+    window->BoutRestaureSit->click();
+    EXPECT_EQ(program.instruction.instructionText, "Lis|li.");
+    EXPECT_TRUE(consigne().RBConsigneorale->isChecked()) << "the restored instruction is spoken only";
+    EXPECT_EQ(consigne().SEtempo->value(), 12);
+    EXPECT_FALSE(consigne().isVisible());
+    EXPECT_TRUE(window->boutConsigne->isEnabled());
+}
+
 // --- Printing from the main window -----------------------------------------------------------
 
 TEST_F(InstructionCommands, ThePrintedHeaderIsTheDateThreeSpacesAndTheName)
