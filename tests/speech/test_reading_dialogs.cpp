@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,19 @@ std::vector<Unwritable> UnwritablePaths(const QTemporaryDir& dir)
     };
 }
 
-// The dialog's centre is its owner's, wherever the owner is.
+// The dialog's centre is its owner's, wherever the owner is; within the width of a window
+// frame, which the window system may add only once the dialog shows.
 void ExpectCentredOn(const QWidget& dialog, const QWidget& owner)
 {
     const QPoint d = dialog.frameGeometry().center() - owner.frameGeometry().center();
-    EXPECT_LE(std::abs(d.x()), 1) << d.x();
-    EXPECT_LE(std::abs(d.y()), 1) << d.y();
+    const QMargins frame(dialog.geometry().left() - dialog.frameGeometry().left(),
+                         dialog.geometry().top() - dialog.frameGeometry().top(), 0, 0);
+    EXPECT_LE(std::abs(d.x()), frame.left() + 1) << d.x();
+    EXPECT_LE(std::abs(d.y()), frame.top() + 1) << d.y();
 }
+
+// Clicks a check box on its indicator: the middle of a wide box may lie past its caption.
+void ClickBox(QAbstractButton* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
 
 // --- Punctuation pauses ---------------------------------------------------------------------
 
@@ -312,6 +319,428 @@ TEST_F(PunctuationPausesDialogTest, ASaveThatFailsReportsTheFileErrorAndChangesN
         failing.BitBtn2->click();
         EXPECT_EQ(pauses, before);
     }
+}
+
+// --- Work-mode options ----------------------------------------------------------------------
+
+// The enabled states that UpdateOptionControls decides, in its order.
+struct Enabled {
+    bool rewrite, tempoBar, tempoLabel, speechButton, scanColour, suspendColour, lastWord, occultation;
+    friend bool operator==(const Enabled&, const Enabled&) = default;
+    friend void PrintTo(const Enabled& e, std::ostream* os)
+    {
+        *os << "rewrite " << e.rewrite << ", tempo bar " << e.tempoBar << ", its label " << e.tempoLabel
+            << ", speech button " << e.speechButton << ", scan colour " << e.scanColour << ", suspend colour "
+            << e.suspendColour << ", last word " << e.lastWord << ", occultation " << e.occultation;
+    }
+};
+
+class WorkOptionsDialogTest : public ::testing::Test {
+protected:
+    Enabled EnabledStates() const
+    {
+        return {dialog.Chbreecriture->isEnabled(),   dialog.SBTemporisation->isEnabled(), dialog.Label2->isEnabled(),
+                dialog.BoutSynthese->isEnabled(),    dialog.boutcoulbalayage->isEnabled(),
+                dialog.boutCoulSuspension->isEnabled(), dialog.Chbsurldrnmot->isEnabled(), dialog.TBoccultation->isEnabled()};
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    WorkOptions options;
+    std::string defaultsPath = dir.path().toStdString() + "/optionsqor.opt";
+    int speechDialogShown = 0;
+    Tdlgoptions dialog{options, defaultsPath, [this] { ++speechDialogShown; }};
+};
+
+TEST_F(WorkOptionsDialogTest, WithoutAnOptionsFileTheDialogOpensOnTheDefaults)
+{
+    QWidget owner;
+    owner.setGeometry(60, 40, 900, 640);
+    owner.show();
+    Tdlgoptions owned(options, defaultsPath, nullptr, &owner);
+    owned.show();
+    ExpectCentredOn(owned, owner);
+    EXPECT_EQ(Utf8(owned.windowTitle()), "Options du Mode travail");
+    EXPECT_EQ(owned.size(), QSize(636, 347));
+
+    EXPECT_TRUE(owned.RBBalayage->isChecked());
+    EXPECT_FALSE(owned.RBBrivalte->isChecked());
+    EXPECT_TRUE(owned.CHBVocalisation->isChecked());
+    EXPECT_EQ(owned.SBTemporisation->value(), 20);
+    EXPECT_EQ(owned.SpEdPause->value(), 1);
+    EXPECT_EQ(owned.RectCoulBalayage->BrushColor(), platform::MakeColor(0, 255, 255));
+    EXPECT_EQ(owned.RectCoulSuspension->BrushColor(), platform::MakeColor(255, 255, 0));
+    EXPECT_FALSE(owned.Chbreecriture->isChecked());
+    EXPECT_FALSE(owned.Chbsurldrnmot->isChecked());
+    EXPECT_FALSE(owned.ChBEnreg->isChecked());
+    EXPECT_FALSE(owned.SBTemporisation->isEnabled());
+    EXPECT_FALSE(owned.Label2->isEnabled());
+    EXPECT_TRUE(owned.BoutSynthese->isEnabled());
+    EXPECT_TRUE(owned.boutcoulbalayage->isEnabled());
+    EXPECT_TRUE(owned.boutCoulSuspension->isEnabled());
+
+    // The reading mode and the occultation are not offered.
+    for (const QWidget* hidden : std::initializer_list<const QWidget*>{owned.RBBalayage, owned.RBBrivalte, owned.Label1,
+                                                                      owned.TBoccultation}) {
+        EXPECT_FALSE(hidden->isVisible()) << Utf8(hidden->objectName());
+    }
+
+    struct Control {
+        const QWidget* widget;
+        const char* name;
+        QString caption;
+    };
+    const Control controls[] = {
+        {owned.RBBalayage, "RBBalayage", owned.RBBalayage->text()},
+        {owned.RBBrivalte, "RBBrivalte", owned.RBBrivalte->text()},
+        {owned.CHBVocalisation, "CHBVocalisation", owned.CHBVocalisation->text()},
+        {owned.Label2, "Label2", owned.Label2->text()},
+        {owned.Label3, "Label3", owned.Label3->text()},
+        {owned.boutcoulbalayage, "boutcoulbalayage", owned.boutcoulbalayage->text()},
+        {owned.boutCoulSuspension, "boutCoulSuspension", owned.boutCoulSuspension->text()},
+        {owned.Chbreecriture, "Chbreecriture", owned.Chbreecriture->text()},
+        {owned.Chbsurldrnmot, "Chbsurldrnmot", owned.Chbsurldrnmot->text()},
+        {owned.Label1, "Label1", owned.Label1->text()},
+        {owned.BoutSynthese, "BoutSynthese", owned.BoutSynthese->text()},
+        {owned.ChBEnreg, "ChBEnreg", owned.ChBEnreg->text()},
+        {owned.BoutOk, "BoutOk", owned.BoutOk->text()},
+        {owned.BitBtn2, "BitBtn2", owned.BitBtn2->text()},
+    };
+    const char* const captions[] = {"Balayage", "Brivalte ", "Vocalisation",
+                                    "Temporisation du balayage (si non vocalisation) :", "Unité de pause de vocalisation",
+                                    "couleur balayage :", "couleur suspension balayage :", "réécriture du texte",
+                                    "Surlignage du dernier mot lu", "occultation :", "Options synthèse vocale",
+                                    "Enregistrer comme options par défaut", "OK", "Annuler"};
+    for (std::size_t i = 0; i < std::size(controls); ++i) {
+        const Control& c = controls[i];
+        EXPECT_EQ(Utf8(c.widget->objectName()), c.name);
+        EXPECT_EQ(Utf8(c.caption), captions[i]) << c.name;
+        // Inside the dialog, wide enough for its caption.
+        EXPECT_TRUE(QRect(QPoint(0, 0), owned.size()).contains(c.widget->geometry())) << c.name;
+        EXPECT_GE(c.widget->width(), c.widget->sizeHint().width()) << c.name << ": caption cut";
+    }
+    EXPECT_EQ(Utf8(owned.SBTemporisation->objectName()), "SBTemporisation");
+    EXPECT_EQ(owned.SBTemporisation->minimum(), 0);
+    EXPECT_EQ(owned.SBTemporisation->maximum(), 40);
+    EXPECT_EQ(owned.SBTemporisation->pageStep(), 2);
+    EXPECT_EQ(Utf8(owned.SpEdPause->objectName()), "SpEdPause");
+    EXPECT_EQ(owned.SpEdPause->minimum(), 1);
+    EXPECT_EQ(owned.SpEdPause->maximum(), 10);
+    EXPECT_EQ(owned.TBoccultation->minimum(), 0);
+    EXPECT_EQ(owned.TBoccultation->maximum(), 20);
+    EXPECT_TRUE(owned.BoutOk->isDefault());
+}
+
+TEST_F(WorkOptionsDialogTest, ActivationEnablesTheControlsFromTheModeAndTheBoxes)
+{
+    constexpr bool T = true, F = false;
+    struct Case {
+        std::uint8_t readingMode;
+        bool vocalisation, rewrite, lastWord;
+        Enabled enabled;  // rewrite, tempo bar, its label, speech button, scan colour, suspend colour, last word, occultation
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, T, F, F, {T, F, F, T, T, T, F, F}, "the defaults: scanning with speech"},
+        {0, F, F, F, {T, T, T, F, T, T, F, F}, "no speech: the time bar instead of the speech options"},
+        {0, T, T, F, {T, F, F, T, F, F, T, F}, "rewriting without the last word: no colour to choose"},
+        {0, T, T, T, {T, F, F, T, T, T, T, F}, "rewriting with the last word: both colours again"},
+        {0, T, F, T, {T, F, F, T, T, T, F, F}, "the last word kept checked while rewriting is off"},
+        {0, F, T, T, {T, T, T, F, T, T, T, F}, "no speech while rewriting with the last word"},
+        {1, T, F, F, {F, F, F, T, T, F, F, T}, "pointer reading: its colour, no stop points, the occultation"},
+        {1, F, F, F, {F, F, T, F, T, F, F, T}, "pointer reading without speech has no time bar, its label is on"},
+        {1, T, T, F, {F, F, F, T, T, F, T, T}, "pointer reading keeps the colour even when rewriting is checked"},
+        {2, T, T, F, {T, F, F, T, F, F, T, F}, "a reading mode other than 1 is scanning"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options.readingMode = c.readingMode;
+        options.vocalisation = c.vocalisation;
+        options.rewriteText = c.rewrite;
+        options.highlightLastWord = c.lastWord;
+        dialog.show();
+        EXPECT_EQ(dialog.RBBrivalte->isChecked(), c.readingMode == 1);
+        EXPECT_EQ(dialog.RBBalayage->isChecked(), c.readingMode != 1);
+        EXPECT_EQ(dialog.CHBVocalisation->isChecked(), c.vocalisation);
+        EXPECT_EQ(dialog.Chbreecriture->isChecked(), c.rewrite);
+        EXPECT_EQ(dialog.Chbsurldrnmot->isChecked(), c.lastWord);
+        EXPECT_EQ(EnabledStates(), c.enabled);
+        dialog.hide();
+    }
+}
+
+TEST_F(WorkOptionsDialogTest, ClicksOnTheBoxesChangeWhatIsEnabled)
+{
+    constexpr bool T = true, F = false;
+    struct Step {
+        QAbstractButton* box;
+        Enabled after;
+        const char* what;
+    };
+    auto run = [&](const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            ClickBox(s.box);
+            EXPECT_EQ(EnabledStates(), s.after);
+        }
+    };
+    dialog.show();
+    run({
+        {dialog.CHBVocalisation, {T, T, T, F, T, T, F, F},
+         "unchecking Vocalisation: time bar and label on, speech options off"},
+        {dialog.Chbreecriture, {T, T, T, F, F, F, T, F},
+         "checking rewriting: last word on, both colours off"},
+        {dialog.Chbsurldrnmot, {T, T, T, F, T, T, T, F},
+         "checking the last word: both colours back"},
+        {dialog.CHBVocalisation, {T, F, F, T, T, T, T, F},
+         "checking Vocalisation again"},
+        {dialog.Chbreecriture, {T, F, F, T, T, T, F, F},
+         "unchecking rewriting: the last word off, though still checked"},
+    });
+    EXPECT_TRUE(dialog.Chbsurldrnmot->isChecked());
+
+    // In pointer reading the Vocalisation box decides the time bar alone, as its click says;
+    // the next recomputation takes the mode into account again.
+    options = WorkOptions{};
+    options.readingMode = 1;
+    dialog.hide();
+    dialog.show();
+    run({{dialog.CHBVocalisation, {F, T, T, F, T, F, F, T},
+          "unchecking Vocalisation in pointer reading"},
+         {dialog.Chbreecriture, {F, T, T, F, T, F, F, T},
+          "a click on a disabled box changes nothing"}});
+    dialog.UpdateOptionControls();
+    EXPECT_EQ(EnabledStates(), (Enabled{F, F, T, F, T, F, F, T}));
+}
+
+TEST_F(WorkOptionsDialogTest, TheColourButtonsAskTheColourDialogOnTheShapesColour)
+{
+    struct Case {
+        QPushButton* Tdlgoptions::*button;
+        ColorShape* Tdlgoptions::*shape;
+        bool confirm;
+        platform::Color before, chosen, after;
+        const char* what;
+    };
+    const platform::Color purple = platform::MakeColor(128, 0, 128);
+    const Case cases[] = {
+        {&Tdlgoptions::boutcoulbalayage, &Tdlgoptions::RectCoulBalayage, true, 0x00FFFF00, purple, purple,
+         "scan colour confirmed"},
+        {&Tdlgoptions::boutcoulbalayage, &Tdlgoptions::RectCoulBalayage, false, 0x00FFFF00, purple, 0x00FFFF00,
+         "scan colour cancelled"},
+        {&Tdlgoptions::boutCoulSuspension, &Tdlgoptions::RectCoulSuspension, true, 0x0000FFFF, platform::clRed,
+         platform::clRed, "suspension colour confirmed"},
+        {&Tdlgoptions::boutCoulSuspension, &Tdlgoptions::RectCoulSuspension, false, 0x0000FFFF, platform::clRed,
+         0x0000FFFF, "suspension colour cancelled"},
+        {&Tdlgoptions::boutcoulbalayage, &Tdlgoptions::RectCoulBalayage, false, platform::clHighlight, purple,
+         platform::clHighlight, "a system colour stays a system colour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options = WorkOptions{};
+        options.scanColor = c.shape == &Tdlgoptions::RectCoulBalayage ? c.before : options.scanColor;
+        options.suspendColor = c.shape == &Tdlgoptions::RectCoulSuspension ? c.before : options.suspendColor;
+        const WorkOptions before = options;
+        dialogs.colorPresets.clear();
+        if (c.confirm) dialogs.colors.push_back(c.chosen);
+        dialog.show();
+        (dialog.*c.button)->click();
+        ASSERT_EQ(dialogs.colorPresets.size(), 1u);
+        EXPECT_EQ(dialogs.colorPresets[0], c.before) << "the dialog opens on the shape's colour";
+        EXPECT_EQ((dialog.*c.shape)->BrushColor(), c.after);
+        EXPECT_EQ(options, before) << "only OK takes the colour";
+        dialog.BoutOk->click();
+        EXPECT_EQ(c.shape == &Tdlgoptions::RectCoulBalayage ? options.scanColor : options.suspendColor, c.after);
+        EXPECT_EQ(c.shape == &Tdlgoptions::RectCoulBalayage ? options.suspendColor : options.scanColor,
+                  c.shape == &Tdlgoptions::RectCoulBalayage ? before.suspendColor : before.scanColor)
+            << "the other colour is left";
+    }
+
+    // A colour chosen and then cancelled with the dialog is forgotten at the next activation.
+    options = WorkOptions{};
+    dialogs.colors.push_back(purple);
+    dialog.show();
+    dialog.boutcoulbalayage->click();
+    dialog.BitBtn2->click();
+    EXPECT_EQ(options.scanColor, WorkOptions{}.scanColor);
+    dialog.show();
+    EXPECT_EQ(dialog.RectCoulBalayage->BrushColor(), WorkOptions{}.scanColor);
+}
+
+TEST_F(WorkOptionsDialogTest, TheTimeBarShowsTheTempoAndAStoredValueOutsideItIsKeptUntilTheBarMoves)
+{
+    using A = QAbstractSlider::SliderAction;
+    struct Case {
+        std::int32_t stored;
+        int shown;
+        std::vector<A> moves;
+        std::int32_t afterOk;
+        const char* what;
+    };
+    const Case cases[] = {
+        {20, 20, {}, 20, "the default in the middle"},
+        {0, 0, {}, 0, "the bottom of the range"},
+        {40, 40, {}, 40, "the top of the range"},
+        {400, 40, {}, 400, "far above, not moved: kept"},
+        {41, 40, {}, 41, "just above, not moved: kept"},
+        {-5, 0, {}, -5, "below, not moved: kept"},
+        {400, 40, {A::SliderSingleStepSub}, 39, "far above, moved down one step"},
+        {400, 40, {A::SliderSingleStepSub, A::SliderSingleStepAdd}, 40, "moved away and back: the bar's value"},
+        {-5, 0, {A::SliderPageStepAdd}, 2, "below, moved up one page"},
+        {7, 7, {A::SliderSingleStepAdd}, 8, "inside, moved up one step"},
+        {400, 40, {A::SliderSingleStepAdd}, 400, "a push past the end does not move the bar: kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options = WorkOptions{};
+        options.vocalisation = false;
+        options.scanTempo = c.stored;
+        dialog.show();
+        EXPECT_EQ(dialog.SBTemporisation->value(), c.shown);
+        ASSERT_TRUE(dialog.SBTemporisation->isEnabled());
+        for (A a : c.moves) dialog.SBTemporisation->triggerAction(a);
+        dialog.BoutOk->click();
+        EXPECT_EQ(options.scanTempo, c.afterOk);
+    }
+
+    // A bar moved in a cancelled activation does not count as moved in the next one.
+    options.scanTempo = 400;
+    dialog.show();
+    dialog.SBTemporisation->triggerAction(A::SliderSingleStepSub);
+    dialog.BitBtn2->click();
+    EXPECT_EQ(options.scanTempo, 400);
+    dialog.show();
+    dialog.BoutOk->click();
+    EXPECT_EQ(options.scanTempo, 400);
+}
+
+TEST_F(WorkOptionsDialogTest, OkTakesTheControlsAndKeepsWhatTheDialogDoesNotOffer)
+{
+    struct Case {
+        std::uint8_t readingMode;
+        std::int32_t occultation;
+        std::int32_t pauseUnit;
+        std::uint8_t modeAfter;
+        std::int32_t unitAfter;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, 8, 1, 0, 1, "the defaults"},
+        {1, 3, 4, 1, 4, "pointer reading passes through the hidden radio buttons"},
+        {0, 20, 10, 0, 10, "the hidden occultation bar leaves the occultation"},
+        {1, -7, 0, 1, 1, "an occultation outside the bar's range, a pause unit below 1"},
+        {0, 99, 25, 0, 10, "a pause unit above 10 is stored as shown"},
+        {2, 8, 1, 0, 1, "a reading mode other than 0 and 1 comes back as scanning"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options = WorkOptions{};
+        options.readingMode = c.readingMode;
+        options.occultation = c.occultation;
+        options.pauseUnit = c.pauseUnit;
+        dialog.show();
+        EXPECT_EQ(dialog.SpEdPause->value(), c.unitAfter);
+        dialog.BoutOk->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(options.readingMode, c.modeAfter);
+        EXPECT_EQ(options.occultation, c.occultation);
+        EXPECT_EQ(options.pauseUnit, c.unitAfter);
+    }
+
+    // Every offered control, changed, reaches its setting; cancel changes nothing.
+    auto change = [&] {
+        dialog.show();
+        ClickBox(dialog.CHBVocalisation);
+        dialog.SBTemporisation->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        dialog.SpEdPause->setValue(7);
+        ClickBox(dialog.Chbreecriture);
+        ClickBox(dialog.Chbsurldrnmot);
+        dialogs.colors = {platform::clRed, platform::clBlue};
+        dialog.boutcoulbalayage->click();
+        dialog.boutCoulSuspension->click();
+    };
+    options = WorkOptions{};
+    change();
+    dialog.BitBtn2->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(options, WorkOptions{});
+    change();
+    QTest::keyClick(dialog.SpEdPause, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "Enter is OK";
+    WorkOptions expected;
+    expected.vocalisation = false;
+    expected.scanTempo = 22;
+    expected.pauseUnit = 7;
+    expected.rewriteText = true;
+    expected.highlightLastWord = true;
+    expected.scanColor = platform::clRed;
+    expected.suspendColor = platform::clBlue;
+    EXPECT_EQ(options, expected);
+    EXPECT_FALSE(fs::exists(defaultsPath)) << "saved only with the box checked";
+}
+
+TEST_F(WorkOptionsDialogTest, TheSaveBoxIsUncheckedAtEveryActivationAndOkWithItWritesTheOptionsBlock)
+{
+    dialog.show();
+    dialog.ChBEnreg->setChecked(true);
+    dialog.BitBtn2->click();
+    dialog.show();
+    EXPECT_FALSE(dialog.ChBEnreg->isChecked());
+    dialog.BoutOk->click();
+    EXPECT_FALSE(fs::exists(defaultsPath));
+
+    WriteAll(defaultsPath, Bytes(64, 0xCD));
+    options.readingMode = 1;
+    options.occultation = 13;
+    options.scanTempo = 400;
+    dialog.show();
+    dialog.SpEdPause->setValue(3);
+    dialogs.colors = {platform::MakeColor(0x12, 0x34, 0x56)};
+    dialog.boutcoulbalayage->click();
+    ClickBox(dialog.ChBEnreg);
+    dialog.BoutOk->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    // version 4, mode, vocalisation, tempo, pause unit, two colours, rewriting, last word, occultation
+    EXPECT_EQ(ReadAll(defaultsPath), Cat({Le16(4), {1, 1}, Le32(400), Le32(3), {0x12, 0x34, 0x56, 0x00},
+                                          {0xFF, 0xFF, 0x00, 0x00}, {0, 0}, Le32(13)}));
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(WorkOptionsDialogTest, ASaveThatFailsKeepsTheOptionsTakenAndTheDialogOpen)
+{
+    for (const Unwritable& u : UnwritablePaths(dir)) {
+        SCOPED_TRACE(u.what);
+        dialogs.errors.clear();
+        options = WorkOptions{};
+        Tdlgoptions failing(options, u.path, nullptr);
+        failing.show();
+        failing.SpEdPause->setValue(5);
+        failing.ChBEnreg->setChecked(true);
+        failing.BoutOk->click();
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_EQ(dialogs.errors[0].rfind("Impossible de créer le fichier \"" + u.path + "\". ", 0), 0u) << dialogs.errors[0];
+        EXPECT_EQ(options.pauseUnit, 5) << "the options taken before the save stay in force";
+        EXPECT_TRUE(failing.isVisible()) << "the dialog stays open";
+        EXPECT_NE(failing.result(), QDialog::Accepted);
+        EXPECT_FALSE(fs::is_regular_file(u.path));
+    }
+}
+
+TEST_F(WorkOptionsDialogTest, TheSpeechOptionsButtonCallsTheSpeechDialog)
+{
+    dialog.show();
+    dialog.BoutSynthese->click();
+    EXPECT_EQ(speechDialogShown, 1);
+    ClickBox(dialog.CHBVocalisation);
+    dialog.BoutSynthese->click();
+    EXPECT_EQ(speechDialogShown, 1) << "disabled without speech";
+    EXPECT_TRUE(dialog.isVisible()) << "the options dialog stays open under it";
+
+    // Without a speech dialog to show, the button does nothing.
+    Tdlgoptions alone(options, defaultsPath, nullptr);
+    alone.show();
+    alone.BoutSynthese->click();
+    EXPECT_TRUE(alone.isVisible());
 }
 
 }  // namespace
