@@ -3,6 +3,7 @@
 // folder of the test; the colour dialog and the error report are scripted.
 #include "platform/Color.h"
 #include "platform/SafeFile.h"
+#include "platform/Win1252.h"
 #include "speech/ReadingSettings.h"
 #include "speech/udlgmodifson.h"
 #include "speech/udlgponct.h"
@@ -11,8 +12,10 @@
 #include "ByteImages.h"
 #include "ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +35,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -335,6 +340,18 @@ struct Enabled {
     }
 };
 
+// A colour dialog free to leave anything in the colour it was given when it is cancelled:
+// only a confirmed answer may reach a shape.
+class CancelScribblingDialogs : public ScriptedDialogs {
+public:
+    bool ChooseColor(platform::Color& c) override
+    {
+        if (ScriptedDialogs::ChooseColor(c)) return true;
+        c = platform::MakeColor(1, 2, 3);
+        return false;
+    }
+};
+
 class WorkOptionsDialogTest : public ::testing::Test {
 protected:
     Enabled EnabledStates() const
@@ -345,7 +362,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    ScriptedDialogs dialogs;
+    CancelScribblingDialogs dialogs;
     WorkOptions options;
     std::string defaultsPath = dir.path().toStdString() + "/optionsqor.opt";
     int speechDialogShown = 0;
@@ -741,6 +758,138 @@ TEST_F(WorkOptionsDialogTest, TheSpeechOptionsButtonCallsTheSpeechDialog)
     alone.show();
     alone.BoutSynthese->click();
     EXPECT_TRUE(alone.isVisible());
+}
+
+// --- Vocalisation prompt ----------------------------------------------------------------------
+
+// Types text into w key by key, letters outside ASCII included (QTest's key clicks take
+// ASCII only).
+void Type(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+TEST(VocalChangePrompt, IsABorderlessBoxWithItsLabelEditAndButtons)
+{
+    Tdlgmodifson prompt;
+    EXPECT_EQ(prompt.size(), QSize(268, 106));
+    EXPECT_TRUE(prompt.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(prompt.isModal());
+    EXPECT_EQ(Utf8(prompt.Label1->text()), "Entrer la modification de la vocalisation :");
+    EXPECT_GE(prompt.Label1->width(), prompt.Label1->sizeHint().width()) << "caption cut";
+    EXPECT_EQ(Utf8(prompt.Edit1->objectName()), "Edit1");
+    EXPECT_EQ(Utf8(prompt.BitBtn1->objectName()), "BitBtn1");
+    EXPECT_EQ(Utf8(prompt.BitBtn2->objectName()), "BitBtn2");
+    EXPECT_TRUE(prompt.BitBtn1->isDefault());
+    for (const QWidget* w : std::initializer_list<const QWidget*>{prompt.Label1, prompt.Edit1, prompt.BitBtn1, prompt.BitBtn2}) {
+        EXPECT_TRUE(QRect(QPoint(0, 0), prompt.size()).contains(w->geometry())) << Utf8(w->objectName());
+    }
+}
+
+TEST(VocalChangePrompt, OpensUnderTheWordAndStaysOnTheScreen)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    const int right = area.x() + area.width();
+    const int bottom = area.y() + area.height();
+    constexpr int W = 268, H = 106;
+    struct Case {
+        platform::Rect charRect;  // screen coordinates, right and bottom exclusive
+        QPoint topLeft;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{area.x() + 100, area.y() + 200, area.x() + 112, area.y() + 222}, {area.x() + 112, area.y() + 222},
+         "top-left at the character's bottom-right corner"},
+        {{right - W - 12, area.y() + 50, right - W, area.y() + 70}, {right - W, area.y() + 70}, "just fits on the right"},
+        {{right - 40, area.y() + 50, right - 28, area.y() + 70}, {right - W, area.y() + 70}, "moved left to the edge"},
+        {{area.x() + 10, bottom - H - 20, area.x() + 22, bottom - H}, {area.x() + 22, bottom - H}, "just fits below"},
+        {{area.x() + 10, bottom - 30, area.x() + 22, bottom - 10}, {area.x() + 22, bottom - 30 - H},
+         "no room below: above the character"},
+        {{right - 20, bottom - 25, right - 8, bottom - 5}, {right - W, bottom - 25 - H}, "the screen's corner"},
+    };
+    Tdlgmodifson prompt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.PlaceUnder(c.charRect);
+        prompt.show();
+        EXPECT_EQ(prompt.frameGeometry().topLeft(), c.topLeft);
+        EXPECT_TRUE(area.contains(prompt.frameGeometry()));
+        prompt.hide();
+    }
+}
+
+TEST(VocalChangePrompt, EnterAndOkGiveTheTextEscapeAndCancelGiveNothing)
+{
+    struct Case {
+        std::string spoken;  // Windows-1252, as the document holds it
+        std::function<void(Tdlgmodifson&)> act;
+        bool stillOpen;  // after act
+        std::optional<std::string> answer;
+        const char* what;
+    };
+    const auto type = [](const char* utf8, Qt::Key key) {
+        return [utf8, key](Tdlgmodifson& p) {
+            Type(p.Edit1, QString::fromUtf8(utf8));
+            QTest::keyClick(p.Edit1, key);
+        };
+    };
+    const Case cases[] = {
+        {"\xE9t\xE9", type("", Qt::Key_Return), false, "\xE9t\xE9", "Enter at once: the text shown, unchanged"},
+        {"\xE9t\xE9", type("ai-t\xC3\xA9", Qt::Key_Enter), false, "ai-t\xE9", "typing replaces the whole word, keypad Enter"},
+        {"\xE9t\xE9", type("bonjour", Qt::Key_Escape), false, std::nullopt, "Escape after typing"},
+        {"mot", type("", Qt::Key_Backspace), true, std::nullopt, "Backspace only edits: the prompt waits"},
+        {"mot",
+         [](Tdlgmodifson& p) {
+             QTest::keyClick(p.Edit1, Qt::Key_Backspace);
+             QTest::keyClick(p.Edit1, Qt::Key_Return);
+         },
+         false, "", "an empty answer is an answer: the word becomes silent"},
+        {"mot",
+         [](Tdlgmodifson& p) {
+             Type(p.Edit1, QString::fromUtf8("\xC5\x93uvre \xE6\x97\xA5"));
+             p.BitBtn1->click();
+         },
+         false, "\x9Cuvre ?", "OK; a character without a Windows-1252 form becomes ?"},
+        {"mot",
+         [](Tdlgmodifson& p) {
+             QTest::keyClicks(p.Edit1, "autre");
+             p.BitBtn2->click();
+         },
+         false, std::nullopt, "the cancel button"},
+    };
+    Tdlgmodifson prompt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString selectedAtShow;
+        bool acted = false;
+        bool open = false;
+        QTimer::singleShot(0, &prompt, [&] {
+            selectedAtShow = prompt.Edit1->selectedText();
+            c.act(prompt);
+            acted = true;
+            open = prompt.isVisible();
+            // Closed here when the case left it open, so that the test never waits on it.
+            if (open) prompt.reject();
+        });
+        const std::optional<std::string> answer = prompt.Ask({10, 10, 20, 30}, c.spoken);
+        ASSERT_TRUE(acted);
+        EXPECT_EQ(open, c.stillOpen);
+        EXPECT_EQ(Utf8(selectedAtShow), platform::Win1252ToUtf8(c.spoken)) << "the whole text is selected";
+        if (c.answer) {
+            ASSERT_TRUE(answer.has_value());
+            EXPECT_EQ(*answer, *c.answer);
+        } else {
+            EXPECT_FALSE(answer.has_value()) << *answer;
+        }
+        EXPECT_EQ(prompt.pos(), QPoint(20, 30));
+    }
 }
 
 }  // namespace
