@@ -61,10 +61,10 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
         b->setGeometry(left, top, width, 28);
         return b;
     };
-    auto checkBox = [&](const char* n, const char* caption, int left, int top) {
+    auto checkBox = [&](const char* n, const char* caption, int left, int top, int width) {
         auto* c = new QCheckBox(Text(caption), this);
         name(c, n);
-        c->setGeometry(left, top, 280, 24);
+        c->setGeometry(left, top, width, 24);
         return c;
     };
     auto label = [&](const char* n, const char* caption, int left, int top) {
@@ -76,7 +76,7 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
     };
 
     // Left column: speech and timing.
-    CHBVocalisation = checkBox("CHBVocalisation", "Vocalisation", 24, 20);
+    CHBVocalisation = checkBox("CHBVocalisation", "Vocalisation", 24, 20, 288);
     Label2 = label("Label2", "Temporisation du balayage (si non vocalisation) :", 24, 60);
     SBTemporisation = new QScrollBar(Qt::Horizontal, this);
     name(SBTemporisation, "SBTemporisation");
@@ -119,12 +119,10 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
     RectCoulSuspension = new ColorShape(this);
     name(RectCoulSuspension, "RectCoulSuspension");
     RectCoulSuspension->setGeometry(552, 60, 60, 28);
-    Chbreecriture = checkBox("Chbreecriture", "réécriture du texte", 340, 112);
-    Chbsurldrnmot = checkBox("Chbsurldrnmot", "Surlignage du dernier mot lu", 364, 142);
-    Chbsurldrnmot->resize(256, 24);
+    Chbreecriture = checkBox("Chbreecriture", "réécriture du texte", 340, 112, 272);
+    Chbsurldrnmot = checkBox("Chbsurldrnmot", "Surlignage du dernier mot lu", 364, 142, 248);
 
-    ChBEnreg = checkBox("ChBEnreg", "Enregistrer comme options par défaut", 24, 264);
-    ChBEnreg->setGeometry(24, 264, 400, 24);
+    ChBEnreg = checkBox("ChBEnreg", "Enregistrer comme options par défaut", 24, 264, 400);
     BoutOk = button("BoutOk", "OK", 214, 304, 96);
     BoutOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     BoutOk->setDefault(true);
