@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/SafeFile.h"
 #include "platform/Stream.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 
 #include <QApplication>
 #include <QLabel>

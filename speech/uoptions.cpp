@@ -4,7 +4,7 @@
 #include "platform/QtCanvas.h"
 #include "platform/SafeFile.h"
 #include "platform/Stream.h"
-#include "speech/ReadingSettingsBlocks.h"
+#include "store/ReadingSettingsBlocks.h"
 
 #include <QApplication>
 #include <QCheckBox>
