@@ -2,9 +2,41 @@
 
 #include "app/Unit1.h"
 #include "speech/DlgSpeng.h"
+#include "speech/udlgmodifson.h"
+#include "speech/udlgponct.h"
+#include "speech/uoptions.h"
+#include "store/ReadingSettingsBlocks.h"
 
 void Program::EnsureSpeechDialog()
 {
     if (dlgSpeech) return;
     dlgSpeech = new TDlgOptionSpEng(mainWindow, speech);
+}
+
+Tdlgoptions& Program::OptionsDialog()
+{
+    if (!dlgoptions) {
+        dlgoptions = new Tdlgoptions(workOptions, optionsFilePath, [this] {
+            EnsureSpeechDialog();
+            dlgSpeech->exec();
+        }, mainWindow);
+    }
+    return *dlgoptions;
+}
+
+Tdlgmodifson& Program::VocalChangeDialog()
+{
+    if (!dlgmodifson) dlgmodifson = new Tdlgmodifson(mainWindow);
+    return *dlgmodifson;
+}
+
+Tdlgtempoponct& Program::PausesDialog()
+{
+    if (!dlgtempoponct) dlgtempoponct = new Tdlgtempoponct(punctuationPauses, DefaultPausesFilePath(programFolder), mainWindow);
+    return *dlgtempoponct;
+}
+
+void Program::ShowPausesInDialog()
+{
+    if (dlgtempoponct) dlgtempoponct->ShowPauses();
 }

@@ -23,7 +23,10 @@ class TEditeur;
 class TFqor;
 class TdlgInfo;
 class TDlgOptionSpEng;
+class Tdlgmodifson;
+class Tdlgoptions;
 class Tdlgtempo;
+class Tdlgtempoponct;
 
 struct Program {
     Program() = default;
@@ -58,8 +61,18 @@ struct Program {
     QPointer<TDlgOptionSpEng> dlgSpeech;
     TdlgInfo* dlgInfo = nullptr;
     Tdlgtempo* dlgtempo = nullptr;
+    QPointer<Tdlgoptions> dlgoptions;
+    QPointer<Tdlgmodifson> dlgmodifson;
+    QPointer<Tdlgtempoponct> dlgtempoponct;
 
     // Creates the speech options dialog, owned by the main window, when it does not exist
     // yet: it selects the saved voice, which must be in place before anything is spoken.
     void EnsureSpeechDialog();
+    // The reading settings' dialogs, owned by the main window; each is made when it does
+    // not exist yet (start-up makes them in its order). The paths must be set first.
+    Tdlgoptions& OptionsDialog();
+    Tdlgmodifson& VocalChangeDialog();
+    Tdlgtempoponct& PausesDialog();
+    // A document or situation read replaced the pauses: the dialog, when it exists, shows them.
+    void ShowPausesInDialog();
 };

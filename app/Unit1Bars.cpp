@@ -137,6 +137,10 @@ void TFqor::BuildMenus()
     connect(Enregistrer1, &QAction::triggered, this, &TFqor::Enregistrer1Click);
     connect(Enregistrersous1, &QAction::triggered, this, &TFqor::Enregistrersous1Click);
     connect(Viderletexte1, &QAction::triggered, this, &TFqor::Viderletexte1Click);
+    connect(OptionsModetravail1, &QAction::triggered, this, &TFqor::OptionsModetravail1Click);
+    connect(Modifierlatemporisationdesponctuations1, &QAction::triggered, this,
+            &TFqor::Modifierlatemporisationdesponctuations1Click);
+    connect(Modifierlasortievocale1, &QAction::triggered, this, &TFqor::Modifierlasortievocale1Click);
 }
 
 void TFqor::BuildToolbar()
@@ -185,6 +189,7 @@ void TFqor::BuildToolbar()
     connect(boutsupcoupure, &QToolButton::clicked, this, &TFqor::boutsupcoupureClick);
     connect(BoutMode, &QPushButton::clicked, this, &TFqor::BoutModeClick);
     connect(BoutBalayage, &QPushButton::clicked, this, &TFqor::BoutBalayageClick);
+    connect(ChBPointsArret, &QCheckBox::toggled, this, &TFqor::ChBPointsArretClick);
     BoutBalayage->installEventFilter(this);
     connect(BoutZoomplus, &QToolButton::clicked, this, &TFqor::BoutZoomplusClick);
     connect(BoutZoomMoins, &QToolButton::clicked, this, &TFqor::BoutZoomMoinsClick);

@@ -6,6 +6,9 @@
 #include "app/QorApplication.h"
 #include "app/Unit1.h"
 #include "speech/DlgSpeng.h"
+#include "speech/udlgmodifson.h"
+#include "speech/udlgponct.h"
+#include "speech/uoptions.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/Types.h"
@@ -332,6 +335,9 @@ struct StartedWindows {
         program.dlgSpeech = nullptr;
         program.dlgInfo = nullptr;
         program.dlgtempo = nullptr;
+        program.dlgoptions = nullptr;
+        program.dlgmodifson = nullptr;
+        program.dlgtempoponct = nullptr;
         static_cast<QorApplication*>(qApp)->CreateWindows();
     }
     ~StartedWindows()
@@ -343,10 +349,20 @@ struct StartedWindows {
         program.dlgSpeech = saved.dlgSpeech;
         program.dlgInfo = saved.dlgInfo;
         program.dlgtempo = saved.dlgtempo;
+        program.dlgoptions = saved.dlgoptions;
+        program.dlgmodifson = saved.dlgmodifson;
+        program.dlgtempoponct = saved.dlgtempoponct;
     }
     struct Windows {
         explicit Windows(const Program& p)
-            : view(p.view), mainWindow(p.mainWindow), dlgSpeech(p.dlgSpeech), dlgInfo(p.dlgInfo), dlgtempo(p.dlgtempo)
+            : view(p.view),
+              mainWindow(p.mainWindow),
+              dlgSpeech(p.dlgSpeech),
+              dlgInfo(p.dlgInfo),
+              dlgtempo(p.dlgtempo),
+              dlgoptions(p.dlgoptions),
+              dlgmodifson(p.dlgmodifson),
+              dlgtempoponct(p.dlgtempoponct)
         {
         }
         TEditeur* view;
@@ -354,6 +370,9 @@ struct StartedWindows {
         TDlgOptionSpEng* dlgSpeech;
         TdlgInfo* dlgInfo;
         Tdlgtempo* dlgtempo;
+        Tdlgoptions* dlgoptions;
+        Tdlgmodifson* dlgmodifson;
+        Tdlgtempoponct* dlgtempoponct;
     } saved;
 };
 
