@@ -56,8 +56,18 @@ constexpr int kServerLatencyMs = 20;
 // Silence written after the speech, so that a short sound is not held back by the
 // device's pre-buffering.
 constexpr int kPaddingMs = 150;
-// The sink is closed after this much time without speech.
-constexpr int kIdleCloseMs = 2000;
+// Once the speech has gone, the sink is kept playing silence, never more than this much
+// ahead: the next speech then starts without the device starting again, and without
+// waiting behind a full buffer of silence.
+constexpr int kPadAheadMs = 20;
+// A speech counts as heard this long before its last sample is: the time a new speech
+// takes to reach the listener (synthesis of its first block, the silence ahead of it, the
+// server). The next speech then follows the last one's own silence, not a gap of ours.
+constexpr int kHandOverMs = 30;
+// The sink is closed after this much time without speech, so that a long pause between
+// segments leaves the sound server and this program idle; a speech after it opens the sink
+// again, which reaches the listener about as fast as the hand-over above allows for.
+constexpr int kIdleCloseMs = 600;
 
 // Hands samples to the sound output on its own thread.
 class Player {
@@ -113,17 +123,28 @@ public:
         gen_ = gen;
     }
 
-    // Everything pushed has been heard.
+    // Everything pushed has been heard, or on a device will have been by the time a new
+    // speech can be.
     bool Drained()
     {
         std::lock_guard lock(mutex_);
-        return pending_.empty() && NowMs() >= heardAt_;
+        return pending_.empty() && NowMs() >= HeardAtLocked();
+    }
+
+    // Milliseconds until Drained, when nothing is waiting to be handed over; -1 otherwise.
+    std::int64_t MsUntilDrained()
+    {
+        std::lock_guard lock(mutex_);
+        if (!pending_.empty()) return -1;
+        return std::max<std::int64_t>(0, HeardAtLocked() - NowMs());
     }
 
     std::uint64_t Handed() const { return handed_.load(); }
     bool Silent() const { return silent_.load(); }
 
 private:
+    std::int64_t HeardAtLocked() const { return silent_ ? heardAt_ : heardAt_ - kHandOverMs; }
+
     void Setup()
     {
         timer_ = new QTimer(&context_);
@@ -216,9 +237,23 @@ private:
                     heardAt_ = now + static_cast<std::int64_t>(queued / 2) * 1000 / rate_ + kServerLatencyMs;
                     padUntil_ = heardAt_ + kPaddingMs;
                 }
-                if (pending_.empty() && now < padUntil_ && free > 0) {
-                    silence_.assign(free, 0);
-                    io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(free * 2));
+                if (pending_.empty() && free > 0) {
+                    // A device that ran dry waits for a full buffer before it plays again:
+                    // silence gets what is left through. Otherwise a little silence ahead
+                    // keeps it playing.
+                    const std::size_t queued =
+                        static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()) / 2);
+                    const std::size_t ahead = static_cast<std::size_t>(kPadAheadMs) * static_cast<std::size_t>(rate_) / 1000;
+                    std::size_t n = 0;
+                    if (now < padUntil_ && sink_->state() == QAudio::IdleState) {
+                        n = free;
+                    } else if (now - lastActive_ < kIdleCloseMs && queued < ahead) {
+                        n = std::min(free, ahead - queued);
+                    }
+                    if (n > 0) {
+                        silence_.assign(n, 0);
+                        io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(n * 2));
+                    }
                 }
             }
             if (silent_ && !io_) heardAt_ = now;
@@ -384,6 +419,17 @@ struct EspeakVoice::Impl {
         }
     }
 
+    // Milliseconds until Done once synthesis is over and the samples are handed over; -1
+    // while that is not known yet.
+    std::int64_t MsUntilDone()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!queue.empty() || busy) return -1;
+        }
+        return player ? player->MsUntilDrained() : 0;
+    }
+
     bool Done()
     {
         {
@@ -534,8 +580,12 @@ bool EspeakVoice::WaitUntilDone(int ms)
         if (d_->Done()) return true;
         const std::uint32_t elapsed = Messages().TickCount() - start;
         if (elapsed >= static_cast<std::uint32_t>(std::max(ms, 0))) return false;
-        // Short slices: the window's messages keep running while the speech is heard.
-        Messages().WaitForMessages(std::min<std::uint32_t>(20, static_cast<std::uint32_t>(ms) - elapsed));
+        // Short slices: the window's messages keep running while the speech is heard. Once
+        // everything is handed over, the wait ends right when it has been heard.
+        std::uint32_t slice = std::min<std::uint32_t>(20, static_cast<std::uint32_t>(ms) - elapsed);
+        const std::int64_t left = d_->MsUntilDone();
+        if (left >= 0) slice = std::min<std::uint32_t>(slice, static_cast<std::uint32_t>(std::max<std::int64_t>(1, left)));
+        Messages().WaitForMessages(slice);
     }
 }
 

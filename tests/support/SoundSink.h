@@ -161,11 +161,19 @@ inline double ToneShare(const std::int16_t* x, int n, double f)
 }
 
 // espeak-ng's own program writing the text to a file, with the same voice and defaults.
-inline std::vector<std::int16_t> ReferenceSynthesis(const std::string& text)
+// With ssml, text is UTF-8 taken as the program gives it to espeak-ng: inside <speak>, with
+// the document's own "<", ">" and "&" escaped (the silence after a sentence differs a little
+// from plain text's).
+inline std::vector<std::int16_t> ReferenceSynthesis(const std::string& text, bool ssml = false)
 {
     QTemporaryDir dir;
     const QString wav = dir.path() + "/ref.wav";
-    EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "fr", "-w", wav, QString::fromStdString(text)}), 0);
+    QString input = QString::fromStdString(text);
+    if (ssml) input = QStringLiteral("<speak>") + input.toHtmlEscaped().replace(QStringLiteral("&quot;"), QStringLiteral("\"")) + QStringLiteral("</speak>");
+    QStringList args{"-v", "fr", "-w", wav};
+    if (ssml) args << "-m";
+    args << input;
+    EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), args), 0);
     platform::PcmSound sound;
     EXPECT_TRUE(platform::ReadWav(wav.toStdString(), sound));
     return platform::Resampled(sound, kRate).samples;
