@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WhileModal.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,33 +59,6 @@ QStringList TextsOf(const QWidget* w)
     for (const QGroupBox* g : w->findChildren<QGroupBox*>()) texts << g->title();
     for (const QLineEdit* e : w->findChildren<QLineEdit*>()) texts << e->text();
     return texts;
-}
-
-// Runs open(), which shows a modal dialog, and hands the dialog to inspect() once it is on
-// the screen; inspect() closes it. A dialog left open is closed after five seconds, so a
-// failing test cannot hang.
-void WhileModal(const std::function<void()>& open, const std::function<void(QDialog&)>& inspect)
-{
-    bool inspected = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll.stop();
-        inspected = true;
-        inspect(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-    });
-    poll.start();
-    guard.start(5000);
-    open();
-    EXPECT_TRUE(inspected) << "no modal dialog appeared";
 }
 
 TEST(FrenchTexts, QtsFrenchTranslationsAreInstalledWhenTheProgramStarts)
