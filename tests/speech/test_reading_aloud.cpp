@@ -5,15 +5,19 @@
 // press to the first sound. And the processor time the program takes while it waits a pause.
 #include "platform/EspeakVoice.h"
 #include "platform/Messages.h"
+#include "platform/Voice.h"
 #include "platform/Shell.h"
 #include "speech/Usapi.h"
 #include "view/uEditeur.h"
 
+#include "MainWindowFixture.h"
 #include "ProgramSet.h"
 #include "SoundSink.h"
 #include "TestHost.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -216,6 +220,133 @@ TEST_F(ReadingAloud, AFiveSecondPauseTakesUnderOnePercentOfAProcessor)
     const double share = (cpuAfterPause - cpuAtPause) / waited;
     EXPECT_LT(share, 0.01) << "processor time over the pause: " << (cpuAfterPause - cpuAtPause) << " ms in " << waited << " ms";
     std::printf("processor time over a %.0f ms pause: %.1f ms (%.2f %%)\n", waited, cpuAfterPause - cpuAtPause, 100.0 * share);
+}
+
+
+// The whole road through the main window, with the voice heard in the null sink: a teacher
+// types and cuts a text and switches to work mode; the pupil reads, pauses with the space
+// bar, resumes, stops with the button and reads on to the end.
+struct ReadingThroughTheWindow : MainWindowFixture {
+    void SetUp() override
+    {
+        ASSERT_FALSE(PulseServer::Sink().empty()) << "no PulseAudio server with a null sink could be started";
+        program.speech.voiceObject = platform::CreateSystemVoice();
+        MainWindowFixture::SetUp();  // the first activation makes the speech dialog, which selects the voice
+    }
+    // Runs the steps in turn, each once its condition holds, polling from the window's
+    // messages; a step may run a reading, during which the next steps go on being polled.
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    void Poll()
+    {
+        if (next >= steps.size()) return;
+        if (!steps[next].ready()) {
+            QTimer::singleShot(5, [this] { Poll(); });
+            return;
+        }
+        Step& step = steps[next++];
+        QTimer::singleShot(5, [this] { Poll(); });
+        step.act();
+    }
+    QWidget* Keys() const { return QApplication::focusWidget(); }
+
+    std::vector<Step> steps;
+    std::size_t next = 0;
+};
+
+TEST_F(ReadingThroughTheWindow, PrepareCutSwitchReadPauseResumeStopAndReadToTheEnd)
+{
+    TEditeur& v = view();
+    program.workOptions.pauseUnit = 1;
+    ClickView(QPoint(5, 5));
+    QTest::keyClicks(Keys(), QStringLiteral("Le chat dort. Le chien court dans le jardin. Maman lit."));
+    ASSERT_EQ(v.text, "Le chat dort. Le chien court dans le jardin. Maman lit.\r");
+    window->Coupuresdesphrases1->trigger();
+    ASSERT_EQ(v.cuts.size(), 2u);  // at 14 and 45, the spaces after the full stops
+    window->BoutMode->click();
+    ASSERT_EQ(v.workMode, 1);
+    ASSERT_TRUE(window->BoutBalayage->isVisible());
+
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 mark = 0;
+    long pausedAt = -1, resumedAt = -1, stoppedAt = -1, readOnAt = -1;
+    QString captionWhileReading;
+    QColor colourWhileReading;
+    std::vector<StopPoint> stopPointsWhilePaused;
+    steps = {
+        {"the first sentence is being spoken",
+         [&] { return program.speech.speaking && v.segFirst == 1 && clock.elapsed() > 300; },
+         [&] {
+             captionWhileReading = window->BoutBalayage->text();
+             colourWhileReading = window->BoutBalayage->palette().color(QPalette::ButtonText);
+             QTest::keyClick(Keys(), Qt::Key_Space);
+         }},
+        {"paused after it", [&] { return v.scanning && v.scanPaused && !v.ReadingInProgress(); },
+         [&] {
+             pausedAt = recorder.SamplesSoFar();
+             stopPointsWhilePaused = v.stopPoints;
+             resumedAt = recorder.SamplesSoFar();
+             mark = clock.elapsed();
+             QTest::keyClick(Keys(), Qt::Key_Space);
+         }},
+        {"the second sentence is being spoken",
+         [&] { return program.speech.speaking && v.segFirst == 14 && clock.elapsed() - mark > 500; },
+         [&] {
+             stoppedAt = recorder.SamplesSoFar();
+             window->BoutBalayage->click();
+         }},
+        {"stopped", [&] { return !v.scanning && v.scanPaused && !v.ReadingInProgress(); },
+         [&] {
+             EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale"));
+             readOnAt = recorder.SamplesSoFar();
+             window->BoutBalayage->click();
+         }},
+    };
+    QTimer::singleShot(5, [this] { Poll(); });
+    window->BoutBalayage->click();
+    while ((next < steps.size() || v.ReadingInProgress() || v.scanning) && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(200);
+    const std::vector<std::int16_t> rec = recorder.Stop();
+    ASSERT_EQ(next, steps.size()) << "stuck before: " << (next < steps.size() ? steps[next].what : "");
+    EXPECT_EQ(captionWhileReading, QStringLiteral("Stop"));
+    EXPECT_EQ(colourWhileReading, QColor(255, 0, 0));
+    EXPECT_EQ(stopPointsWhilePaused, (std::vector<StopPoint>{{1, 13}})) << "the paused sentence is a stop point";
+    EXPECT_TRUE(v.stopPoints.empty()) << "the resume removed it";
+    EXPECT_FALSE(v.scanning) << "read to the end";
+    EXPECT_EQ(v.segFirst, 0);
+    EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale"));
+
+    // What was heard: the first sentence whole, the second cut by the button, the third whole.
+    const auto loudSpan = [&](long from, long to) {
+        std::vector<std::int16_t> part(rec.begin() + std::clamp(from, 0L, static_cast<long>(rec.size())),
+                                       rec.begin() + std::clamp(to, 0L, static_cast<long>(rec.size())));
+        return LoudSpan(part);
+    };
+    const auto ownLength = [](const std::string& s) {
+        const Span own = LoudSpan(ReferenceSynthesis(s, true));
+        return static_cast<double>(own.last - own.first) * 1000.0 / kRate;
+    };
+    const auto heardMs = [](const Span& s) { return static_cast<double>(s.last - s.first) * 1000.0 / kRate; };
+    const Span first = loudSpan(0, pausedAt);
+    const Span second = loudSpan(resumedAt, readOnAt);
+    const Span third = loudSpan(readOnAt, static_cast<long>(rec.size()));
+    ASSERT_GE(first.first, 0);
+    ASSERT_GE(second.first, 0);
+    ASSERT_GE(third.first, 0);
+    const double firstOwn = ownLength("Le chat dort.");
+    const double thirdOwn = ownLength(" Maman lit.");
+    EXPECT_NEAR(heardMs(first), firstOwn, 0.15 * firstOwn + 50) << "the space let the sentence finish";
+    EXPECT_LT(heardMs(second), ownLength(" Le chien court dans le jardin.") - 300) << "the button cut the speech";
+    EXPECT_LT(static_cast<double>(resumedAt + second.last - stoppedAt) * 1000.0 / kRate, 150.0)
+        << "the sound ends soon after the button";
+    EXPECT_NEAR(heardMs(third), thirdOwn, 0.15 * thirdOwn + 50) << "the rest is read after the stop";
 }
 
 }  // namespace
