@@ -73,6 +73,7 @@ void DocumentFiles::ReadDocument(const std::string& path)
     platform::MemoryStream bytes(platform::LoadFile(path));
     ReadDocumentFrom(bytes, Editor(), parts_);
     SetCurrentFileName(path);
+    if (onDocumentRead) onDocumentRead();
 }
 
 void DocumentFiles::ImportText(const std::string& path)

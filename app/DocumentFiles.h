@@ -51,6 +51,9 @@ public:
     bool SaveCommand();
     bool SaveAsCommand();
 
+    // Called once a document has been read: its settings are in force.
+    std::function<void()> onDocumentRead;
+
     // The settings of the open and save dialogs; each command sets its filter and title.
     platform::FileDialogOptions OpenDialog1;
     platform::FileDialogOptions SaveDialog1;

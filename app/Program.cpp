@@ -3,6 +3,10 @@
 #include "app/Unit1.h"
 #include "app/uconsigne.h"
 #include "speech/DlgSpeng.h"
+#include "speech/udlgmodifson.h"
+#include "speech/udlgponct.h"
+#include "speech/uoptions.h"
+#include "store/ReadingSettingsBlocks.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,4 +28,32 @@ void Program::CreateInstructionWindow()
     const QScreen* screen = QGuiApplication::primaryScreen();
     instructionWindow->SetDefaultGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
     if (mainWindow) mainWindow->InstructionWindowCreated(*instructionWindow);
+}
+
+Tdlgoptions& Program::OptionsDialog()
+{
+    if (!dlgoptions) {
+        dlgoptions = new Tdlgoptions(workOptions, optionsFilePath, [this] {
+            EnsureSpeechDialog();
+            dlgSpeech->exec();
+        }, mainWindow);
+    }
+    return *dlgoptions;
+}
+
+Tdlgmodifson& Program::VocalChangeDialog()
+{
+    if (!dlgmodifson) dlgmodifson = new Tdlgmodifson(mainWindow);
+    return *dlgmodifson;
+}
+
+Tdlgtempoponct& Program::PausesDialog()
+{
+    if (!dlgtempoponct) dlgtempoponct = new Tdlgtempoponct(punctuationPauses, DefaultPausesFilePath(programFolder), mainWindow);
+    return *dlgtempoponct;
+}
+
+void Program::ShowPausesInDialog()
+{
+    if (dlgtempoponct) dlgtempoponct->ShowPauses();
 }

@@ -24,8 +24,11 @@ class TEditeur;
 class TFqor;
 class TdlgInfo;
 class TDlgOptionSpEng;
+class Tdlgmodifson;
+class Tdlgoptions;
 class Tdlgtempo;
 class TFconsigne;
+class Tdlgtempoponct;
 
 struct Program {
     Program();
@@ -69,8 +72,18 @@ struct Program {
     // pixels from the screen's left and top, the screen's width less 40, 154 high. The main
     // window moves it from its next resize on.
     void CreateInstructionWindow();
+    QPointer<Tdlgoptions> dlgoptions;
+    QPointer<Tdlgmodifson> dlgmodifson;
+    QPointer<Tdlgtempoponct> dlgtempoponct;
 
     // Creates the speech options dialog, owned by the main window, when it does not exist
     // yet: it selects the saved voice, which must be in place before anything is spoken.
     void EnsureSpeechDialog();
+    // The reading settings' dialogs, owned by the main window; each is made when it does
+    // not exist yet (start-up makes them in its order). The paths must be set first.
+    Tdlgoptions& OptionsDialog();
+    Tdlgmodifson& VocalChangeDialog();
+    Tdlgtempoponct& PausesDialog();
+    // A document or situation read replaced the pauses: the dialog, when it exists, shows them.
+    void ShowPausesInDialog();
 };

@@ -139,9 +139,12 @@ void QorApplication::CreateWindows()
     auto* main = new TFqor(program);
     main->setAttribute(Qt::WA_DeleteOnClose);
     program.EnsureSpeechDialog();
+    program.OptionsDialog();
     program.dlgInfo = new TdlgInfo(main);
     program.dlgtempo = new Tdlgtempo(main);
     program.CreateInstructionWindow();
+    program.VocalChangeDialog();
+    program.PausesDialog();
 }
 
 void QorApplication::ShowMainWindow()

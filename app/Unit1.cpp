@@ -84,6 +84,7 @@ TFqor::TFqor(Program& program, QWidget* parent)
     // The application's filter sees every event of the window's controls, the name box's
     // focus changes included; a filter of the name box's own would hand each one over twice.
     qApp->installEventFilter(this);
+    files.onDocumentRead = [this] { program_.ShowPausesInDialog(); };
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -299,6 +300,12 @@ void TFqor::resizeEvent(QResizeEvent* event)
 
 void TFqor::closeEvent(QCloseEvent* event)
 {
+    // A reading loop runs under this call: it returns first, then the window closes as asked.
+    if (Editor().ReadingInProgress()) {
+        Editor().RunWhenScanStopped([this] { close(); });
+        event->ignore();
+        return;
+    }
     // The close box, the system's close key and "Quitter" all end here, and all ask first.
     if (!AskSaveCurrentWork()) {
         event->ignore();

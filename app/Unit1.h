@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <string>
 
 class QAction;
@@ -226,6 +227,13 @@ private:
     void Enregistrer1Click();
     void Enregistrersous1Click();
     void Viderletexte1Click();
+    void OptionsModetravail1Click();
+    void Modifierlatemporisationdesponctuations1Click();
+    void Modifierlasortievocale1Click();
+    void ChBPointsArretClick();
+    // Runs a command that replaces the text, changes the cuts or the mode: a scan is
+    // stopped first, and the command waits until the running scan loop has returned.
+    void AfterReading(std::function<void()> command);
     void guidesvisibles1Click();
     void consigne1Click();
     void boutConsigneClick();

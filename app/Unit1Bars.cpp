@@ -141,6 +141,10 @@ void TFqor::BuildMenus()
     connect(consigne1, &QAction::triggered, this, &TFqor::consigne1Click);
     connect(Imprimer1, &QAction::triggered, this, &TFqor::Imprimer1Click);
     connect(Aperuavantimpression1, &QAction::triggered, this, &TFqor::Aperuavantimpression1Click);
+    connect(OptionsModetravail1, &QAction::triggered, this, &TFqor::OptionsModetravail1Click);
+    connect(Modifierlatemporisationdesponctuations1, &QAction::triggered, this,
+            &TFqor::Modifierlatemporisationdesponctuations1Click);
+    connect(Modifierlasortievocale1, &QAction::triggered, this, &TFqor::Modifierlasortievocale1Click);
 }
 
 void TFqor::BuildToolbar()
@@ -189,6 +193,7 @@ void TFqor::BuildToolbar()
     connect(boutsupcoupure, &QToolButton::clicked, this, &TFqor::boutsupcoupureClick);
     connect(BoutMode, &QPushButton::clicked, this, &TFqor::BoutModeClick);
     connect(BoutBalayage, &QPushButton::clicked, this, &TFqor::BoutBalayageClick);
+    connect(ChBPointsArret, &QCheckBox::toggled, this, &TFqor::ChBPointsArretClick);
     BoutBalayage->installEventFilter(this);
     connect(BoutZoomplus, &QToolButton::clicked, this, &TFqor::BoutZoomplusClick);
     connect(BoutZoomMoins, &QToolButton::clicked, this, &TFqor::BoutZoomMoinsClick);

@@ -13,6 +13,9 @@
 #include "platform/QtKeys.h"
 #include "platform/Win1252.h"
 #include "speech/InstructionForms.h"
+#include "speech/udlgmodifson.h"
+#include "speech/udlgponct.h"
+#include "speech/uoptions.h"
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
@@ -192,30 +195,58 @@ void TFqor::ShowReadingState()
     QCoreApplication::processEvents();
 }
 
+void TFqor::AfterReading(std::function<void()> command) { Editor().RunWhenScanStopped(std::move(command)); }
+
 void TFqor::Modeprparation1Click()
 {
-    Editor().SetWorkMode(0);
-    RefreshControls();
+    AfterReading([this] {
+        Editor().SetWorkMode(0);
+        RefreshControls();
+    });
 }
 
 void TFqor::Modetravail1Click()
 {
-    Editor().SetWorkMode(1);
-    RefreshControls();
+    AfterReading([this] {
+        Editor().SetWorkMode(1);
+        RefreshControls();
+    });
 }
 
 void TFqor::BoutModeClick()
 {
-    Editor().SetWorkMode(Editor().workMode == 0 ? 1 : 0);
     // Disabling the button takes the keyboard focus away from it; the refresh enables it
     // again while there is text, without giving the focus back.
     BoutMode->setEnabled(false);
-    RefreshControls();
+    AfterReading([this] {
+        Editor().SetWorkMode(Editor().workMode == 0 ? 1 : 0);
+        BoutMode->setEnabled(false);
+        RefreshControls();
+    });
 }
 
-void TFqor::BoutBalayageClick()
+void TFqor::BoutBalayageClick() { Editor().StartStopReading(); }
+
+void TFqor::ChBPointsArretClick() { Editor().keepStopPoints = ChBPointsArret->isChecked(); }
+
+void TFqor::OptionsModetravail1Click()
 {
-    // Starting, stopping and resuming a reading belong to the guided reading engine.
+    // The options decide how a scan reads and paints: one under way stops first.
+    AfterReading([this] {
+        program_.OptionsDialog().exec();
+        // Also after a cancel. The colours and the rewriting are the view's to show again.
+        Editor().Host().Invalidate();
+        RefreshControls();
+    });
+}
+
+void TFqor::Modifierlatemporisationdesponctuations1Click() { program_.PausesDialog().exec(); }
+
+void TFqor::Modifierlasortievocale1Click()
+{
+    Editor().EditVocalChange([this](const platform::Rect& charRect, const std::string& spoken) {
+        return program_.VocalChangeDialog().Ask(charRect, spoken);
+    });
 }
 
 bool TFqor::BoutBalayageKeyDown(QKeyEvent* event)
@@ -228,20 +259,28 @@ bool TFqor::BoutBalayageKeyDown(QKeyEvent* event)
 
 void TFqor::Coller1Click()
 {
-    const QString clip = QGuiApplication::clipboard()->text();
-    if (clip.isEmpty()) return;
-    // The desktop's line ends (LF, CR LF) become the text's CR; characters that Windows-1252
-    // cannot hold become "?".
-    QString lines = clip;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    lines.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    Editor().InsertText(platform::Utf8ToWin1252(lines.toStdString()));
-    RefreshControls();
+    AfterReading([this] {
+        const QString clip = QGuiApplication::clipboard()->text();
+        if (clip.isEmpty()) return;
+        // The desktop's line ends (LF, CR LF) become the text's CR; characters that
+        // Windows-1252 cannot hold become "?".
+        QString lines = clip;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+        lines.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        Editor().InsertText(platform::Utf8ToWin1252(lines.toStdString()));
+        RefreshControls();
+    });
 }
 
-void TFqor::Dfaire1Click() { Editor().Undo(); }
+void TFqor::Dfaire1Click()
+{
+    AfterReading([this] { Editor().Undo(); });
+}
 
-void TFqor::Refaire1Click() { Editor().Redo(); }
+void TFqor::Refaire1Click()
+{
+    AfterReading([this] { Editor().Redo(); });
+}
 
 void TFqor::Policedecaractres1Click()
 {
@@ -299,27 +338,45 @@ void TFqor::EditCutPause()
 
 void TFqor::BoutCoupureClick()
 {
-    if (Editor().HasCutAtCaret()) {
-        EditCutPause();
-    } else {
-        Editor().SetCutAtCaret(true);
-    }
-    RefreshControls();
+    AfterReading([this] {
+        if (Editor().HasCutAtCaret()) {
+            EditCutPause();
+        } else {
+            Editor().SetCutAtCaret(true);
+        }
+        RefreshControls();
+    });
 }
 
 void TFqor::boutsupcoupureClick()
 {
-    Editor().SetCutAtCaret(false);
-    RefreshControls();
+    AfterReading([this] {
+        Editor().SetCutAtCaret(false);
+        RefreshControls();
+    });
 }
 
-void TFqor::Coupuresaprschaqueponctuation1Click() { Editor().CutPunctuation(); }
+// The cut commands are at hand in work mode too ("Lecture par paragraphe", "Supprimer
+// toutes les coupures"): a scan stops before its segments change.
+void TFqor::Coupuresaprschaqueponctuation1Click()
+{
+    AfterReading([this] { Editor().CutPunctuation(); });
+}
 
-void TFqor::Coupuresdesphrases1Click() { Editor().CutSentences(); }
+void TFqor::Coupuresdesphrases1Click()
+{
+    AfterReading([this] { Editor().CutSentences(); });
+}
 
-void TFqor::Coupuresparagraphes1Click() { Editor().CutParagraphs(); }
+void TFqor::Coupuresparagraphes1Click()
+{
+    AfterReading([this] { Editor().CutParagraphs(); });
+}
 
-void TFqor::Supprimertouteslescoupures1Click() { Editor().RemoveAllCuts(); }
+void TFqor::Supprimertouteslescoupures1Click()
+{
+    AfterReading([this] { Editor().RemoveAllCuts(); });
+}
 
 // --- File commands -----------------------------------------------------------------------
 
@@ -337,20 +394,24 @@ void TFqor::ImportText(const std::string& path) { files.ImportText(path); }
 
 void TFqor::Ouvrir1Click()
 {
-    Dummy->setFocus(Qt::OtherFocusReason);
-    platform::Guarded([&] {
-        files.OpenCommand();
-        InstructionRead();
-        RefreshControls();
+    AfterReading([this] {
+        Dummy->setFocus(Qt::OtherFocusReason);
+        platform::Guarded([&] {
+            files.OpenCommand();
+            InstructionRead();
+            RefreshControls();
+        });
     });
 }
 
 void TFqor::Importerfichiertxt1Click()
 {
-    Dummy->setFocus(Qt::OtherFocusReason);
-    platform::Guarded([&] {
-        files.ImportCommand();
-        RefreshControls();
+    AfterReading([this] {
+        Dummy->setFocus(Qt::OtherFocusReason);
+        platform::Guarded([&] {
+            files.ImportCommand();
+            RefreshControls();
+        });
     });
 }
 
@@ -360,7 +421,9 @@ void TFqor::Enregistrersous1Click() { files.SaveAsCommand(); }
 
 void TFqor::Viderletexte1Click()
 {
-    Editor().SetText(std::string());
-    program_.journal.Clear();
-    SetCurrentFileName(DocumentFiles::kUntitled);
+    AfterReading([this] {
+        Editor().SetText(std::string());
+        program_.journal.Clear();
+        SetCurrentFileName(DocumentFiles::kUntitled);
+    });
 }

@@ -60,8 +60,9 @@ void TFqor::RestoreSituation(const std::string& name)
     bool keepStopPoints = ChBPointsArret->isChecked();
     if (situations.RestoreSituation(name, keepStopPoints)) {
         ChBPointsArret->setChecked(keepStopPoints);
-        // The situation brought its own instruction, which the instruction window shows.
+        // The situation brought its own instruction and pauses, which their windows show.
         InstructionRead();
+        program_.ShowPausesInDialog();
     }
 }
 
@@ -83,9 +84,12 @@ void TFqor::BoutEnregSituationClick()
 
 void TFqor::BoutRestaureSitClick()
 {
-    // A situation that cannot be read is reported and refreshes nothing.
-    platform::Guarded([&] {
-        RestoreSituation(combohst->currentText().toStdString());
-        RefreshControls();
+    // A running reading stops first and its loop returns before the document is replaced. A
+    // situation that cannot be read is reported and refreshes nothing.
+    AfterReading([this, name = combohst->currentText().toStdString()] {
+        platform::Guarded([&] {
+            RestoreSituation(name);
+            RefreshControls();
+        });
     });
 }

@@ -7,7 +7,8 @@
 #   - platform/ includes only platform/; speech/ includes platform/ and speech/; view/
 #     includes platform/, view/ and of speech/ only its interfaces (the reading settings'
 #     types and the speech call), and the journal the shared stored records; store/
-#     includes platform/, speech/, view/ and store/;
+#     includes platform/, speech/, view/ and store/; a window of view/ or speech/ (a file of
+#     the desktop list) stands with app/ above the store and may include store/ as well;
 #   - a core file includes no desktop file, no Qt header outside QtCore (LISTS/qtcore-include.txt
 #     names QtCore's header folder, relative to LISTS unless absolute) and nothing of espeak-ng.
 #
@@ -35,6 +36,11 @@ allowed() {
     local from=$1 to=$2
     local fromDir=${from%%/*} toDir=${to%%/*}
     [ "$toDir" = "$fromDir" ] || [ "$toDir" = platform ] && return 0
+    # The windows beside what they show stand above the store: a settings dialog saves its
+    # own default file.
+    if [ "${library[$from]:-}" = desktop ] && { [ "$fromDir" = view ] || [ "$fromDir" = speech ]; }; then
+        [ "$toDir" = speech ] || [ "$toDir" = view ] || [ "$toDir" = store ] && return 0
+    fi
     case "$fromDir" in
     platform) return 1 ;;
     speech) return 1 ;;

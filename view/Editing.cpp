@@ -225,6 +225,7 @@ void TEditeur::HandleKeyDown(int key, platform::Shift)
     using namespace platform;
     if (workMode != 0) {
         // In work mode only the space bar acts: it pauses or resumes the guided reading.
+        if (key == VK_SPACE) PauseResume();
         return;
     }
     switch (key) {

@@ -31,8 +31,10 @@
 #include "view/ViewServices.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,16 @@ struct StopPoint {
     std::int32_t first = 0;
     std::int32_t last = 0;
     friend bool operator==(const StopPoint&, const StopPoint&) = default;
+};
+
+// One segment of guided reading: characters first..last, and the cut that closes it (none
+// for the final segment). found is false when only break characters remain.
+struct ReadingSegment {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    bool closed = false;
+    std::int32_t pause = 0;  // pause units of the closing cut
+    bool found = false;
 };
 
 // The end of a fitted line and its height.
@@ -307,7 +319,7 @@ public:
     // Requests the repaint of first..last line by line, scrolling down to show it.
     void RefreshRange(int first, int last);
 
-    // --- Guided reading ----------------------------------------------------------------
+    // --- Guided reading (view/ReadingStart.cpp, view/Reading.cpp) ----------------------
     // The position after which the segment holding pos begins: the last cut at or before
     // pos, or without cuts the break character before pos's word (0 at the text's start).
     int FindSegmentStart(int pos) const;
@@ -316,6 +328,47 @@ public:
     // Waits ms milliseconds while running window messages; ends early as soon as
     // scanPaused is true after a round of messages. With ms = 0 it returns at once.
     void WaitOrStop(std::uint32_t ms);
+    // The reading button: starts a fresh scan from readingStart, stops a running one, or
+    // resumes a paused or stopped one with the segment after the current one.
+    void StartStopReading();
+    // The space bar in work mode: pauses a running scan after its current segment (which
+    // becomes a stop point), or resumes a paused one. Nothing while no scan runs.
+    void PauseResume();
+    // The segment that begins at or after start: up to the next cut (a cut on a CR leaves
+    // the CR in the segment), or the next word when the text has no cut.
+    ReadingSegment NextSegment(int start) const;
+    // The scan loop, from segLast + 1 until the scan is paused or stopped or the text ends.
+    // Entered through StartStopReading and PauseResume, which also run the presses that
+    // arrive while it finishes a segment it was asked to stop after.
+    void ReadOn();
+    // Stops the scan at once: the speech is cut, the wait ends, and the running loop
+    // returns after its current step without marking a stop point.
+    void StopScan();
+    // A scan loop or one of its entries is on the call stack, other than a command that
+    // RunWhenScanStopped deferred and that runs now.
+    bool ReadingInProgress() const { return scanLoopDepth_ > 0 || (scanQueueBusy_ && !scanCommandRunning_); }
+    // For a command that replaces the text, changes the cuts or the mode, or closes the
+    // window: stops a scan, and runs the command at once when no scan loop is on the call
+    // stack, otherwise once the loop has returned, in order with the presses made before it.
+    void RunWhenScanStopped(std::function<void()> command);
+    // The main window's "Garder les points d'arrêts affichés": a resumed segment keeps its
+    // stop point.
+    bool keepStopPoints = false;
+
+    // --- Vocalisation changes (view/VocalChanges.cpp) ----------------------------------
+    // The first change that starts at pos, or -1.
+    int FindVocalChange(int pos) const;
+    // In a text without cuts, speaks the change that starts at pos and returns true; false
+    // (and nothing spoken) otherwise.
+    bool SpeakVocalChange(int pos);
+    // Asks for the spoken form of a word: the prompt is placed under the word's first
+    // character (its rectangle on the screen) and shows the current spoken form; nothing
+    // when the answer is a cancel.
+    using VocalChangePrompt =
+        std::function<std::optional<std::string>(const platform::Rect& charRectOnScreen, const std::string& spoken)>;
+    // "Modifier la sortie vocale": the word at the caret is selected and given the spoken
+    // form entered. Records no undo step and leaves `modified` alone.
+    void EditVocalChange(const VocalChangePrompt& ask);
 
     // --- Helpers ---------------------------------------------------------------------
     int Length() const { return doc_.Length(); }
@@ -344,8 +397,23 @@ private:
     // Extends the selection of a drag from selAnchor to pos.
     void DragTo(int pos);
 
+    // The guided reading's presses and commands that wait for the scan loop to return.
+    struct ScanRequest {
+        enum Kind { Button, Space, Command } kind = Button;
+        std::function<void()> command;
+    };
+    void Request(ScanRequest request);
+    void ApplyScanRequest(ScanRequest& request);
+    void RunScanRequests();
+    // The only write of the document's vocalisation changes.
+    void StoreVocalChange(int index, int start, int length, const std::string& spoken);
+
     ViewHost& host_;
     ViewServices services_;
+    std::deque<ScanRequest> scanRequests_;
+    int scanLoopDepth_ = 0;
+    bool scanQueueBusy_ = false;
+    bool scanCommandRunning_ = false;
     // The view's own font, taken from the parent at construction: it lays out a text that
     // has no style table yet.
     platform::Font viewFont_;

@@ -12,6 +12,7 @@
 #include "speech/Usapi.h"
 
 #include "ScriptedDialogs.h"
+#include "SoundSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,122 +34,9 @@
 
 namespace {
 
-constexpr int kRate = 22050;
-
-bool PulseAnswers()
-{
-    QProcess pactl;
-    pactl.setStandardOutputFile(QProcess::nullDevice());
-    pactl.setStandardErrorFile(QProcess::nullDevice());
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-    return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
-}
-
-// A private PulseAudio server for this test program, unless one is provided.
-class PulseServer : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (std::getenv("QOR_TEST_NO_SOUND_DEVICE")) {
-            // A sound server that is not there: the desktop has no sound output.
-            setenv("PULSE_SERVER", "unix:/nonexistent/qor-no-sound", 1);
-            return;
-        }
-        if (const char* sink = std::getenv("QOR_PULSE_SINK"); sink && *sink && PulseAnswers()) {
-            sink_ = sink;
-            return;
-        }
-        if (!runtime_.isValid()) return;
-        const QByteArray dir = runtime_.path().toLocal8Bit();
-        QDir().mkpath(runtime_.path() + "/pulse");
-        QDir().mkpath(runtime_.path() + "/state");
-        setenv("XDG_RUNTIME_DIR", dir.constData(), 1);
-        setenv("PULSE_RUNTIME_PATH", (dir + "/pulse").constData(), 1);
-        setenv("PULSE_STATE_PATH", (dir + "/state").constData(), 1);
-        const int rc = QProcess::execute(QStringLiteral("pulseaudio"),
-            {"--daemonize=yes", "--exit-idle-time=-1", "--disallow-exit=no", "--system=false", "--disable-shm=yes", "-n",
-             "--load=module-null-sink sink_name=qor_null sink_properties=device.description=qor_null",
-             "--load=module-native-protocol-unix", "--log-target=file:" + runtime_.path() + "/pulse.log"});
-        for (int i = 0; rc == 0 && i < 50 && !PulseAnswers(); ++i) QThread::msleep(100);
-        if (rc == 0 && PulseAnswers()) {
-            started_ = true;
-            QProcess::execute(QStringLiteral("pactl"), {"set-default-sink", "qor_null"});
-            sink_ = "qor_null";
-        }
-    }
-    void TearDown() override
-    {
-        if (started_) QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
-    }
-    static const std::string& Sink() { return sink_; }
-
-private:
-    QTemporaryDir runtime_;
-    bool started_ = false;
-    static inline std::string sink_;
-};
+using namespace sound;
 
 const auto* const g_pulse = ::testing::AddGlobalTestEnvironment(new PulseServer);
-
-// Records the null sink's monitor while it lives.
-class Recorder {
-public:
-    Recorder()
-    {
-        path_ = dir_.path() + "/rec.raw";
-        process_.setStandardOutputFile(path_);
-        process_.start(QStringLiteral("parec"),
-            {"-d", QString::fromStdString(PulseServer::Sink()) + ".monitor", "--raw", "--format=s16le", "--rate=22050",
-             "--channels=1", "--latency-msec=5", "--process-time-msec=2"});
-        started_ = process_.waitForStarted(3000);
-        // The monitor streams silence while nothing plays: wait for its first bytes.
-        for (int i = 0; started_ && i < 300 && QFile(path_).size() < 2000; ++i) QThread::msleep(10);
-    }
-    ~Recorder() { Stop(); }
-    bool Started() const { return started_ && QFile(path_).size() >= 2000; }
-    // Samples recorded so far: the recording's clock (behind the sink by parec's latency).
-    long Position() const { return static_cast<long>(QFile(path_).size() / 2); }
-
-    std::vector<std::int16_t> Stop()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            process_.waitForFinished(3000);
-        }
-        QFile f(path_);
-        std::vector<std::int16_t> samples;
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray data = f.readAll();
-            samples.resize(static_cast<std::size_t>(data.size() / 2));
-            std::memcpy(samples.data(), data.constData(), samples.size() * 2);
-        }
-        return samples;
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString path_;
-    QProcess process_;
-    bool started_ = false;
-};
-
-struct Span {
-    long first = -1, last = -1;
-    double Seconds() const { return first < 0 ? 0.0 : static_cast<double>(last - first) / kRate; }
-};
-
-Span LoudSpan(const std::vector<std::int16_t>& s, int threshold = 300, long from = 0, long to = -1)
-{
-    Span span;
-    const std::size_t end = to < 0 ? s.size() : std::min(s.size(), static_cast<std::size_t>(to));
-    for (std::size_t i = static_cast<std::size_t>(std::max(0L, from)); i < end; ++i) {
-        if (std::abs(s[i]) > threshold) {
-            if (span.first < 0) span.first = static_cast<long>(i);
-            span.last = static_cast<long>(i);
-        }
-    }
-    return span;
-}
 
 // Lets ms milliseconds pass with the window's messages running.
 void Pump(int ms)
@@ -163,39 +51,6 @@ void SpeakAndStopAfter(SpeechLayer& speech, const std::string& text, int ms)
 {
     QTimer::singleShot(ms, [&speech] { speech.StopSpeaking(); });
     speech.Speak(text);
-}
-
-int Peak(const std::vector<std::int16_t>& s)
-{
-    int peak = 0;
-    for (const std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    return peak;
-}
-
-// Share of a frame's energy at frequency f (Goertzel), 0..1.
-double ToneShare(const std::int16_t* x, int n, double f)
-{
-    const double w = 2.0 * std::acos(-1.0) * f / kRate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (int i = 0; i < n; ++i) {
-        const double s0 = x[i] + 2.0 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        energy += static_cast<double>(x[i]) * x[i];
-    }
-    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2.0 * power / (n * energy) : 0.0;
-}
-
-// espeak-ng's own program writing the text to a file, with the same voice and defaults.
-std::vector<std::int16_t> ReferenceSynthesis(const std::string& text)
-{
-    QTemporaryDir dir;
-    const QString wav = dir.path() + "/ref.wav";
-    EXPECT_EQ(QProcess::execute(QStringLiteral("espeak-ng"), {"-v", "fr", "-w", wav, QString::fromStdString(text)}), 0);
-    platform::PcmSound sound;
-    EXPECT_TRUE(platform::ReadWav(wav.toStdString(), sound));
-    return platform::Resampled(sound, kRate).samples;
 }
 
 class EspeakSpeech : public ::testing::Test {
@@ -508,7 +363,7 @@ TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFifty
     };
     std::vector<Heard> heard;
     auto speakHeard = [&](const std::string& after) {
-        const long from = recorder.Position();
+        const long from = recorder.SamplesSoFar();
         speech.Speak(sentence);
         heard.push_back({from, -1, after});
     };
@@ -516,18 +371,18 @@ TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFifty
     const int buffer = voice->OutputBufferBytes();
     ASSERT_GT(buffer, 0);
     for (int i = 0; i < 50; ++i) {
-        heard.back().to = recorder.Position();
+        heard.back().to = recorder.SamplesSoFar();
         SpeakAndStopAfter(speech, sentence, 150);
         Pump(100);  // the stopped sound is over, and the output is not paused yet
         speakHeard("stop " + std::to_string(i + 1));
         EXPECT_EQ(voice->OutputBufferBytes(), buffer) << "after stop " << i + 1;
-        heard.back().to = recorder.Position();
+        heard.back().to = recorder.SamplesSoFar();
         Pump(kIdleMs + 150);
         speakHeard("pause " + std::to_string(i + 1));
         EXPECT_EQ(voice->OutputBufferBytes(), buffer) << "after pause " << i + 1;
     }
     Pump(100);
-    heard.back().to = recorder.Position();
+    heard.back().to = recorder.SamplesSoFar();
     const std::vector<std::int16_t> rec = recorder.Stop();
     // Every stop replaced the output; every pause corked it and the next sentence resumed it.
     EXPECT_EQ(voice->OutputStarts(), 51);
@@ -596,7 +451,7 @@ Returned SpeakMeasured(SpeechLayer& speech, platform::EspeakVoice& voice, const 
     r.startMs = platform::EspeakVoice::SteadyMs();
     speech.Speak(text);
     r.returnMs = platform::EspeakVoice::SteadyMs();
-    if (recorder) r.returnPosition = recorder->Position();
+    if (recorder) r.returnPosition = recorder->SamplesSoFar();
     r.samples = voice.SamplesHanded() - before;
     return r;
 }
@@ -624,7 +479,7 @@ TEST_F(EspeakSpeech, SpeakReturnsOnceTheLastSampleHasBeenHeardWithARecorder)
     std::vector<std::pair<long, Returned>> runs;
     for (const Case& c : cases) {
         c.before();
-        const long from = recorder.Position();
+        const long from = recorder.SamplesSoFar();
         runs.emplace_back(from, SpeakMeasured(speech, *voice, sentence, &recorder));
     }
     Pump(200);
@@ -729,14 +584,14 @@ TEST_F(EspeakSpeech, PhoneticEntriesSoundLikeTheWordsTheyStandFor)
     std::vector<long> marks;  // where each speech starts in the recording, and the end
     for (const Case& c : cases) {
         speech.dictionary.emplace(std::vector<std::string>{c.line});
-        marks.push_back(recorder.Position());
+        marks.push_back(recorder.SamplesSoFar());
         speech.Speak(c.word);
         speech.dictionary.emplace();
-        marks.push_back(recorder.Position());
+        marks.push_back(recorder.SamplesSoFar());
         speech.Speak(c.word);
     }
     Pump(150);
-    marks.push_back(recorder.Position());
+    marks.push_back(recorder.SamplesSoFar());
     const std::vector<std::int16_t> rec = recorder.Stop();
     for (std::size_t k = 0; k < std::size(cases); ++k) {
         const double entry = LoudSpan(rec, 300, marks[2 * k], marks[2 * k + 1]).Seconds();

@@ -7,6 +7,9 @@
 #include "app/Unit1.h"
 #include "app/uconsigne.h"
 #include "speech/DlgSpeng.h"
+#include "speech/udlgmodifson.h"
+#include "speech/udlgponct.h"
+#include "speech/uoptions.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/Types.h"
@@ -35,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WhileModal.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,33 +61,6 @@ QStringList TextsOf(const QWidget* w)
     for (const QGroupBox* g : w->findChildren<QGroupBox*>()) texts << g->title();
     for (const QLineEdit* e : w->findChildren<QLineEdit*>()) texts << e->text();
     return texts;
-}
-
-// Runs open(), which shows a modal dialog, and hands the dialog to inspect() once it is on
-// the screen; inspect() closes it. A dialog left open is closed after five seconds, so a
-// failing test cannot hang.
-void WhileModal(const std::function<void()>& open, const std::function<void(QDialog&)>& inspect)
-{
-    bool inspected = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        poll.stop();
-        inspected = true;
-        inspect(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-    });
-    poll.start();
-    guard.start(5000);
-    open();
-    EXPECT_TRUE(inspected) << "no modal dialog appeared";
 }
 
 TEST(FrenchTexts, QtsFrenchTranslationsAreInstalledWhenTheProgramStarts)
@@ -337,6 +315,9 @@ struct StartedWindows {
         savedInstruction = std::move(program.instructionWindow);
         savedBounds = program.instruction.instructionBounds;
         program.instruction.instructionBounds = {};
+        program.dlgoptions = nullptr;
+        program.dlgmodifson = nullptr;
+        program.dlgtempoponct = nullptr;
         static_cast<QorApplication*>(qApp)->CreateWindows();
     }
     ~StartedWindows()
@@ -350,10 +331,20 @@ struct StartedWindows {
         program.dlgSpeech = saved.dlgSpeech;
         program.dlgInfo = saved.dlgInfo;
         program.dlgtempo = saved.dlgtempo;
+        program.dlgoptions = saved.dlgoptions;
+        program.dlgmodifson = saved.dlgmodifson;
+        program.dlgtempoponct = saved.dlgtempoponct;
     }
     struct Windows {
         explicit Windows(const Program& p)
-            : view(p.view), mainWindow(p.mainWindow), dlgSpeech(p.dlgSpeech), dlgInfo(p.dlgInfo), dlgtempo(p.dlgtempo)
+            : view(p.view),
+              mainWindow(p.mainWindow),
+              dlgSpeech(p.dlgSpeech),
+              dlgInfo(p.dlgInfo),
+              dlgtempo(p.dlgtempo),
+              dlgoptions(p.dlgoptions),
+              dlgmodifson(p.dlgmodifson),
+              dlgtempoponct(p.dlgtempoponct)
         {
         }
         TEditeur* view;
@@ -361,6 +352,9 @@ struct StartedWindows {
         TDlgOptionSpEng* dlgSpeech;
         TdlgInfo* dlgInfo;
         Tdlgtempo* dlgtempo;
+        Tdlgoptions* dlgoptions;
+        Tdlgmodifson* dlgmodifson;
+        Tdlgtempoponct* dlgtempoponct;
     } saved;
     std::unique_ptr<TFconsigne> savedInstruction;
     InstructionBounds savedBounds;

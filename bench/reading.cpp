@@ -1,0 +1,64 @@
+// One step of guided reading at the end of a long text with many cuts: the segment search,
+// the repaint of the segment in the scan colour and again without it, and the stop point of
+// a pause. Speech and waits are left out (no vocalisation, no time per character), so what
+// is timed is the reading step's own work; the goal is under 1 ms.
+#include "BenchView.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+void ReadingStepAtTheEnd(benchmark::State& state)
+{
+    const int length = static_cast<int>(state.range(0));
+    const int cutCount = static_cast<int>(state.range(1));
+    ProgramSet program;
+    program.workOptions.vocalisation = false;
+    program.workOptions.scanTempo = 0;
+    ImageHost host;
+    TEditeur view(host, program.Services());
+    view.SetText(FrenchText(static_cast<std::size_t>(length)));
+    // Cuts spread evenly, each at the space that follows its place.
+    for (int k = 1; k <= cutCount; ++k) {
+        int p = static_cast<int>(static_cast<long long>(k) * length / (cutCount + 1));
+        while (p < view.Length() && view.Ch(p) != ' ') ++p;
+        view.SetCaret(p);
+        view.SetCutAtCaret(true);
+    }
+    view.SetWorkMode(1);
+    // The step pauses the scan as the space bar does, so that the loop makes the stop point
+    // and returns after this one segment.
+    view.OnReadingStateChanged = [](TEditeur& v) { v.scanPaused = true; };
+    const int start = view.FindSegmentStart(view.Length() - 200);
+    int steps = 0;
+    for (auto _ : state) {
+        view.scanning = true;
+        view.scanPaused = false;
+        view.segFirst = start;
+        view.segLast = start;
+        view.stopPoints.clear();
+        view.ReadOn();
+        ++steps;
+    }
+    if (view.stopPoints.empty() || view.segFirst <= start) state.SkipWithError("the step read no segment");
+    state.counters["cuts"] = static_cast<double>(view.cuts().size());
+    state.counters["segment"] = static_cast<double>(view.segLast - view.segFirst + 1);
+}
+
+}  // namespace
+
+BENCHMARK(ReadingStepAtTheEnd)->Args({100000, 3000})->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

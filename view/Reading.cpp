@@ -1,0 +1,246 @@
+// The guided reading engine: the reading button, the space bar and the scan loop that walks
+// the text segment by segment, painting each in the scan colour, speaking it and waiting the
+// pause of the cut that closes it.
+//
+// The engine has no thread and no timer. The loop runs inside the command that started it
+// and waits through the message pump, so the next press of the button or the space bar, a
+// pointer press or a command runs nested inside its speech or its wait; those steer the loop
+// through scanning and scanPaused, which it reads again after every wait.
+//
+// Invariants:
+//  - at most one ReadOn is on the call stack, and no ReadOn runs under a live Speak: a press
+//    that would resume the scan while the loop is still finishing the segment it was asked
+//    to pause or stop after waits in scanRequests_ until the loop has returned;
+//  - waiting requests are applied in the order they were made, each to the state as it is
+//    at that moment, all of them before the loop runs again; none is dropped;
+//  - a loop whose segment was taken from under it (the text or the mode replaced by a
+//    nested command) returns at once and touches no position again;
+//  - while a loop runs and is not winding down, scanning is true.
+#include "view/Layout.h"
+#include "view/uEditeur.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr unsigned char CR = 13;
+
+// Milliseconds as the wait takes them: a negative product (settings are taken from files as
+// stored) waits nothing, a huge one as long as the counter allows.
+std::uint32_t WaitMs(std::int64_t ms)
+{
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+class Counting {
+public:
+    explicit Counting(int& n) : n_(n) { ++n_; }
+    ~Counting() { --n_; }
+    Counting(const Counting&) = delete;
+    Counting& operator=(const Counting&) = delete;
+
+private:
+    int& n_;
+};
+
+class Raised {
+public:
+    explicit Raised(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Raised() { flag_ = was_; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
+
+ReadingSegment TEditeur::NextSegment(int start) const
+{
+    const int L = Length();
+    ReadingSegment seg;
+    if (start > L) return seg;
+    if (!cuts().empty()) {
+        int last = L;
+        const Cut* closing = nullptr;
+        for (const Cut& cut : cuts()) {
+            // The first in list order among cuts at the same position.
+            if (cut.position > start && cut.position < L && (!closing || cut.position < closing->position)) closing = &cut;
+        }
+        if (closing) {
+            last = closing->position - 1;
+            seg.closed = true;
+            seg.pause = closing->pause;
+        }
+        if (last < L && Ch(last + 1) == CR) ++last;
+        seg.first = start;
+        seg.last = last;
+        seg.found = true;
+        return seg;
+    }
+    int first = std::max(start, 1);
+    while (first <= L && IsBreakChar(Ch(first))) ++first;
+    if (first > L) return seg;
+    int last = first;
+    while (last < L && !IsBreakChar(Ch(last + 1))) ++last;
+    seg.first = first;
+    seg.last = last;
+    seg.found = true;
+    return seg;
+}
+
+void TEditeur::ReadOn()
+{
+    Counting depth(scanLoopDepth_);
+    const WorkOptions& options = services_.workOptions;
+    int start = segLast + 1;
+    while (start < Length()) {
+        const ReadingSegment seg = NextSegment(start);
+        if (!seg.found) break;
+        const int first = seg.first;
+        const int last = seg.last;
+        segFirst = first;
+        segLast = last;
+        // A nested command that replaced the text or the mode cleared the segment: the
+        // positions of this step mean nothing any more.
+        const auto taken = [&] { return segFirst != first || segLast != last; };
+        const bool shown = scanning;
+        if (shown) RefreshRange(first, last);
+        if (options.vocalisation) {
+            if (!SpeakVocalChange(first))
+                services_.speech.Speak(text().substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+            // The final segment, which no cut closes, waits nothing; a segment paused during
+            // its speech skips its pause.
+            if (!taken() && seg.closed && seg.pause > 0 && !scanPaused)
+                WaitOrStop(WaitMs(std::int64_t{options.pauseUnit} * seg.pause * 100));
+        } else {
+            WaitOrStop(WaitMs(std::int64_t{last - first + 1} * options.scanTempo));
+        }
+        if (!taken()) RaiseReadingStateChanged();
+        if (taken()) {
+            scanning = false;
+            RaiseReadingStateChanged();
+            return;
+        }
+        // Shown in the scan colour, repainted without it, also when the scan was stopped.
+        if (shown) RefreshRange(first, last);
+        if (scanPaused) {
+            if (scanning) MarkStopPoints(true, first, last);
+            return;
+        }
+        start = last + 1;
+    }
+    segFirst = 0;
+    segLast = 0;
+    scanning = false;
+    // Rewriting drew the text only up to the segment; once no scan runs all of it shows.
+    if (options.rewriteText) host_.Invalidate();
+    RaiseReadingStateChanged();
+}
+
+void TEditeur::StartStopReading() { Request({ScanRequest::Button, {}}); }
+
+void TEditeur::PauseResume() { Request({ScanRequest::Space, {}}); }
+
+void TEditeur::Request(ScanRequest request)
+{
+    // The live loop is paused or stopped at once; it then finishes its segment.
+    if (scanLoopDepth_ > 0 && scanning && !scanPaused && request.kind != ScanRequest::Command) {
+        ApplyScanRequest(request);
+        return;
+    }
+    scanRequests_.push_back(std::move(request));
+    if (scanLoopDepth_ == 0 && !scanQueueBusy_) RunScanRequests();
+}
+
+void TEditeur::RunScanRequests()
+{
+    Raised busy(scanQueueBusy_);
+    for (;;) {
+        // A request applied here may run messages (the button's caption is shown at once):
+        // requests made meanwhile join the queue and are applied before the loop runs.
+        while (!scanRequests_.empty()) {
+            ScanRequest request = std::move(scanRequests_.front());
+            scanRequests_.pop_front();
+            ApplyScanRequest(request);
+        }
+        if (!scanning || scanPaused) return;
+        ReadOn();
+        if (!scanPaused) scanning = false;
+        RaiseReadingStateChanged();
+    }
+}
+
+void TEditeur::ApplyScanRequest(ScanRequest& request)
+{
+    const WorkOptions& options = services_.workOptions;
+    switch (request.kind) {
+    case ScanRequest::Button:
+        if (scanPaused && segFirst > 0) {
+            // Paused or stopped: on with the segment after the current one; the stop points
+            // stay. The loop runs once every waiting request has been applied.
+            scanPaused = false;
+            scanning = true;
+            RaiseReadingStateChanged();
+        } else if (scanning) {
+            StopScan();
+        } else {
+            segFirst = readingStart;
+            segLast = readingStart;
+            scanPaused = false;
+            scanning = true;
+            if (!stopPoints.empty()) {
+                stopPoints.clear();
+                host_.Invalidate();
+            }
+            if (options.rewriteText) ClearView();
+            RaiseReadingStateChanged();
+        }
+        break;
+    case ScanRequest::Space:
+        if (!scanning) break;
+        if (scanPaused && segFirst > 0 && !keepStopPoints && !options.highlightLastWord)
+            MarkStopPoints(false, segFirst, segLast);
+        // Pausing: the running loop lets its speech finish, skips its pause and marks the
+        // segment. Resuming: the loop runs once every waiting request has been applied.
+        scanPaused = !scanPaused;
+        // A pause that waited behind a resume finds no loop to finish: the segment it
+        // pauses on becomes the stop point at once.
+        if (scanPaused && scanLoopDepth_ == 0 && segFirst > 0) MarkStopPoints(true, segFirst, segLast);
+        break;
+    case ScanRequest::Command:
+        // As made at this moment: a scan resumed by a request before it stops first.
+        if (scanning) StopScan();
+        if (request.command) {
+            // No loop is on the call stack: what the command asks of the engine runs at once.
+            Raised running(scanCommandRunning_);
+            request.command();
+        }
+        break;
+    }
+}
+
+void TEditeur::StopScan()
+{
+    const bool loop = scanLoopDepth_ > 0;
+    if (!scanning && !loop) return;
+    const bool wasScanning = scanning;
+    scanning = false;
+    scanPaused = true;
+    if (loop) services_.speech.StopSpeaking();
+    if (wasScanning && services_.workOptions.rewriteText) host_.Invalidate();
+    RaiseReadingStateChanged();
+}
+
+void TEditeur::RunWhenScanStopped(std::function<void()> command)
+{
+    if (scanning || scanLoopDepth_ > 0) StopScan();
+    if (!ReadingInProgress()) {
+        if (command) command();
+        return;
+    }
+    scanRequests_.push_back({ScanRequest::Command, std::move(command)});
+}
