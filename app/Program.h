@@ -17,6 +17,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <string>
 
 class TEditeur;
@@ -24,9 +25,11 @@ class TFqor;
 class TdlgInfo;
 class TDlgOptionSpEng;
 class Tdlgtempo;
+class TFconsigne;
 
 struct Program {
-    Program() = default;
+    Program();
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -59,6 +62,14 @@ struct Program {
     QPointer<TDlgOptionSpEng> dlgSpeech;
     TdlgInfo* dlgInfo = nullptr;
     Tdlgtempo* dlgtempo = nullptr;
+    // The instruction window. It stands over the main window (its Qt parent, so that it stays
+    // above it and the program still ends with the main window), which ends it as it goes.
+    std::unique_ptr<TFconsigne> instructionWindow;
+
+    // Makes the instruction window over the main window, hidden, at its start-up place: 20
+    // pixels from the screen's left and top, the screen's width less 40, 154 high. The main
+    // window moves it from its next resize on.
+    void CreateInstructionWindow();
 
     // Creates the speech options dialog, owned by the main window, when it does not exist
     // yet: it selects the saved voice, which must be in place before anything is spoken.

@@ -141,6 +141,7 @@ void QorApplication::CreateWindows()
     program.EnsureSpeechDialog();
     program.dlgInfo = new TdlgInfo(main);
     program.dlgtempo = new Tdlgtempo(main);
+    program.CreateInstructionWindow();
 }
 
 void QorApplication::ShowMainWindow()

@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QRawFont>
 
 #include <cmath>
@@ -160,6 +161,67 @@ TEST(QtCanvasTest, GlyphImagesGiveQtsOwnPixelsWhereQtCachesGlyphs)
             EXPECT_FALSE(ours == blank) << px << " pixels, colour " << colour << ": text was drawn";
         }
     }
+}
+
+TEST(QtCanvasTest, GlyphsBlendedIntoImagesGiveThePaintersOwnPixels)
+{
+    // On images of 32-bit pixels the canvas blends glyph images into the pixels itself; on
+    // other devices the painter draws them. Both must give the same pixels, on any
+    // background, within a clip of several rectangles and at the image's edges.
+    const std::string text = "Le ma\xEEtre \xE9" "crit : \xAB O\xF9 ?\xBB AVWgjq fi\x85";
+    const QRegion clip = QRegion(0, 0, 260, 300) + QRegion(300, 40, 200, 25) + QRegion(520, 0, 180, 300);
+    for (int px : {13, 29, 64, 90, 200}) {
+        for (const bool clipped : {false, true}) {
+            for (Color colour : {clBlack, MakeColor(200, 0, 50), MakeColor(250, 250, 250)}) {
+                // The image to blend into, and a pixmap that only the painter draws into.
+                QImage direct(700, 300, QImage::Format_RGB32);
+                QPixmap painted(700, 300);
+                ASSERT_EQ(painted.devType(), QInternal::Pixmap);
+                for (QPaintDevice* device : {static_cast<QPaintDevice*>(&direct), static_cast<QPaintDevice*>(&painted)}) {
+                    QtCanvas c(device);
+                    // A background of coloured stripes, then the text across them and past the
+                    // image's right and bottom edges.
+                    for (int k = 0; k < 14; ++k) {
+                        c.brush = {MakeColor(18 * k, 255 - 15 * k, (97 * k) % 256), BrushStyle::Solid};
+                        c.FillRect({50 * k, 0, 50 * k + 50, 300});
+                    }
+                    if (clipped) c.SetClip(clip);
+                    Font f = Arial(-px);
+                    f.color = colour;
+                    c.SetFont(f);
+                    c.brush.style = BrushStyle::Clear;
+                    c.TextOut(-7, 300 - c.TextHeight("A") / 2, text);
+                    c.TextOut(3, 5, text);
+                }
+                const QImage expected = painted.toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_TRUE(direct == expected) << px << " pixels, colour " << colour << (clipped ? ", clipped" : "");
+            }
+        }
+    }
+}
+
+TEST(QtCanvasTest, GlyphsPastTheImageBudgetAreMadeAgain)
+{
+    // The printable characters at 500 pixels take more than the canvas keeps of glyph
+    // images: the images are dropped while the string is drawn and made again, and the
+    // glyphs drawn after that (the last ones, the only ones inside the image) are still right.
+    std::string text;
+    for (int b = 33; b < 256; ++b) {
+        if (b < 127 || b >= 192) text += static_cast<char>(b);
+    }
+    QImage direct(600, 600, QImage::Format_RGB32);
+    QPixmap painted(600, 600);
+    for (QPaintDevice* device : {static_cast<QPaintDevice*>(&direct), static_cast<QPaintDevice*>(&painted)}) {
+        QtCanvas c(device);
+        c.brush = {MakeColor(255, 255, 200), BrushStyle::Solid};
+        c.FillRect({0, 0, 600, 600});
+        c.SetFont(Arial(-500));
+        c.brush.style = BrushStyle::Clear;
+        c.TextOut(560 - c.TextWidth(text), 20, text);
+    }
+    const QImage expected = painted.toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(direct == expected);
+    EXPECT_LT(direct.pixelColor(300, 300).lightness(), 250) << "the last glyphs were drawn";
 }
 
 TEST(QtCanvasTest, XorInversionTwiceRestoresThePixels)

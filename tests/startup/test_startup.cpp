@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/QorApplication.h"
 #include "app/Unit1.h"
+#include "app/uconsigne.h"
 #include "speech/DlgSpeng.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -332,12 +334,17 @@ struct StartedWindows {
         program.dlgSpeech = nullptr;
         program.dlgInfo = nullptr;
         program.dlgtempo = nullptr;
+        savedInstruction = std::move(program.instructionWindow);
+        savedBounds = program.instruction.instructionBounds;
+        program.instruction.instructionBounds = {};
         static_cast<QorApplication*>(qApp)->CreateWindows();
     }
     ~StartedWindows()
     {
         Program& program = TheProgram();
-        delete program.mainWindow;  // owns the other windows
+        delete program.mainWindow;  // owns the other windows, and ends the instruction window
+        program.instructionWindow = std::move(savedInstruction);
+        program.instruction.instructionBounds = savedBounds;
         program.view = saved.view;
         program.mainWindow = saved.mainWindow;
         program.dlgSpeech = saved.dlgSpeech;
@@ -355,6 +362,8 @@ struct StartedWindows {
         TdlgInfo* dlgInfo;
         Tdlgtempo* dlgtempo;
     } saved;
+    std::unique_ptr<TFconsigne> savedInstruction;
+    InstructionBounds savedBounds;
 };
 
 TEST(StartUp, TheCommandsShowTheEmptyDocumentsStatesBeforeTheWindowIsFirstShown)
@@ -397,6 +406,34 @@ TEST(StartUp, TheCommandsShowTheEmptyDocumentsStatesBeforeTheWindowIsFirstShown)
             ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         }
     }
+}
+
+TEST(StartUp, TheInstructionWindowIsMadeHiddenAtTheScreensTopAndThenFollowsTheMainWindow)
+{
+    StartedWindows started;
+    Program& program = TheProgram();
+    TFqor* w = program.mainWindow;
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(program.instructionWindow, nullptr);
+    TFconsigne& consigne = *program.instructionWindow;
+    EXPECT_EQ(consigne.parentWidget(), w) << "it stands over the main window";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(program.instruction.instructionBounds,
+              (InstructionBounds{screen.left() + 20, screen.top() + 20, screen.width() - 40, 154}));
+    EXPECT_EQ(consigne.pos(), QPoint(screen.left() + 20, screen.top() + 20));
+    EXPECT_FALSE(consigne.isVisible());
+
+    static_cast<QorApplication*>(qApp)->ShowMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    // The main window's first size gives it the main window's width; its later sizes, once
+    // its frame is known, its place too.
+    EXPECT_EQ(program.instruction.instructionBounds.width, w->width());
+    EXPECT_EQ(program.instruction.instructionBounds.height, 154);
+    EXPECT_FALSE(consigne.isVisible()) << "only the main window is shown";
+    w->resize(w->width() + 10, w->height());
+    const QPoint mainTop = w->frameGeometry().topLeft();  // as the resize leaves it
+    EXPECT_EQ(program.instruction.instructionBounds, (InstructionBounds{mainTop.x(), mainTop.y(), w->width(), 154}));
+    EXPECT_EQ(consigne.pos(), mainTop);
 }
 
 }  // namespace
