@@ -1,5 +1,5 @@
-// The program-wide things: the reading view, the paths of the program folder, the options
-// file and the history folder, the reading settings, the instruction, the undo journal, the
+// The program-wide things: the reading view, the paths of the program folder, the default
+// settings files and the history folder, the reading settings, the instruction, the undo journal, the
 // speech layer and the windows created at start-up.
 //
 // The application object owns the one Program (QorApplication is the composition root) and
@@ -38,7 +38,8 @@ struct Program {
 
     TEditeur* view = nullptr;       // the one reading view, owned by the main window
     std::string programFolder;      // folder of the program file, with a trailing separator
-    std::string optionsFilePath;    // programFolder + "optionsqor.opt"
+    std::string optionsFilePath;    // where "optionsqor.opt" is saved (platform::UserFilePath)
+    std::string pausesFilePath;     // where "tempoponct.par" is saved (platform::UserFilePath)
     std::string historyFolder;      // the pupil history folder
     bool closing = false;           // the main window is closing
 

@@ -7,6 +7,7 @@
 
 #include "app/Program.h"
 #include "app/uconsigne.h"
+#include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Shell.h"
@@ -114,15 +115,18 @@ void TFqor::FormCreate()
     program.mainWindow = this;
     program.view = &editorWidget->CreateView(program.Services());
     program.programFolder = platform::ProgramFolder();
-    program.optionsFilePath = program.programFolder + "optionsqor.opt";
+    // The defaults the user saves go to the user's data folder once the program is installed;
+    // the user's own are read first, then those that ship with the program.
+    program.optionsFilePath = platform::UserFilePath("optionsqor.opt");
+    program.pausesFilePath = platform::UserFilePath("tempoponct.par");
     // A default settings file that cannot be read is reported and the window is still set up
     // in full: without its hooks the view would never get the keyboard.
-    platform::Guarded([&program] { LoadDefaultOptions(program.optionsFilePath, program.workOptions); });
+    platform::Guarded([&program] { LoadDefaultOptions(platform::FindDataFile("optionsqor.opt"), program.workOptions); });
     Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
     Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
     Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
     SetCurrentFileName("sansnom.qor");
-    platform::Guarded([&program] { LoadDefaultPauses(program.programFolder, program.punctuationPauses); });
+    platform::Guarded([&program] { LoadDefaultPauses(platform::FindDataFolder("tempoponct.par"), program.punctuationPauses); });
     labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
     labelDate->adjustSize();
     program.historyFolder = InitHistoryFolder();

@@ -1,5 +1,6 @@
 #include "platform/EspeakVoice.h"
 
+#include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -686,7 +687,12 @@ void EspeakVoice::Speak(const std::u16string& text, int flags)
     item.voiceId = d_->current ? d_->current->Id() : std::string();
     if (flags & SVSFIsFilename) {
         std::string path = QString::fromStdU16String(text).toStdString();
-        if (path.empty() || path.front() != '/') path = d_->soundFolder + path;
+        if (path.empty() || path.front() != '/') {
+            // The user's own sound first, then the one that ships; a sound found nowhere is
+            // reported at the place it was expected.
+            const std::string found = FindDataFile(DataFoldersOf(d_->soundFolder, UserDataFolder()), path);
+            path = found.empty() ? d_->soundFolder + path : found;
+        }
         PcmSound sound;
         if (!ReadWav(path, sound)) throw FileOpenError(FormatMessage("Impossible d'ouvrir le fichier \"%s\". %s", {path, SystemErrorText(ENOENT)}));
         item.kind = Item::Sound;

@@ -40,8 +40,8 @@ public:
     void Skip(const std::u16string& type, int count) override;
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
 
-    // Folder in which sound files named without a folder are found; the program folder
-    // unless set.
+    // The program folder by whose data folders sound files named without a folder are found
+    // (platform/DataFiles); the program's own folder unless set.
     void SetSoundFolder(const std::string& folder);
     // Forces the silent output (as on a system without sound device).
     void UseSilentOutput();

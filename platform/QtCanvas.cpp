@@ -2,6 +2,8 @@
 
 #include "platform/Win1252.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPaintDevice>
@@ -35,9 +37,24 @@ namespace {
 
 using MetricsKey = std::tuple<std::string, int, std::uint8_t, int>;
 
+// The face that draws a font of this name. A document may name a face that this machine
+// lacks (it was prepared where that face is installed); its text is then drawn with Arial's
+// metrics, which the program's documents are made with (Liberation Sans here), rather than
+// with the desktop's default face, whose other widths would move every line. Nothing is
+// said, and the document keeps the name. A name that the system serves through a
+// substitute of its own (Arial, Times New Roman) keeps that substitute.
+QString DrawnFamily(const std::string& name)
+{
+    const QString family = QString::fromStdString(name);
+    if (family.isEmpty() || QFontDatabase::hasFamily(family)) return family;
+    // What the desktop draws for a name it knows nothing of.
+    static const QString unknown = QFontInfo(QFont(QStringLiteral("qor: no such face"))).family();
+    return QFontInfo(QFont(family)).family() == unknown ? QStringLiteral("Arial") : family;
+}
+
 QFont MakeQFont(const Font& f, int pixelSize)
 {
-    QFont q(QString::fromStdString(f.name));
+    QFont q(DrawnFamily(f.name));
     q.setPixelSize(std::max(1, pixelSize));
     q.setBold(f.Bold());
     q.setItalic(f.Italic());

@@ -1,5 +1,6 @@
 #include "speech/Usapi.h"
 
+#include "platform/DataFiles.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Types.h"
@@ -362,9 +363,11 @@ void SpeechLayer::SelectVoice(const platform::VoiceTokenPtr& token)
     }
     dictionary.emplace();
     if (name.empty()) return;
-    const std::string path = FolderOfProgram() + platform::Win1252ToUtf8(name);
+    // The user's own dictionary comes before the one that ships with the program.
+    const std::string path = platform::FindDataFile(
+        platform::DataFoldersOf(FolderOfProgram(), platform::UserDataFolder()), platform::Win1252ToUtf8(name));
     // Parsed here, once: lookups only read the table.
-    if (platform::FileExists(path)) dictionary.emplace(ReadLines(path));
+    if (!path.empty()) dictionary.emplace(ReadLines(path));
 }
 
 void SpeechLayer::ApplyVolumeAndRate()

@@ -85,8 +85,10 @@ int RateFromPosition(int position);    // -10..10
 // object and its threads end with the program; a test makes its own.
 class SpeechLayer final : public SpeechOutput {
 public:
-    // programFolder is the folder of the dictionary files, with its trailing separator (the
-    // program folder, which start-up sets); while it is empty the program file's folder serves.
+    // programFolder is the program's folder, with its trailing separator (start-up sets it);
+    // while it is empty the program file's folder serves. The dictionary files are looked for
+    // in the data folders of a program there (platform/DataFiles): beside it when it runs
+    // where it was built, in the user's data folder and then the installed ones otherwise.
     explicit SpeechLayer(const std::string& programFolder) : programFolder_(programFolder) {}
     SpeechLayer(const SpeechLayer&) = delete;
     SpeechLayer& operator=(const SpeechLayer&) = delete;
@@ -129,5 +131,6 @@ private:
     const std::string& programFolder_;
 };
 
-// The sound file spoken for each "*", looked up by the speech object in the program folder.
+// The sound file spoken for each "*", looked up by the speech object in the program's data
+// folders.
 inline constexpr char kBeepFile[] = "bip.wav";

@@ -1,5 +1,8 @@
+#include "ScriptedDialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/Win1252.h"
+
+#include <QFontInfo>
 
 #include <QGlyphRun>
 #include <QImage>
@@ -8,6 +11,7 @@
 #include <QRawFont>
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,43 @@ TEST(QtCanvasTest, WidthsAreSumsOfWholePixelAdvances)
     // Arial's cell is a little taller than its character height.
     EXPECT_GE(c.TextHeight("I"), 29);
     EXPECT_LE(c.TextHeight("I"), 36);
+}
+
+TEST(QtCanvasTest, AFaceTheMachineLacksIsDrawnWithArialsMetricsAndNothingIsSaid)
+{
+    ScriptedDialogs dialogs;
+    QImage img = Blank();
+    QtCanvas c(&img);
+    const std::string sample = "Le petit chat boit du lait, l'\xE9l\xE8ve lit.";
+    const auto widths = [&](const Font& f) {
+        c.SetFont(f);
+        std::vector<int> w;
+        for (char ch : sample) w.push_back(c.TextWidth(std::string(1, ch)));
+        return w;
+    };
+    const std::vector<int> arial = widths(Arial(-29));
+    struct Case {
+        const char* name;
+        const char* face;  // the installed face that draws it
+        bool arialsWidths;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"Arial", "Liberation Sans", true, "Arial through its metric-compatible face"},
+        {"Police Introuvable", "Liberation Sans", true, "a face this machine lacks"},
+        {"MS Sans Serif", "Liberation Sans", true, "a Windows face that no package here serves"},
+        {"Times New Roman", "Liberation Serif", false, "a face the system substitutes itself keeps its substitute"},
+        {"OpenDyslexic", "OpenDyslexic", false, "an installed face (fonts-opendyslexic)"},
+        {"DejaVu Sans", "DejaVu Sans", false, "the desktop's default face, named, is itself"},
+    };
+    for (const Case& k : cases) {
+        Font f = Arial(-29);
+        f.name = k.name;
+        EXPECT_EQ(QFontInfo(ToQFont(f)).family().toStdString(), k.face) << k.what;
+        EXPECT_EQ(widths(f) == arial, k.arialsWidths) << k.what;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST(QtCanvasTest, GlyphsAreDrawnWhereTheyAreMeasured)

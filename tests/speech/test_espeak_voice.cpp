@@ -5,6 +5,7 @@
 // the test command already runs one ($QOR_PULSE_SINK), a private PulseAudio server with a
 // null sink is started for this program; the sink's monitor is recorded with parec.
 #include "platform/EspeakVoice.h"
+#include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
@@ -346,6 +347,42 @@ TEST(NoSoundDevice, SpeechGoesOnSilentlyAfterOneNotice)
     EXPECT_GT(first, 600);
     EXPECT_GT(both - first, 600);
     EXPECT_GT(voice->SamplesHanded(), static_cast<std::uint64_t>(kRate));
+}
+
+TEST(EspeakBeep, InstalledTheBeepThatShipsIsPlayedAndOneFoundNowhereIsReportedWhereItWasExpected)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString root = folder.path();
+    const std::string bin = root.toStdString() + "/usr/bin/";
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/usr/bin")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/usr/share/qor")));
+    const QString shipped = root + QStringLiteral("/usr/share/qor/bip.wav");
+    // The build writes bip.wav beside the program, one folder above the tests.
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::ProgramFolder() + "../bip.wav"), shipped));
+
+    // The user's data folder, read first, holds no beep of its own.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    struct PutBack {
+        QByteArray value;
+        ~PutBack() { value.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", value); }
+    } putBack{dataHome};
+
+    platform::EspeakVoice voice;
+    voice.UseSilentOutput();
+    voice.SetSoundFolder(bin);
+    voice.Speak(u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename);
+    EXPECT_TRUE(voice.WaitUntilDone(5000));
+    EXPECT_GT(voice.SamplesHanded(), static_cast<std::uint64_t>(kRate / 10)) << "the 150 ms beep was handed on";
+
+    ASSERT_TRUE(QFile::remove(shipped));
+    try {
+        voice.Speak(u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename);
+        ADD_FAILURE() << "a beep found nowhere must be reported";
+    } catch (const platform::FileOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Impossible d'ouvrir le fichier \"" + bin + "bip.wav\". " + platform::SystemErrorText(ENOENT));
+    }
 }
 
 TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFiftyPauses)

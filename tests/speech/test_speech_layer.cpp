@@ -2,6 +2,7 @@
 // lines and lookups, the pieces around each beep, the pitch, volume and rate scalings,
 // voice names and the refusal of a second speech.
 #include "platform/Errors.h"
+#include "platform/Shell.h"
 #include "platform/RecordingVoice.h"
 #include "speech/Uchar.h"
 #include "speech/Usapi.h"
@@ -159,6 +160,30 @@ TEST_F(SpeechLayerTest, LookupsReadTheTableParsedWhenTheVoiceWasChosen)
     EXPECT_EQ(Utf8(speech.ApplyDictionary("mot")), "un");
     speech.SelectVoice(voice->voices[0]);
     EXPECT_EQ(Utf8(speech.ApplyDictionary("mot")), "trois");
+}
+
+TEST_F(SpeechLayerTest, InstalledTheLayerReadsTheUsersDictionaryBeforeTheOneThatShips)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string root = folder.path().toStdString() + "/";
+    struct PutBack {
+        QByteArray value = qgetenv("XDG_DATA_HOME");
+        ~PutBack() { value.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", value); }
+    } putBack;
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(root + "data"));
+    programFolder = root + "usr/bin/";
+    const std::string shipped = root + "usr/share/qor/";
+    ASSERT_TRUE(platform::ForceDirectories(programFolder));
+    ASSERT_TRUE(platform::ForceDirectories(shipped));
+    ASSERT_TRUE(platform::ForceDirectories(root + "data/qor"));
+    std::ofstream(shipped + "dico-French.txt", std::ios::binary) << "mot=livre\nautre=aussi\n";
+
+    speech.SelectVoice(voice->voices[0]);
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("mot autre")), "livre aussi") << "the dictionary that ships";
+    std::ofstream(root + "data/qor/dico-French.txt", std::ios::binary) << "mot=perso\n";
+    speech.SelectVoice(voice->voices[0]);
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("mot autre")), "perso autre") << "the user's, whole, in its place";
 }
 
 TEST_F(SpeechLayerTest, BeepPiecesAndPitchTag)

@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -241,6 +242,8 @@ TEST(FontDialog, OpensOnTheFaceThatDrawsTheFontAtItsSizeAndStyleAndKeepsTheFontW
          "Liberation Serif", 15},
         {"struck out", MakeFont("Courier New", -16, fsStrikeOut), "Liberation Mono", 12},
         {"an installed face by its own name", MakeFont("Liberation Serif", -24, 0), "Liberation Serif", 18},
+        {"the face for young readers (fonts-opendyslexic)", MakeFont("OpenDyslexic", -29, 0), "OpenDyslexic", 22},
+        {"a face this machine lacks: Arial's, which draws it", MakeFont("Police Introuvable", -29, 0), "Liberation Sans", 22},
     };
     for (const Case& c : cases) {
         Font f = c.font;
@@ -257,6 +260,20 @@ TEST(FontDialog, OpensOnTheFaceThatDrawsTheFontAtItsSizeAndStyleAndKeepsTheFontW
         // OK without a change gives the font back as it was: its name and exact height too.
         EXPECT_TRUE(run.confirmed) << c.what;
         EXPECT_EQ(f, c.font) << c.what << ": got " << f.name << " " << f.height << " style " << int(f.style);
+    }
+}
+
+TEST(FontDialog, ListsTheFaceForYoungReadersBesideArialsFace)
+{
+    platform::Font f = MakeFont("Arial", -29, 0);
+    QStringList listed;
+    RunFontDialog(f, [&](QFontDialog& d) {
+        for (const QListView* list : d.findChildren<QListView*>()) {
+            for (int r = 0; r < list->model()->rowCount(); ++r) listed << list->model()->index(r, 0).data().toString();
+        }
+    });
+    for (const char* face : {"Liberation Sans", "OpenDyslexic"}) {
+        EXPECT_TRUE(listed.contains(QString::fromLatin1(face))) << face << " among " << listed.size() << " entries";
     }
 }
 
@@ -277,6 +294,7 @@ TEST(FontDialog, AChosenFaceSizeOrStyleReplacesTheFontsOwn)
     sansUnderlined.setUnderline(true);
     const std::vector<Case> cases = {
         {"another face and size", serifBold, "Liberation Serif", -MulDiv(14, PixelsPerInch(), 72), fsBold},
+        {"the face for young readers", QFont(QStringLiteral("OpenDyslexic"), 22), "OpenDyslexic", -29, 0},
         {"the same face, another size: the name stays", QFont(QStringLiteral("Liberation Sans"), 28), "Arial",
          -MulDiv(28, PixelsPerInch(), 72), 0},
         {"the same face and size, underlined", sansUnderlined, "Arial", -29, fsUnderline},
