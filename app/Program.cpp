@@ -49,7 +49,7 @@ Tdlgmodifson& Program::VocalChangeDialog()
 
 Tdlgtempoponct& Program::PausesDialog()
 {
-    if (!dlgtempoponct) dlgtempoponct = new Tdlgtempoponct(punctuationPauses, DefaultPausesFilePath(programFolder), mainWindow);
+    if (!dlgtempoponct) dlgtempoponct = new Tdlgtempoponct(punctuationPauses, pausesFilePath, mainWindow);
     return *dlgtempoponct;
 }
 
