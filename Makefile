@@ -2,8 +2,11 @@
 # make test  installs what is missing, builds and runs every test headless
 # make bench builds and runs the benchmarks
 # make package builds the Debian package of the program into $(BUILD)/ (CPack)
-# make fuzz  builds the readers' fuzz target with clang and runs it for FUZZ_SECONDS; inputs
-#            that fail land in fuzz/crashes/, which the tests replay
+# make fuzz  builds both fuzz targets with clang and runs each for FUZZ_SECONDS:
+#   make fuzz-readers   the readers of stored data; failing inputs land in fuzz/crashes/
+#   make fuzz-journal   editing sessions with undo and redo; failing inputs land in
+#                       fuzz/journal-crashes/
+#            the tests replay both folders
 
 BUILD      ?= build
 TEST_BUILD ?= build-test
@@ -11,7 +14,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-test run test bench package fuzz clean
+.PHONY: all deps build build-test run test bench package fuzz fuzz-build fuzz-readers fuzz-journal clean
 
 all: build
 
@@ -40,13 +43,22 @@ package: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-fuzz: deps
+fuzz: fuzz-readers fuzz-journal
+
+fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQOR_FUZZ=ON -DQOR_TESTS=OFF -DQOR_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_readers
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_readers fuzz_journal
+
+fuzz-readers: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/corpus fuzz/crashes
 	$(FUZZ_BUILD)/fuzz/fuzz_readers -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
 	  -artifact_prefix=fuzz/crashes/ -print_final_stats=1 $(FUZZ_BUILD)/corpus fuzz/corpus
+
+fuzz-journal: fuzz-build
+	mkdir -p $(FUZZ_BUILD)/journal-corpus fuzz/journal-crashes
+	$(FUZZ_BUILD)/fuzz/fuzz_journal -max_total_time=$(FUZZ_SECONDS) -max_len=2048 -timeout=10 \
+	  -artifact_prefix=fuzz/journal-crashes/ -print_final_stats=1 $(FUZZ_BUILD)/journal-corpus fuzz/journal-corpus
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD)

@@ -16,8 +16,11 @@
 
 namespace fuzzing {
 
-// What is wrong with the view, or an empty string.
-inline std::string CheckView(TEditeur& view)
+// What is wrong with the view, or an empty string. A document read from a file has its cuts
+// inside the text; while editing, deleting the first characters may move a cut to position
+// 0, before the text, where the journal finds it again to put it back on undo (the readers
+// drop such a cut): the editing sessions pass 0 as `firstCut`.
+inline std::string CheckView(TEditeur& view, int firstCut = 1)
 {
     const int n = view.Length();
     if (view.charStyles().size() != static_cast<std::size_t>(n) + 1) return "charStyles length";
@@ -26,7 +29,7 @@ inline std::string CheckView(TEditeur& view)
         if (n > 0 && k >= view.styles().size()) return "style index";
     }
     for (const Cut& c : view.cuts()) {
-        if (c.position < 1 || c.position > n) return "cut outside the text";
+        if (c.position < firstCut || c.position > n) return "cut outside the text";
     }
     for (const ModifSon& m : view.vocalChanges()) {
         if (m.start < 1 || m.length < 1 || m.start + static_cast<std::int64_t>(m.length) - 1 > n) return "vocalisation";

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/QtCanvas.h"
+#include "platform/Settings.h"
 #include "platform/Types.h"
 
 #include <QApplication>
@@ -198,6 +199,13 @@ public:
 
 QtDialogs g_desktopDialogs;
 Dialogs* g_dialogs = &g_desktopDialogs;
+
+// The settings store speaks through whatever dialogs are installed when it speaks.
+const bool g_settingsUser = [] {
+    SetSettingsUser({[](const std::string& message) { UserDialogs().ShowError(message); },
+                     [](const std::string& question) { return UserDialogs().ConfirmYesNo(question) == ModalResult::Yes; }});
+    return true;
+}();
 
 }  // namespace
 

@@ -2,7 +2,11 @@
 
 #include "platform/Errors.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -33,17 +37,65 @@ SettingsError WrongType(const std::string& name)
     return SettingsError(FormatMessage("Type de données incorrect pour '%s'", {name}));
 }
 
+SettingsUser& User()
+{
+    static SettingsUser user;
+    return user;
+}
+
+// Why the file at path cannot be taken for settings, or empty (an absent file is fine).
+std::string ReadProblemOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    if (!info.isFile()) return "ce n'est pas un fichier";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "il ne peut pas être ouvert";
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return "il ne peut pas être lu";
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);
+    if (bytes.contains('\0') || utf8.hasError()) return "il ne contient pas du texte";
+    QSettings probe(path, QSettings::IniFormat);
+    probe.allKeys();  // the file is parsed on first use
+    if (probe.status() != QSettings::NoError) return "son contenu est endommagé";
+    return {};
+}
+
+bool WritePermitted(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || (info.permissions() & QFileDevice::WriteOwner);
+}
+
 }  // namespace
 
-SettingsStore::SettingsStore(const std::string& path)
-    : path_(path), settings_(std::make_unique<QSettings>(QString::fromStdString(path), QSettings::IniFormat))
+SettingsStore::SettingsStore(const std::string& path) : path_(path)
 {
+    const QString file = QString::fromStdString(path);
+    readProblem_ = ReadProblemOf(file);
+    if (readProblem_.empty()) {
+        settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    } else {
+        aside_ = std::make_unique<QTemporaryDir>();
+        settings_ = std::make_unique<QSettings>(aside_->filePath(QStringLiteral("qor.ini")), QSettings::IniFormat);
+    }
+}
+
+void SettingsStore::ReportReadProblem() const
+{
+    if (readProblem_.empty() || reported_) return;
+    reported_ = true;
+    if (User().tell) User().tell(FormatMessage(
+        "Les réglages n'ont pas pu être lus dans le fichier \"%s\" : %s. Les réglages par défaut sont utilisés.",
+        {path_, readProblem_}));
 }
 
 SettingsStore::~SettingsStore() = default;
 
 bool SettingsStore::KeyExists(const std::string& key) const
 {
+    ReportReadProblem();
     const QString group = GroupOf(key);
     if (group.isEmpty()) return true;
     for (const QString& k : settings_->allKeys()) {
@@ -54,6 +106,7 @@ bool SettingsStore::KeyExists(const std::string& key) const
 
 std::vector<std::string> SettingsStore::KeyNames(const std::string& key) const
 {
+    ReportReadProblem();
     settings_->beginGroup(GroupOf(key));
     const QStringList groups = settings_->childGroups();
     settings_->endGroup();
@@ -64,6 +117,7 @@ std::vector<std::string> SettingsStore::KeyNames(const std::string& key) const
 
 std::vector<std::string> SettingsStore::ValueNames(const std::string& key) const
 {
+    ReportReadProblem();
     settings_->beginGroup(GroupOf(key));
     const QStringList keys = settings_->childKeys();
     settings_->endGroup();
@@ -74,11 +128,13 @@ std::vector<std::string> SettingsStore::ValueNames(const std::string& key) const
 
 bool SettingsStore::ValueExists(const std::string& key, const std::string& name) const
 {
+    ReportReadProblem();
     return settings_->contains(KeyOf(key, name));
 }
 
 int SettingsStore::ReadInteger(const std::string& key, const std::string& name) const
 {
+    ReportReadProblem();
     const QString raw = settings_->value(KeyOf(key, name)).toString();
     if (!raw.startsWith(QLatin1String(kIntTag))) throw WrongType(name);
     bool ok = false;
@@ -89,6 +145,7 @@ int SettingsStore::ReadInteger(const std::string& key, const std::string& name) 
 
 std::string SettingsStore::ReadString(const std::string& key, const std::string& name) const
 {
+    ReportReadProblem();
     const QVariant v = settings_->value(KeyOf(key, name));
     if (!v.isValid()) return {};
     const QString raw = v.toString();
@@ -103,11 +160,19 @@ bool SettingsStore::ReadBool(const std::string& key, const std::string& name) co
 
 void SettingsStore::WriteInteger(const std::string& key, const std::string& name, int value)
 {
+    if (!WritePermitted(QString::fromStdString(path_))) {
+        refused_ = true;
+        return;
+    }
     settings_->setValue(KeyOf(key, name), QString::fromLatin1(kIntTag) + QString::number(value));
 }
 
 void SettingsStore::WriteString(const std::string& key, const std::string& name, const std::string& value)
 {
+    if (!WritePermitted(QString::fromStdString(path_))) {
+        refused_ = true;
+        return;
+    }
     settings_->setValue(KeyOf(key, name), QString::fromLatin1(kStrTag) + QString::fromStdString(value));
 }
 
@@ -118,15 +183,45 @@ void SettingsStore::WriteBool(const std::string& key, const std::string& name, b
 
 void SettingsStore::DeleteValue(const std::string& key, const std::string& name)
 {
+    if (!WritePermitted(QString::fromStdString(path_))) {
+        refused_ = true;
+        return;
+    }
     settings_->remove(KeyOf(key, name));
 }
 
 bool SettingsStore::Sync()
 {
+    const QString file = QString::fromStdString(path_);
+    if (declined_) return true;
+    if (!readProblem_.empty()) {
+        ReportReadProblem();
+        if (!User().ask || !User().ask(FormatMessage(
+                "Le fichier de réglages \"%s\" n'a pas pu être lu. Voulez-vous le remplacer par les réglages actuels ?",
+                {path_}))) {
+            declined_ = true;
+            return true;
+        }
+        settings_->sync();
+        const QString written = settings_->fileName();
+        if (!QFileInfo(file).isFile() || !WritePermitted(file)) return false;
+        QFile::remove(file);
+        if (!QFile::copy(written, file)) return false;
+        readProblem_.clear();
+        settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+        aside_.reset();
+        return true;
+    }
+    // A file made read-only keeps its settings, even for a user allowed to write it anyway:
+    // what was to be written was never taken.
+    if (refused_) {
+        refused_ = false;
+        return false;
+    }
     settings_->sync();
     if (settings_->status() == QSettings::NoError) return true;
     // The store's error stays set once met: a fresh one lets the next write report its own.
-    settings_ = std::make_unique<QSettings>(QString::fromStdString(path_), QSettings::IniFormat);
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
     return false;
 }
 
@@ -138,10 +233,19 @@ std::string UserSettingsPath()
     return (dir + QStringLiteral("/qor/qor.ini")).toStdString();
 }
 
+namespace {
+SettingsStore* g_installed = nullptr;
+}
+
 SettingsStore& UserSettings()
 {
+    if (g_installed) return *g_installed;
     static SettingsStore store(UserSettingsPath());
     return store;
 }
+
+void SetUserSettings(SettingsStore* store) { g_installed = store; }
+
+void SetSettingsUser(SettingsUser user) { User() = std::move(user); }
 
 }  // namespace platform
