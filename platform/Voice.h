@@ -80,6 +80,11 @@ public:
     // Every installed voice; the attribute filters are those of the desktop call (empty:
     // every voice).
     virtual std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required = {}, const std::u16string& optional = {}) = 0;
+    // False while some voices are still being looked for: a speech service asked in the
+    // background has not answered yet. GetVoices waits for its answer; KnownVoices lists
+    // the voices found so far without waiting.
+    virtual bool VoicesKnown() { return true; }
+    virtual std::vector<VoiceTokenPtr> KnownVoices() { return GetVoices(); }
 };
 
 // The program's speech object: espeak-ng's voices, then those of the desktop's speech service.

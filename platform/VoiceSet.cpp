@@ -56,4 +56,19 @@ std::vector<VoiceTokenPtr> VoiceSet::GetVoices(const std::u16string& required, c
     return all;
 }
 
+bool VoiceSet::VoicesKnown()
+{
+    return std::all_of(parts_.begin(), parts_.end(), [](const std::unique_ptr<TSpVoice>& part) { return part->VoicesKnown(); });
+}
+
+std::vector<VoiceTokenPtr> VoiceSet::KnownVoices()
+{
+    std::vector<VoiceTokenPtr> all;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        listed_[i] = parts_[i]->KnownVoices();
+        all.insert(all.end(), listed_[i].begin(), listed_[i].end());
+    }
+    return all;
+}
+
 }  // namespace platform

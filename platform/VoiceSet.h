@@ -32,6 +32,8 @@ public:
     void Skip(const std::u16string& type, int count) override;
     // The voices of every object, in the objects' order.
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
+    bool VoicesKnown() override;
+    std::vector<VoiceTokenPtr> KnownVoices() override;
 
     // The object that speaks the current voice.
     TSpVoice& Active() { return *parts_[active_]; }

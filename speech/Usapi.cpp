@@ -386,11 +386,11 @@ std::string DictionaryFileName(const std::string& description)
     return "dico-" + middle + ".txt";
 }
 
-void SpeechLayer::ListVoices(std::vector<VoiceItem>& items)
+void SpeechLayer::ListVoices(std::vector<VoiceItem>& items, bool wait)
 {
     CopyServerVoices();
     if (!voiceObject) return;
-    for (const platform::VoiceTokenPtr& token : voiceObject->GetVoices(u"", u"")) {
+    for (const platform::VoiceTokenPtr& token : wait ? voiceObject->GetVoices(u"", u"") : voiceObject->KnownVoices()) {
         const std::string description =
             platform::Utf8ToWin1252(QString::fromStdU16String(token->GetDescription(0)).toStdString());
         items.push_back({ShortVoiceName(description), token});

@@ -125,7 +125,10 @@ public:
     std::u16string ApplyDictionary(const std::string& text, SpokenForm form = SpokenForm::Markup) const;
     std::u16string LookUpWord(const std::string& word, SpokenForm form = SpokenForm::Markup) const;
 
-    void ListVoices(std::vector<VoiceItem>& items);
+    // wait false: only the voices known at once; a speech service that has not answered yet
+    // adds its own later (VoicesKnown tells).
+    void ListVoices(std::vector<VoiceItem>& items, bool wait = true);
+    bool VoicesKnown() const { return !voiceObject || voiceObject->VoicesKnown(); }
     // Makes token the voice, applies the bars' volume and rate and reads the voice's dictionary.
     void SelectVoice(const platform::VoiceTokenPtr& token);
     void ApplyVolumeAndRate();

@@ -192,6 +192,42 @@ TEST_F(SpeechDialogTest, SavedServiceVoiceIsChosenWhileTheServiceOffersIt)
     }
 }
 
+TEST_F(SpeechDialogTest, LateServiceVoicesAreWaitedForOnlyWhenTheSavedVoiceMayBeOne)
+{
+    const std::string anna = "Anna (voix du syst\xE8me, fr-FR)";
+    struct Case {
+        const char* saved;  // nullptr: no saved settings
+        bool waited;        // the service's voices are in the list right after creation
+        int index;          // the item selected after creation
+        const char* checks;
+    };
+    const Case cases[] = {
+        {"eSpeak NG (en-GB, English)", false, 1, "a known saved voice: start-up does not wait"},
+        {nullptr, false, 0, "nothing saved: the first voice, no wait"},
+        {anna.c_str(), true, 2, "a saved voice not known yet: waited for and chosen"},
+        {"eSpeak NG (de-DE, German)", true, 0, "a saved voice found nowhere: waited for, the first voice stays"},
+    };
+    for (const Case& c : cases) {
+        ClearSavedSettings();
+        if (c.saved) SaveSpeechSettings(c.saved, 255, 127, 127, 50);
+        voice->voices.resize(2);
+        voice->lateVoices = {std::make_shared<platform::VoiceToken>("service:0", u"Anna (voix du syst\u00E8me, fr-FR)",
+                                                                     platform::VoiceAbilities{false, false, false})};
+        const platform::VoiceTokenPtr late = voice->lateVoices[0];
+        Create();
+        EXPECT_EQ(dialog->ComboBox1->count(), c.waited ? 3 : 2) << c.checks;
+        EXPECT_EQ(dialog->ComboBox1->currentIndex(), c.index) << c.checks;
+        EXPECT_EQ(voice->current, voice->voices[static_cast<std::size_t>(c.index)]) << c.checks;
+        // Shown, the dialog lists them all and keeps the selected voice.
+        dialog->FormActivate();
+        ASSERT_EQ(dialog->ComboBox1->count(), 3) << c.checks;
+        EXPECT_EQ(dialog->ComboBox1->itemText(2).toStdString(), platform::Win1252ToUtf8(anna)) << c.checks;
+        EXPECT_EQ(dialog->voiceItems[2].token, late) << c.checks;
+        EXPECT_EQ(dialog->ComboBox1->currentIndex(), c.index) << c.checks;
+        dialog.reset();
+    }
+}
+
 TEST_F(SpeechDialogTest, BarsKeepToTheirRanges)
 {
     SaveSpeechSettings("eSpeak NG (fr-FR, French)", 999, -5, 300, 51);
