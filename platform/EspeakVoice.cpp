@@ -409,6 +409,4 @@ void EspeakVoice::SpeedOfRate(int rate, int& wordsPerMinute, int& wordGap)
 
 int EspeakVoice::PitchOfTag(int pitch) { return 50 + 5 * std::clamp(pitch, -10, 10); }
 
-std::unique_ptr<TSpVoice> CreateSystemVoice() { return std::make_unique<EspeakVoice>(); }
-
 }  // namespace platform

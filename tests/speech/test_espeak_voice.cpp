@@ -1,9 +1,9 @@
 // The espeak-ng speech object: its voices, the translation of the layer's markup, the
 // rate and pitch scales, and speech heard end to end through a real sound server: one voice
 // over many stops and pauses, synthesis held a few seconds ahead of a long text, Speak
-// returning when its last sample has been played. Unless
-// the test command already runs one ($QOR_PULSE_SINK), a private PulseAudio server with a
-// null sink is started for this program; the sink's monitor is recorded with parec.
+// returning when its last sample has been played. Unless the test command already runs one,
+// a private PulseAudio server with a null sink is started for this program
+// (support/SoundCheck.h); the sink's monitor is recorded with parec.
 #include "platform/EspeakVoice.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
@@ -12,6 +12,7 @@
 #include "speech/Usapi.h"
 
 #include "ScriptedDialogs.h"
+#include "SoundCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,122 +34,9 @@
 
 namespace {
 
-constexpr int kRate = 22050;
-
-bool PulseAnswers()
-{
-    QProcess pactl;
-    pactl.setStandardOutputFile(QProcess::nullDevice());
-    pactl.setStandardErrorFile(QProcess::nullDevice());
-    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
-    return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
-}
-
-// A private PulseAudio server for this test program, unless one is provided.
-class PulseServer : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (std::getenv("QOR_TEST_NO_SOUND_DEVICE")) {
-            // A sound server that is not there: the desktop has no sound output.
-            setenv("PULSE_SERVER", "unix:/nonexistent/qor-no-sound", 1);
-            return;
-        }
-        if (const char* sink = std::getenv("QOR_PULSE_SINK"); sink && *sink && PulseAnswers()) {
-            sink_ = sink;
-            return;
-        }
-        if (!runtime_.isValid()) return;
-        const QByteArray dir = runtime_.path().toLocal8Bit();
-        QDir().mkpath(runtime_.path() + "/pulse");
-        QDir().mkpath(runtime_.path() + "/state");
-        setenv("XDG_RUNTIME_DIR", dir.constData(), 1);
-        setenv("PULSE_RUNTIME_PATH", (dir + "/pulse").constData(), 1);
-        setenv("PULSE_STATE_PATH", (dir + "/state").constData(), 1);
-        const int rc = QProcess::execute(QStringLiteral("pulseaudio"),
-            {"--daemonize=yes", "--exit-idle-time=-1", "--disallow-exit=no", "--system=false", "--disable-shm=yes", "-n",
-             "--load=module-null-sink sink_name=qor_null sink_properties=device.description=qor_null",
-             "--load=module-native-protocol-unix", "--log-target=file:" + runtime_.path() + "/pulse.log"});
-        for (int i = 0; rc == 0 && i < 50 && !PulseAnswers(); ++i) QThread::msleep(100);
-        if (rc == 0 && PulseAnswers()) {
-            started_ = true;
-            QProcess::execute(QStringLiteral("pactl"), {"set-default-sink", "qor_null"});
-            sink_ = "qor_null";
-        }
-    }
-    void TearDown() override
-    {
-        if (started_) QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
-    }
-    static const std::string& Sink() { return sink_; }
-
-private:
-    QTemporaryDir runtime_;
-    bool started_ = false;
-    static inline std::string sink_;
-};
+using namespace soundcheck;
 
 const auto* const g_pulse = ::testing::AddGlobalTestEnvironment(new PulseServer);
-
-// Records the null sink's monitor while it lives.
-class Recorder {
-public:
-    Recorder()
-    {
-        path_ = dir_.path() + "/rec.raw";
-        process_.setStandardOutputFile(path_);
-        process_.start(QStringLiteral("parec"),
-            {"-d", QString::fromStdString(PulseServer::Sink()) + ".monitor", "--raw", "--format=s16le", "--rate=22050",
-             "--channels=1", "--latency-msec=5", "--process-time-msec=2"});
-        started_ = process_.waitForStarted(3000);
-        // The monitor streams silence while nothing plays: wait for its first bytes.
-        for (int i = 0; started_ && i < 300 && QFile(path_).size() < 2000; ++i) QThread::msleep(10);
-    }
-    ~Recorder() { Stop(); }
-    bool Started() const { return started_ && QFile(path_).size() >= 2000; }
-    // Samples recorded so far: the recording's clock (behind the sink by parec's latency).
-    long Position() const { return static_cast<long>(QFile(path_).size() / 2); }
-
-    std::vector<std::int16_t> Stop()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            process_.waitForFinished(3000);
-        }
-        QFile f(path_);
-        std::vector<std::int16_t> samples;
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray data = f.readAll();
-            samples.resize(static_cast<std::size_t>(data.size() / 2));
-            std::memcpy(samples.data(), data.constData(), samples.size() * 2);
-        }
-        return samples;
-    }
-
-private:
-    QTemporaryDir dir_;
-    QString path_;
-    QProcess process_;
-    bool started_ = false;
-};
-
-struct Span {
-    long first = -1, last = -1;
-    double Seconds() const { return first < 0 ? 0.0 : static_cast<double>(last - first) / kRate; }
-};
-
-Span LoudSpan(const std::vector<std::int16_t>& s, int threshold = 300, long from = 0, long to = -1)
-{
-    Span span;
-    const std::size_t end = to < 0 ? s.size() : std::min(s.size(), static_cast<std::size_t>(to));
-    for (std::size_t i = static_cast<std::size_t>(std::max(0L, from)); i < end; ++i) {
-        if (std::abs(s[i]) > threshold) {
-            if (span.first < 0) span.first = static_cast<long>(i);
-            span.last = static_cast<long>(i);
-        }
-    }
-    return span;
-}
 
 // Lets ms milliseconds pass with the window's messages running.
 void Pump(int ms)
@@ -163,28 +51,6 @@ void SpeakAndStopAfter(SpeechLayer& speech, const std::string& text, int ms)
 {
     QTimer::singleShot(ms, [&speech] { speech.StopSpeaking(); });
     speech.Speak(text);
-}
-
-int Peak(const std::vector<std::int16_t>& s)
-{
-    int peak = 0;
-    for (const std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    return peak;
-}
-
-// Share of a frame's energy at frequency f (Goertzel), 0..1.
-double ToneShare(const std::int16_t* x, int n, double f)
-{
-    const double w = 2.0 * std::acos(-1.0) * f / kRate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (int i = 0; i < n; ++i) {
-        const double s0 = x[i] + 2.0 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        energy += static_cast<double>(x[i]) * x[i];
-    }
-    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
-    return energy > 0 ? 2.0 * power / (n * energy) : 0.0;
 }
 
 // espeak-ng's own program writing the text to a file, with the same voice and defaults.
@@ -366,27 +232,11 @@ TEST_F(EspeakSpeech, BeepBetweenTheTwoParts)
     ASSERT_TRUE(recorder.Started());
     speech.Speak("a*b");
     QThread::msleep(200);
-    const std::vector<std::int16_t> rec = recorder.Stop();
-    constexpr int frame = kRate / 50;  // 20 ms
-    long beepFirst = -1, beepLast = -1, speechBefore = 0, speechAfter = 0;
-    std::vector<bool> beep, loud;
-    for (std::size_t i = 0; i + frame <= rec.size(); i += frame) {
-        const std::vector<std::int16_t> f(rec.begin() + static_cast<long>(i), rec.begin() + static_cast<long>(i) + frame);
-        beep.push_back(ToneShare(f.data(), frame, 880.0) > 0.6 && Peak(f) > 3000);
-        loud.push_back(Peak(f) > 1000);
-    }
-    for (std::size_t k = 0; k < beep.size(); ++k) {
-        if (beep[k]) {
-            if (beepFirst < 0) beepFirst = static_cast<long>(k);
-            beepLast = static_cast<long>(k);
-        }
-    }
-    ASSERT_GE(beepFirst, 0) << "no beep heard";
-    EXPECT_GE(beepLast - beepFirst + 1, 5);  // at least 100 of its 150 ms
-    for (long k = 0; k < beepFirst - 1; ++k) speechBefore += loud[static_cast<std::size_t>(k)] && !beep[static_cast<std::size_t>(k)];
-    for (std::size_t k = static_cast<std::size_t>(beepLast) + 2; k < beep.size(); ++k) speechAfter += loud[k] && !beep[k];
-    EXPECT_GE(speechBefore, 3) << "\"a\" before the beep";
-    EXPECT_GE(speechAfter, 3) << "\"b\" after the beep";
+    const BeepFrames beep = FindBeep(recorder.Stop());
+    ASSERT_GE(beep.first, 0) << "no beep heard";
+    EXPECT_GE(beep.last - beep.first + 1, 5);  // at least 100 of its 150 ms
+    EXPECT_GE(beep.speechBefore, 3) << "\"a\" before the beep";
+    EXPECT_GE(beep.speechAfter, 3) << "\"b\" after the beep";
 }
 
 TEST_F(EspeakSpeech, StopSpeakingEndsTheSoundWithin100msAndTheNextSpeechIsHeard)

@@ -1,0 +1,197 @@
+// Sound heard through a real sound server, for the tests of the voices: a private PulseAudio
+// server with a null sink (unless the test command already runs one, $QOR_PULSE_SINK), a
+// recorder of the sink's monitor (parec), and measures of what was recorded.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace soundcheck {
+
+// The rate at which the sink's monitor is recorded.
+constexpr int kRate = 22050;
+
+inline bool PulseAnswers()
+{
+    QProcess pactl;
+    pactl.setStandardOutputFile(QProcess::nullDevice());
+    pactl.setStandardErrorFile(QProcess::nullDevice());
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+    return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
+// A private PulseAudio server for a test program, unless one is provided; a program registers
+// it as a global test environment. A program whose sound must not mix with another's on the
+// sink that the test command provides asks for a server of its own.
+class PulseServer : public ::testing::Environment {
+public:
+    explicit PulseServer(bool ownServer = false) : ownServer_(ownServer) {}
+
+    void SetUp() override
+    {
+        if (std::getenv("QOR_TEST_NO_SOUND_DEVICE")) {
+            // A sound server that is not there: the desktop has no sound output.
+            setenv("PULSE_SERVER", "unix:/nonexistent/qor-no-sound", 1);
+            return;
+        }
+        if (const char* sink = std::getenv("QOR_PULSE_SINK"); !ownServer_ && sink && *sink && PulseAnswers()) {
+            sink_ = sink;
+            return;
+        }
+        if (!runtime_.isValid()) return;
+        const QByteArray dir = runtime_.path().toLocal8Bit();
+        QDir().mkpath(runtime_.path() + "/pulse");
+        QDir().mkpath(runtime_.path() + "/state");
+        setenv("XDG_RUNTIME_DIR", dir.constData(), 1);
+        setenv("PULSE_RUNTIME_PATH", (dir + "/pulse").constData(), 1);
+        setenv("PULSE_STATE_PATH", (dir + "/state").constData(), 1);
+        const int rc = QProcess::execute(QStringLiteral("pulseaudio"),
+            {"--daemonize=yes", "--exit-idle-time=-1", "--disallow-exit=no", "--system=false", "--disable-shm=yes", "-n",
+             "--load=module-null-sink sink_name=qor_null sink_properties=device.description=qor_null",
+             "--load=module-native-protocol-unix", "--log-target=file:" + runtime_.path() + "/pulse.log"});
+        for (int i = 0; rc == 0 && i < 50 && !PulseAnswers(); ++i) QThread::msleep(100);
+        if (rc == 0 && PulseAnswers()) {
+            started_ = true;
+            QProcess::execute(QStringLiteral("pactl"), {"set-default-sink", "qor_null"});
+            sink_ = "qor_null";
+        }
+    }
+    void TearDown() override
+    {
+        if (started_) QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+    }
+    static const std::string& Sink() { return sink_; }
+
+private:
+    const bool ownServer_;
+    QTemporaryDir runtime_;
+    bool started_ = false;
+    static inline std::string sink_;
+};
+
+// Records the null sink's monitor while it lives.
+class Recorder {
+public:
+    Recorder()
+    {
+        path_ = dir_.path() + "/rec.raw";
+        process_.setStandardOutputFile(path_);
+        process_.start(QStringLiteral("parec"),
+            {"-d", QString::fromStdString(PulseServer::Sink()) + ".monitor", "--raw", "--format=s16le", "--rate=22050",
+             "--channels=1", "--latency-msec=5", "--process-time-msec=2"});
+        started_ = process_.waitForStarted(3000);
+        // The monitor streams silence while nothing plays: wait for its first bytes.
+        for (int i = 0; started_ && i < 300 && QFile(path_).size() < 2000; ++i) QThread::msleep(10);
+    }
+    ~Recorder() { Stop(); }
+    bool Started() const { return started_ && QFile(path_).size() >= 2000; }
+    // Samples recorded so far: the recording's clock (behind the sink by parec's latency).
+    long Position() const { return static_cast<long>(QFile(path_).size() / 2); }
+
+    std::vector<std::int16_t> Stop()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.terminate();
+            process_.waitForFinished(3000);
+        }
+        QFile f(path_);
+        std::vector<std::int16_t> samples;
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray data = f.readAll();
+            samples.resize(static_cast<std::size_t>(data.size() / 2));
+            std::memcpy(samples.data(), data.constData(), samples.size() * 2);
+        }
+        return samples;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    QProcess process_;
+    bool started_ = false;
+};
+
+struct Span {
+    long first = -1, last = -1;
+    double Seconds() const { return first < 0 ? 0.0 : static_cast<double>(last - first) / kRate; }
+};
+
+inline Span LoudSpan(const std::vector<std::int16_t>& s, int threshold = 300, long from = 0, long to = -1)
+{
+    Span span;
+    const std::size_t end = to < 0 ? s.size() : std::min(s.size(), static_cast<std::size_t>(to));
+    for (std::size_t i = static_cast<std::size_t>(std::max(0L, from)); i < end; ++i) {
+        if (std::abs(s[i]) > threshold) {
+            if (span.first < 0) span.first = static_cast<long>(i);
+            span.last = static_cast<long>(i);
+        }
+    }
+    return span;
+}
+
+inline int Peak(const std::vector<std::int16_t>& s)
+{
+    int peak = 0;
+    for (const std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return peak;
+}
+
+// Share of a frame's energy at frequency f (Goertzel), 0..1.
+inline double ToneShare(const std::int16_t* x, int n, double f)
+{
+    const double w = 2.0 * std::acos(-1.0) * f / kRate;
+    double s1 = 0, s2 = 0, energy = 0;
+    for (int i = 0; i < n; ++i) {
+        const double s0 = x[i] + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+        energy += static_cast<double>(x[i]) * x[i];
+    }
+    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    return energy > 0 ? 2.0 * power / (n * energy) : 0.0;
+}
+
+// The 20 ms frames of a recording where the beep (880 Hz) is heard, and how many loud frames
+// of something else come before and after it (a frame of margin on each side).
+struct BeepFrames {
+    long first = -1, last = -1;
+    long speechBefore = 0, speechAfter = 0;
+};
+
+inline BeepFrames FindBeep(const std::vector<std::int16_t>& rec)
+{
+    constexpr int frame = kRate / 50;
+    BeepFrames found;
+    std::vector<bool> beep, loud;
+    for (std::size_t i = 0; i + frame <= rec.size(); i += frame) {
+        const std::vector<std::int16_t> f(rec.begin() + static_cast<long>(i), rec.begin() + static_cast<long>(i) + frame);
+        beep.push_back(ToneShare(f.data(), frame, 880.0) > 0.6 && Peak(f) > 3000);
+        loud.push_back(Peak(f) > 1000);
+    }
+    for (std::size_t k = 0; k < beep.size(); ++k) {
+        if (beep[k]) {
+            if (found.first < 0) found.first = static_cast<long>(k);
+            found.last = static_cast<long>(k);
+        }
+    }
+    if (found.first < 0) return found;
+    for (long k = 0; k < found.first - 1; ++k) found.speechBefore += loud[static_cast<std::size_t>(k)] && !beep[static_cast<std::size_t>(k)];
+    for (std::size_t k = static_cast<std::size_t>(found.last) + 2; k < beep.size(); ++k) found.speechAfter += loud[k] && !beep[k];
+    return found;
+}
+
+}  // namespace soundcheck
