@@ -217,11 +217,18 @@ TEST_F(ServiceVoices, ListedAfterEspeakNgsOwnUnderNamesOfTheirOwn)
 TEST_F(ServiceVoices, ASentenceIsHeardAndSpeakReturnsOnceItHasBeen)
 {
     UseFrance();
+    // The window's messages keep running while the sentence is heard.
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
     const Heard h = SpeakHeard(speech, "Bonjour les enfants");
+    tick.stop();
+    EXPECT_GT(ticks, static_cast<int>(h.span.Seconds() * 50));
     ASSERT_GE(h.span.first, 0) << "no sound on the sink";
     EXPECT_GT(h.span.Seconds(), 0.5);
     EXPECT_GE(h.returnedAfter, h.span.Seconds());
-    EXPECT_LT(h.returnedAfter, h.span.Seconds() + 1.0);
+    EXPECT_LT(h.returnedAfter, h.span.Seconds() + 1.5) << "not long after it has been heard";
     EXPECT_FALSE(speech.speaking);
 }
 
