@@ -1,27 +1,20 @@
 #include "platform/EspeakVoice.h"
 
-#include "platform/DataFiles.h"
+#include "platform/AudioOutput.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
-#include "platform/Wav.h"
 
 #include <espeak-ng/speak_lib.h>
 
-#include <QAbstractEventDispatcher>
 #include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QMediaDevices>
 #include <QString>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -32,11 +25,6 @@
 namespace platform {
 
 namespace {
-
-std::int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // espeak-ng is one library-wide synthesiser: it is initialised once, and one synthesis
 // runs at a time whichever voice object asks for it.
@@ -52,386 +40,6 @@ int InitialiseEspeak()
     });
     return g_sampleRate;
 }
-
-// What the device output asks of the sound server, requested again at every start: the
-// server answers with a smaller buffer than asked (about three quarters), and an output that
-// kept the answer for its next start would shrink at each one.
-constexpr int kOutputBufferMs = 120;
-// How far synthesis may run ahead of what is heard.
-constexpr int kAheadMs = 3000;
-// The output is paused after this much time without speech, so that the device can rest.
-constexpr int kIdleMs = 2000;
-// The audio thread's pace.
-constexpr int kTickMs = 10;
-
-// Hands samples to the sound output on its own thread.
-//
-// Synthesis waits in Push while the queue holds kAheadMs of sound, so memory stays bounded
-// however long the text. A speech counts as heard once the output's processed time, less
-// what still waits in the output's buffer, has passed its last sample; silence is written
-// after the speech until then, so that the server plays the last samples out.
-//
-// The output stays connected to the sound server between speeches: a pause corks it, a stop
-// corks it and replaces it by a fresh one (started before the old one goes, so that the
-// server keeps the latency it had and the next speech starts at once).
-class Player {
-public:
-    Player(int rate, bool silent)
-        : rate_(rate),
-          capacity_(static_cast<std::size_t>(rate) * kAheadMs / 1000),
-          silent_(silent)
-    {
-        ring_.resize(capacity_);
-        thread_.setObjectName(QStringLiteral("qor-audio"));
-        thread_.start();
-        context_.moveToThread(&thread_);
-        QMetaObject::invokeMethod(&context_, [this] { Setup(); }, Qt::BlockingQueuedConnection);
-    }
-
-    ~Player() { Shutdown(); }
-
-    void Shutdown()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            closed_ = true;
-        }
-        room_.notify_all();
-        if (!thread_.isRunning()) return;
-        QMetaObject::invokeMethod(&context_, [this] { Teardown(); }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-
-    // From the synthesis thread: queues the samples, waiting while the queue is full. False
-    // when gen is no longer current (the speech was skipped) or the output is gone.
-    bool Push(const std::int16_t* samples, std::size_t n, std::uint64_t gen, int volume)
-    {
-        std::size_t done = 0;
-        while (done < n) {
-            bool wake = false;
-            {
-                std::unique_lock lock(mutex_);
-                room_.wait(lock, [&] { return gen != gen_ || closed_ || size_ < capacity_; });
-                if (gen != gen_ || closed_) return false;
-                wake = size_ == 0;
-                const std::size_t k = std::min(n - done, capacity_ - size_);
-                for (std::size_t i = 0; i < k; ++i) {
-                    ring_[(head_ + size_ + i) % capacity_] = static_cast<std::int16_t>(samples[done + i] * volume / 100);
-                }
-                size_ += k;
-                done += k;
-                highWater_ = std::max(highWater_, size_);
-                waiterWoken_ = false;
-            }
-            if (wake) QMetaObject::invokeMethod(&context_, [this] { Feed(); }, Qt::QueuedConnection);
-        }
-        return true;
-    }
-
-    // Drops what is queued and silences what the device holds; later pushes must carry gen.
-    void Clear(std::uint64_t gen)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            gen_ = gen;
-            head_ = size_ = 0;
-            // Only speech in the device's buffer needs silencing; after the speech it holds
-            // nothing but silence.
-            resetWanted_ = resetWanted_ || outstanding_;
-            outstanding_ = false;
-            heardAt_ = NowMs();
-        }
-        room_.notify_all();
-        QMetaObject::invokeMethod(&context_, [this] { Feed(); }, Qt::QueuedConnection);
-    }
-
-    void SetGeneration(std::uint64_t gen)
-    {
-        std::lock_guard lock(mutex_);
-        gen_ = gen;
-    }
-
-    // Everything pushed has been heard.
-    bool Drained()
-    {
-        std::lock_guard lock(mutex_);
-        return DrainedLocked();
-    }
-
-    // The thread whose message wait is woken when everything has been heard.
-    void SetWaiter(QThread* thread) { waiter_.store(thread); }
-    void WakeWaiter()
-    {
-        if (QThread* t = waiter_.load()) {
-            if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(t)) d->wakeUp();
-        }
-    }
-
-    void SetIdleMs(int ms) { idleMs_.store(std::max(ms, kTickMs)); }
-
-    std::uint64_t Handed() const { return handed_.load(); }
-    bool Silent() const { return silent_.load(); }
-    int Starts() const { return starts_.load(); }
-    int Pauses() const { return pauses_.load(); }
-    int BufferBytes() const { return bufferBytes_.load(); }
-    std::int64_t LastHeardMs() const { return lastHeardMs_.load(); }
-    std::size_t HighWaterBytes()
-    {
-        std::lock_guard lock(mutex_);
-        return highWater_ * 2;
-    }
-    std::size_t CapacityBytes() const { return capacity_ * 2; }
-
-private:
-    bool DrainedLocked() const
-    {
-        if (closed_) return true;
-        if (size_ > 0) return false;
-        if (silent_) return NowMs() >= heardAt_;
-        return !outstanding_;
-    }
-
-    // Takes up to max samples from the queue into buffer_; the caller writes them.
-    std::size_t Take(std::size_t max)
-    {
-        std::size_t n = 0;
-        {
-            std::lock_guard lock(mutex_);
-            n = std::min(max, size_);
-            buffer_.resize(n);
-            for (std::size_t i = 0; i < n; ++i) buffer_[i] = ring_[(head_ + i) % capacity_];
-            head_ = size_ == n ? 0 : (head_ + n) % capacity_;
-            size_ -= n;
-            if (n > 0 && !silent_) outstanding_ = true;
-        }
-        if (n > 0) room_.notify_all();
-        return n;
-    }
-
-    void Setup()
-    {
-        timer_ = new QTimer(&context_);
-        timer_->setTimerType(Qt::PreciseTimer);
-        timer_->setInterval(kTickMs);
-        QObject::connect(timer_, &QTimer::timeout, &context_, [this] { Feed(); });
-        if (!silent_) {
-            format_.setSampleRate(rate_);
-            format_.setChannelCount(1);
-            format_.setSampleFormat(QAudioFormat::Int16);
-            device_ = QMediaDevices::defaultAudioOutput();
-            if (device_.isNull() || !device_.isFormatSupported(format_)) silent_ = true;
-        }
-    }
-
-    void Teardown()
-    {
-        // Closing a sink runs this thread's events: a Feed that closes one may find the
-        // teardown called inside it, and then does it when it is over.
-        if (feeding_) {
-            teardownWanted_ = true;
-            return;
-        }
-        delete timer_;
-        timer_ = nullptr;
-        feeding_ = true;  // the sink's destructor runs events of this thread
-        CloseSink(sink_);
-        sink_ = nullptr;
-        io_ = nullptr;
-    }
-
-    static void CloseSink(QAudioSink* sink)
-    {
-        if (!sink) return;
-        sink->stop();
-        delete sink;
-    }
-
-    // Starts a new device output; its buffer is asked for at every start.
-    bool StartOutput()
-    {
-        sink_ = new QAudioSink(device_, format_);
-        sink_->setBufferSize(rate_ * 2 * kOutputBufferMs / 1000);
-        io_ = sink_->start();
-        corked_ = false;
-        speechEndUs_ = 0;
-        if (!io_ || sink_->error() != QAudio::NoError) {
-            CloseSink(sink_);
-            sink_ = nullptr;
-            io_ = nullptr;
-            return false;
-        }
-        ++starts_;
-        bufferBytes_ = static_cast<int>(sink_->bufferSize());
-        return true;
-    }
-
-    // Silences what the device output holds: the output is corked at once and replaced.
-    void DropOutput()
-    {
-        if (!sink_) return;
-        QAudioSink* old = sink_;
-        if (io_) old->suspend();
-        sink_ = nullptr;
-        io_ = nullptr;
-        if (!StartOutput()) GoSilent();
-        CloseSink(old);
-    }
-
-    // Without a device output, what is queued goes on at real-time pace.
-    void GoSilent()
-    {
-        std::lock_guard lock(mutex_);
-        silent_ = true;
-        outstanding_ = false;
-        heardAt_ = NowMs();
-    }
-
-    // The output runs (opened or uncorked) when there is something to play.
-    void EnsureRunning()
-    {
-        if (io_ && sink_->state() == QAudio::StoppedState) {
-            // The sound server dropped the output (it was restarted, say): start again.
-            CloseSink(sink_);
-            sink_ = nullptr;
-            io_ = nullptr;
-        }
-        if (!io_) {
-            if (!StartOutput()) GoSilent();
-        } else if (corked_) {
-            sink_->resume();
-            corked_ = false;
-        }
-    }
-
-    // Runs on the audio thread: at each tick and when samples arrive after a pause.
-    void Feed()
-    {
-        if (!timer_ || feeding_) return;
-        feeding_ = true;
-        const std::int64_t now = NowMs();
-        bool reset = false, busy = false;
-        {
-            std::lock_guard lock(mutex_);
-            reset = resetWanted_;
-            resetWanted_ = false;
-            busy = size_ > 0 || outstanding_;
-        }
-        if (reset && io_ && !corked_ && !silent_) DropOutput();
-        if (busy) lastActive_ = now;
-        if (silent_) FeedSilent(now);
-        else if (busy) FeedDevice();
-        bool wake = false, idle = false;
-        {
-            std::lock_guard lock(mutex_);
-            busy = size_ > 0 || outstanding_ || resetWanted_;
-            if (!waiterWoken_ && DrainedLocked()) wake = waiterWoken_ = true;
-            idle = !busy && now - lastActive_ > idleMs_.load();
-        }
-        if (wake) WakeWaiter();
-        if (idle) {
-            timer_->stop();
-            if (io_ && !corked_) {
-                sink_->suspend();
-                corked_ = true;
-                ++pauses_;
-            }
-        } else if (!timer_->isActive()) {
-            timer_->start();
-        }
-        feeding_ = false;
-        if (teardownWanted_) Teardown();
-    }
-
-    void FeedSilent(std::int64_t now)
-    {
-        // Real-time pace without a device.
-        std::lock_guard lock(mutex_);
-        if (size_ == 0) {
-            lastSilentFeed_ = now;
-            return;
-        }
-        if (lastSilentFeed_ == 0 || now - lastSilentFeed_ > 100) lastSilentFeed_ = now - kTickMs;
-        const std::size_t n = std::min(static_cast<std::size_t>((now - lastSilentFeed_) * rate_ / 1000), size_);
-        if (n == 0) return;
-        head_ = size_ == n ? 0 : (head_ + n) % capacity_;
-        size_ -= n;
-        handed_ += n;
-        lastSilentFeed_ += static_cast<std::int64_t>(n) * 1000 / rate_;
-        heardAt_ = lastSilentFeed_;
-        room_.notify_all();
-    }
-
-    void FeedDevice()
-    {
-        EnsureRunning();
-        if (!io_ || corked_) return;
-        std::size_t free = static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bytesFree())) / 2;
-        const std::size_t n = Take(free);
-        if (n > 0) {
-            io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2));
-            handed_ += n;
-            free -= n;
-            speechEndUs_ = sink_->processedUSecs();
-        }
-        // The processed time counts what was written; what the buffer still holds is not heard yet.
-        const qint64 inBuffer = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
-        const qint64 heardUs = sink_->processedUSecs() - inBuffer / 2 * 1000000 / rate_;
-        bool pad = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (outstanding_ && size_ == 0 && heardUs >= speechEndUs_) {
-                outstanding_ = false;
-                lastHeardMs_ = NowMs();
-            } else {
-                pad = outstanding_ && size_ == 0 && free > 0;
-            }
-        }
-        if (pad) {
-            // Silence after the speech, so that the server plays its last samples out.
-            silence_.assign(free, 0);
-            io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(free * 2));
-        }
-    }
-
-    const int rate_;
-    const std::size_t capacity_;  // samples
-    std::atomic<bool> silent_;
-    QThread thread_;
-    QObject context_;
-    // Audio thread only.
-    QTimer* timer_ = nullptr;
-    QAudioDevice device_;
-    QAudioFormat format_;
-    QAudioSink* sink_ = nullptr;
-    QIODevice* io_ = nullptr;
-    bool corked_ = false;
-    bool feeding_ = false;
-    bool teardownWanted_ = false;
-    qint64 speechEndUs_ = 0;  // the output's processed time after the last speech sample
-    std::vector<std::int16_t> buffer_;
-    std::vector<std::int16_t> silence_;
-    std::int64_t lastActive_ = 0;
-    std::int64_t lastSilentFeed_ = 0;
-    // Shared.
-    std::mutex mutex_;
-    std::condition_variable room_;
-    std::vector<std::int16_t> ring_;
-    std::size_t head_ = 0, size_ = 0, highWater_ = 0;
-    std::uint64_t gen_ = 0;
-    bool closed_ = false;
-    bool resetWanted_ = false;
-    bool outstanding_ = false;  // speech samples written to the device and not yet heard
-    bool waiterWoken_ = true;
-    std::int64_t heardAt_ = 0;  // silent output: when the last sample counts as heard
-    std::atomic<QThread*> waiter_{nullptr};
-    std::atomic<int> idleMs_{kIdleMs};
-    std::atomic<std::uint64_t> handed_{0};
-    std::atomic<int> starts_{0};
-    std::atomic<int> pauses_{0};
-    std::atomic<int> bufferBytes_{0};
-    std::atomic<std::int64_t> lastHeardMs_{0};
-};
 
 struct Item {
     enum Kind { Text, Sound } kind = Text;
@@ -476,7 +84,7 @@ struct EspeakVoice::Impl {
     std::string soundFolder;
     bool forceSilent = false;
     int idleMs = 0;
-    std::unique_ptr<Player> player;
+    std::unique_ptr<AudioOutput> player;
 
     // Shared with the worker.
     std::mutex mutex;
@@ -559,7 +167,7 @@ struct EspeakVoice::Impl {
         if (player) return;
         bool silent = forceSilent;
         if (!silent && QMediaDevices::defaultAudioOutput().isNull()) silent = true;
-        player = std::make_unique<Player>(g_sampleRate, silent);
+        player = std::make_unique<AudioOutput>(g_sampleRate, silent);
         player->SetGeneration(gen.load());
         player->SetWaiter(QThread::currentThread());
         if (idleMs > 0) player->SetIdleMs(idleMs);
@@ -686,17 +294,8 @@ void EspeakVoice::Speak(const std::u16string& text, int flags)
     item.rate = d_->rate;
     item.voiceId = d_->current ? d_->current->Id() : std::string();
     if (flags & SVSFIsFilename) {
-        std::string path = QString::fromStdU16String(text).toStdString();
-        if (path.empty() || path.front() != '/') {
-            // The user's own sound first, then the one that ships; a sound found nowhere is
-            // reported at the place it was expected.
-            const std::string found = FindDataFile(DataFoldersOf(d_->soundFolder, UserDataFolder()), path);
-            path = found.empty() ? d_->soundFolder + path : found;
-        }
-        PcmSound sound;
-        if (!ReadWav(path, sound)) throw FileOpenError(FormatMessage("Impossible d'ouvrir le fichier \"%s\". %s", {path, SystemErrorText(ENOENT)}));
         item.kind = Item::Sound;
-        item.samples = Resampled(sound, g_sampleRate).samples;
+        item.samples = LoadSoundFile(text, d_->soundFolder, g_sampleRate).samples;
         d_->Queue(std::move(item));
         return;
     }
@@ -781,10 +380,10 @@ std::size_t EspeakVoice::QueueHighWaterBytes() const { return d_->player ? d_->p
 std::size_t EspeakVoice::QueueCapacityBytes()
 {
     d_->Connect();
-    return static_cast<std::size_t>(g_sampleRate) * kAheadMs / 1000 * 2;
+    return static_cast<std::size_t>(g_sampleRate) * AudioOutput::kAheadMs / 1000 * 2;
 }
 
-std::int64_t EspeakVoice::SteadyMs() { return NowMs(); }
+std::int64_t EspeakVoice::SteadyMs() { return AudioOutput::SteadyMs(); }
 
 int EspeakVoice::SampleRate()
 {
@@ -809,7 +408,5 @@ void EspeakVoice::SpeedOfRate(int rate, int& wordsPerMinute, int& wordGap)
 }
 
 int EspeakVoice::PitchOfTag(int pitch) { return 50 + 5 * std::clamp(pitch, -10, 10); }
-
-std::unique_ptr<TSpVoice> CreateSystemVoice() { return std::make_unique<EspeakVoice>(); }
 
 }  // namespace platform

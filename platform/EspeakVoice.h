@@ -1,10 +1,10 @@
 // The program's speech object: espeak-ng voices heard through the desktop's sound output.
 //
 // Threads: the caller (the window's thread) queues texts and sound files and returns at
-// once; one worker thread runs espeak-ng's synchronous synthesis item after item; one audio
-// thread hands the samples to a QAudioSink on the default output device, or, when there
-// is no device, to a silent output that consumes them at real-time pace so that every
-// timing of reading holds.
+// once; one worker thread runs espeak-ng's synchronous synthesis item after item; the sound
+// output's own thread (AudioOutput) hands the samples to a QAudioSink on the default output
+// device, or, when there is no device, to a silent output that consumes them at real-time
+// pace so that every timing of reading holds.
 //
 // Invariants: synthesis runs at most a few seconds of sound ahead of the output (it waits
 // for room, and a skip or the voice's end releases it); a speech is done once the output's

@@ -50,7 +50,12 @@ void RecordingVoice::Skip(const std::u16string& type, int count)
     pendingWaits_ = 0;
 }
 
-std::vector<VoiceTokenPtr> RecordingVoice::GetVoices(const std::u16string&, const std::u16string&) { return voices; }
+std::vector<VoiceTokenPtr> RecordingVoice::GetVoices(const std::u16string&, const std::u16string&)
+{
+    voices.insert(voices.end(), lateVoices.begin(), lateVoices.end());
+    lateVoices.clear();
+    return voices;
+}
 
 std::vector<std::string> RecordingVoice::Spoken() const
 {

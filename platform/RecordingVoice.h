@@ -29,7 +29,10 @@ public:
     void Speak(const std::u16string& text, int flags) override;
     bool WaitUntilDone(int ms) override;
     void Skip(const std::u16string& type, int count) override;
+    // Also makes the late voices known.
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
+    bool VoicesKnown() override { return lateVoices.empty(); }
+    std::vector<VoiceTokenPtr> KnownVoices() override { return voices; }
 
     // The Speak calls as "flags:text" in UTF-8, in order.
     std::vector<std::string> Spoken() const;
@@ -37,6 +40,8 @@ public:
     void ClearCalls() { calls.clear(); }
 
     std::vector<VoiceTokenPtr> voices;
+    // Voices of a service that has not answered yet: listed once somebody waits for them.
+    std::vector<VoiceTokenPtr> lateVoices;
     VoiceTokenPtr current;
     std::vector<Call> calls;
     int volume = -1;

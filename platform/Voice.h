@@ -1,8 +1,8 @@
 // The speech object: the one voice through which the program speaks. Its calls are shaped
 // after the desktop speech service's automation object (voices, volume, rate, speak with
 // flags, wait until done, skip), so that the speech layer keeps to the calls it was written
-// for. The program's implementation is EspeakVoice; tests of the layer's logic use
-// RecordingVoice.
+// for. The program's speech object is a VoiceSet of EspeakVoice (espeak-ng's voices) and
+// QtSpeechVoice (the desktop's speech service); tests of the layer's logic use RecordingVoice.
 #pragma once
 
 #include <memory>
@@ -19,10 +19,26 @@ enum SpeakFlags : int {
     SVSFPersistXML = 32,   // the markup's settings hold for the speech that follows
 };
 
+// What a voice can do beyond speaking plain text. espeak-ng's voices do everything; the
+// voices of the desktop's speech service take plain text only, and the settings that need
+// more are turned off for them.
+struct VoiceAbilities {
+    // Speech markup in a text: spelling, phonetic pronunciations. The pitch tag sent ahead
+    // of a text is understood by every voice.
+    bool markup = true;
+    // Reports which word is being spoken, so that the view can follow the spoken word.
+    bool wordEvents = true;
+    // Can write its speech into a sound file.
+    bool soundFiles = true;
+};
+
 // One installed voice. Tokens are shared: the voice list keeps them for the whole run.
 class VoiceToken {
 public:
-    VoiceToken(std::string id, std::u16string description) : id_(std::move(id)), description_(std::move(description)) {}
+    VoiceToken(std::string id, std::u16string description, VoiceAbilities abilities = {})
+        : id_(std::move(id)), description_(std::move(description)), abilities_(abilities)
+    {
+    }
 
     // What the voice implementation needs to find the voice again.
     const std::string& Id() const { return id_; }
@@ -33,10 +49,12 @@ public:
         (void)locale;
         return description_;
     }
+    const VoiceAbilities& Abilities() const { return abilities_; }
 
 private:
     std::string id_;
     std::u16string description_;
+    VoiceAbilities abilities_;
 };
 
 using VoiceTokenPtr = std::shared_ptr<const VoiceToken>;
@@ -62,9 +80,14 @@ public:
     // Every installed voice; the attribute filters are those of the desktop call (empty:
     // every voice).
     virtual std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required = {}, const std::u16string& optional = {}) = 0;
+    // False while some voices are still being looked for: a speech service asked in the
+    // background has not answered yet. GetVoices waits for its answer; KnownVoices lists
+    // the voices found so far without waiting.
+    virtual bool VoicesKnown() { return true; }
+    virtual std::vector<VoiceTokenPtr> KnownVoices() { return GetVoices(); }
 };
 
-// The program's speech object.
+// The program's speech object: espeak-ng's voices, then those of the desktop's speech service.
 std::unique_ptr<TSpVoice> CreateSystemVoice();
 
 }  // namespace platform

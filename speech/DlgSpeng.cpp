@@ -90,8 +90,9 @@ TDlgOptionSpEng::~TDlgOptionSpEng() { speech_.positions = nullptr; }
 void TDlgOptionSpEng::FormCreate()
 {
     platform::Guarded([this] {
-        speech_.ListVoices(voiceItems);
-        for (const VoiceItem& item : voiceItems) ComboBox1->addItem(QString::fromStdString(platform::Win1252ToUtf8(item.text)));
+        // Start-up does not wait for a speech service that is still looking for its voices,
+        // unless the saved voice may be one of them (LoadSpeechDialog).
+        ListVoiceItems(false);
         ComboBox1->setCurrentIndex(voiceItems.empty() ? -1 : 0);
         ComboBox1Change();
     });
@@ -100,7 +101,33 @@ void TDlgOptionSpEng::FormCreate()
 
 void TDlgOptionSpEng::FormActivate()
 {
+    platform::Guarded([this] { ListLateVoices(); });
     platform::Guarded([this] { LoadSpeechDialog(); });
+}
+
+void TDlgOptionSpEng::ListVoiceItems(bool wait)
+{
+    voiceItems.clear();
+    speech_.ListVoices(voiceItems, wait);
+    allVoicesListed_ = speech_.VoicesKnown();
+    ComboBox1->clear();
+    for (const VoiceItem& item : voiceItems) ComboBox1->addItem(QString::fromStdString(platform::Win1252ToUtf8(item.text)));
+}
+
+void TDlgOptionSpEng::ListLateVoices()
+{
+    if (allVoicesListed_) return;
+    const int index = ComboBox1->currentIndex();
+    const platform::VoiceTokenPtr selected = index >= 0 && index < static_cast<int>(voiceItems.size()) ? voiceItems[static_cast<std::size_t>(index)].token : nullptr;
+    ListVoiceItems(true);
+    for (std::size_t i = 0; i < voiceItems.size(); ++i) {
+        if (selected && voiceItems[i].token == selected) ComboBox1->setCurrentIndex(static_cast<int>(i));
+    }
+    if (!selected && !voiceItems.empty()) {
+        // No voice was known before: the first one, as at creation.
+        ComboBox1->setCurrentIndex(0);
+        ComboBox1Change();
+    }
 }
 
 void TDlgOptionSpEng::ComboBox1Change()
@@ -136,12 +163,20 @@ void TDlgOptionSpEng::LoadSpeechDialog()
         SetSpeechBars(255, 127, 127, 50);
         return;
     }
-    for (std::size_t i = 0; i < voiceItems.size(); ++i) {
-        if (voiceItems[i].text == saved->voice) {
-            ComboBox1->setCurrentIndex(static_cast<int>(i));
-            ComboBox1Change();
-            break;
+    auto savedItem = [&]() -> int {
+        for (std::size_t i = 0; i < voiceItems.size(); ++i) {
+            if (voiceItems[i].text == saved->voice) return static_cast<int>(i);
         }
+        return -1;
+    };
+    int item = savedItem();
+    if (item < 0 && !allVoicesListed_) {
+        ListLateVoices();
+        item = savedItem();
+    }
+    if (item >= 0) {
+        ComboBox1->setCurrentIndex(item);
+        ComboBox1Change();
     }
     SetSpeechBars(saved->volume, saved->speed, saved->pitch, saved->reading);
 }

@@ -2,6 +2,8 @@
 // reading speed and pitch. Created once at start-up (which gives the program its voice and
 // dictionary before anything is spoken) and kept, hidden, for the whole run. The speech
 // layer that it is given reads its bars as long as the dialog exists; the layer outlives it.
+// The voices of a speech service that answers late are added when the dialog is shown, or at
+// creation when the saved voice is not among those known.
 #pragma once
 
 #include "speech/Usapi.h"
@@ -48,10 +50,17 @@ public:
     void LoadSpeechDialog();
     void SetSpeechBars(int volume, int speed, int pitch, int reading);
 
+    // Fills voiceItems and ComboBox1; wait: also with the voices of a speech service that
+    // has not answered yet (selects nothing).
+    void ListVoiceItems(bool wait);
+    // The voices left out so far, added with the selected item kept.
+    void ListLateVoices();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SpeechLayer& speech_;
+    bool allVoicesListed_ = true;
 };

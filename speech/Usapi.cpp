@@ -33,6 +33,37 @@ void AppendEscaped(std::u16string& out, const std::string& text)
     }
 }
 
+void AppendPlain(std::u16string& out, const std::string& text)
+{
+    for (const char c : text) out += static_cast<char16_t>(platform::Win1252ToUnicode(static_cast<unsigned char>(c)));
+}
+
+// An "=" value written for the voices that take markup, as plain text: its tags would
+// otherwise be read out.
+std::string WithoutTags(const std::string& value)
+{
+    std::string out;
+    bool inTag = false;
+    for (const char c : value) {
+        if (c == '<') inTag = true;
+        else if (c == '>' && inTag) inTag = false;
+        else if (!inTag) out += c;
+    }
+    return out;
+}
+
+// An "@" value spelled without markup: its letters one by one, a space between two.
+std::string SpelledOut(const std::string& value)
+{
+    std::string out;
+    for (const char c : value) {
+        if (c == ' ') continue;
+        if (!out.empty()) out += ' ';
+        out += c;
+    }
+    return out;
+}
+
 std::string FoldedKey(const std::string& key)
 {
     std::string folded = key;
@@ -178,7 +209,10 @@ void SpeechLayer::SpeakAndWait(const std::string& text)
 {
     platform::TSpVoice* voice = CurrentVoiceObject();
     if (!voice) return;
+    const VoiceInput form = voice->Voice()->Abilities().markup ? VoiceInput::Markup : VoiceInput::Plain;
+    const int pieceFlags = form == VoiceInput::Markup ? platform::SVSFlagsAsync | platform::SVSFIsXML : platform::SVSFlagsAsync;
 
+    // Every voice takes the pitch tag, also one that takes no other markup.
     char tag[64];
     std::snprintf(tag, sizeof tag, "<pitch absmiddle=\"%d\" />", PitchFromPosition(Positions().pitch));
     voice->Speak(QString::fromLatin1(tag).toStdU16String(), platform::SVSFlagsAsync | platform::SVSFIsXML | platform::SVSFPersistXML);
@@ -187,10 +221,10 @@ void SpeechLayer::SpeakAndWait(const std::string& text)
     for (std::size_t star = rest.find('*'); star != std::string::npos; star = rest.find('*')) {
         const std::string piece = rest.substr(0, star);
         rest.erase(0, star + 1);
-        voice->Speak(ApplyDictionary(piece), platform::SVSFlagsAsync | platform::SVSFIsXML);
+        voice->Speak(ApplyDictionary(piece, form), pieceFlags);
         voice->Speak(u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename);
     }
-    voice->Speak(ApplyDictionary(rest), platform::SVSFlagsAsync | platform::SVSFIsXML);
+    voice->Speak(ApplyDictionary(rest, form), pieceFlags);
 
     for (;;) {
         platform::ProcessMessages();
@@ -205,20 +239,21 @@ void SpeechLayer::SkipSpeech()
     if (platform::TSpVoice* voice = CurrentVoiceObject()) voice->Skip(u"Sentence", 1000);
 }
 
-std::u16string SpeechLayer::ApplyDictionary(const std::string& text) const
+std::u16string SpeechLayer::ApplyDictionary(const std::string& text, VoiceInput form) const
 {
     std::u16string result;
     std::string word;
     for (const char c : text) {
         if (IsSeparator(static_cast<unsigned char>(c))) {
-            result += LookUpWord(word);
-            AppendEscaped(result, std::string(1, c));
+            result += LookUpWord(word, form);
+            if (form == VoiceInput::Markup) AppendEscaped(result, std::string(1, c));
+            else AppendPlain(result, std::string(1, c));
             word.clear();
         } else {
             word += c;
         }
     }
-    result += LookUpWord(word);
+    result += LookUpWord(word, form);
     return result;
 }
 
@@ -236,30 +271,43 @@ Dictionary::Dictionary(const std::vector<std::string>& lines)
 Dictionary::Dictionary(std::vector<DictionaryEntry> entries) : entries_(std::move(entries))
 {
     spoken_.reserve(entries_.size());
+    plain_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const DictionaryEntry& e = entries_[i];
         switch (e.kind) {
-        case '@': spoken_.push_back(platform::Win1252ToUtf16("<spell> " + e.value + " </spell>")); break;
-        case '$': spoken_.push_back(u"<pron sym=\"" + PhonemeText(e.value, e.key) + u"\" />"); break;
-        default: spoken_.push_back(platform::Win1252ToUtf16(e.value));
+        case '@':
+            spoken_.push_back(platform::Win1252ToUtf16("<spell> " + e.value + " </spell>"));
+            plain_.push_back(platform::Win1252ToUtf16(SpelledOut(e.value)));
+            break;
+        case '$':
+            spoken_.push_back(u"<pron sym=\"" + PhonemeText(e.value, e.key) + u"\" />");
+            plain_.push_back(std::nullopt);
+            break;
+        default:
+            spoken_.push_back(platform::Win1252ToUtf16(e.value));
+            plain_.push_back(platform::Win1252ToUtf16(WithoutTags(e.value)));
         }
         first_.emplace(FoldedKey(e.key), i);
     }
 }
 
-const std::u16string* Dictionary::Find(const std::string& word) const
+const std::u16string* Dictionary::Find(const std::string& word, VoiceInput form) const
 {
     const auto it = first_.find(FoldedKey(word));
-    return it == first_.end() ? nullptr : &spoken_[it->second];
+    if (it == first_.end()) return nullptr;
+    if (form == VoiceInput::Markup) return &spoken_[it->second];
+    const std::optional<std::u16string>& plain = plain_[it->second];
+    return plain ? &*plain : nullptr;
 }
 
-std::u16string SpeechLayer::LookUpWord(const std::string& word) const
+std::u16string SpeechLayer::LookUpWord(const std::string& word, VoiceInput form) const
 {
     if (dictionary) {
-        if (const std::u16string* spoken = dictionary->Find(word)) return *spoken;
+        if (const std::u16string* spoken = dictionary->Find(word, form)) return *spoken;
     }
     std::u16string out;
-    AppendEscaped(out, word);
+    if (form == VoiceInput::Markup) AppendEscaped(out, word);
+    else AppendPlain(out, word);
     return out;
 }
 
@@ -339,11 +387,11 @@ std::string DictionaryFileName(const std::string& description)
     return "dico-" + middle + ".txt";
 }
 
-void SpeechLayer::ListVoices(std::vector<VoiceItem>& items)
+void SpeechLayer::ListVoices(std::vector<VoiceItem>& items, bool wait)
 {
     CopyServerVoices();
     if (!voiceObject) return;
-    for (const platform::VoiceTokenPtr& token : voiceObject->GetVoices(u"", u"")) {
+    for (const platform::VoiceTokenPtr& token : wait ? voiceObject->GetVoices(u"", u"") : voiceObject->KnownVoices()) {
         const std::string description =
             platform::Utf8ToWin1252(QString::fromStdU16String(token->GetDescription(0)).toStdString());
         items.push_back({ShortVoiceName(description), token});

@@ -26,6 +26,12 @@ struct SpeechPositions {
     int pitch = 127;
 };
 
+// How the current voice takes a text: with speech markup, or as plain text (the voices of
+// the desktop's speech service). In plain text an "=" entry is spoken as its value without
+// markup, an "@" entry spelled letter by letter, a "$" entry's word as it is written, and the
+// document's characters go unescaped.
+enum class VoiceInput { Markup, Plain };
+
 // One entry of a dictionary file: KEY, marker, VALUE.
 struct DictionaryEntry {
     std::string key;    // the text before the marker, spaces removed
@@ -45,12 +51,14 @@ public:
     explicit Dictionary(std::vector<DictionaryEntry> entries);
 
     const std::vector<DictionaryEntry>& Entries() const { return entries_; }
-    // The spoken form of the first entry whose key is word, or nullptr.
-    const std::u16string* Find(const std::string& word) const;
+    // The spoken form of the first entry whose key is word, or nullptr (also when that
+    // entry has no plain form: the word is spoken as written).
+    const std::u16string* Find(const std::string& word, VoiceInput form = VoiceInput::Markup) const;
 
 private:
     std::vector<DictionaryEntry> entries_;
     std::vector<std::u16string> spoken_;
+    std::vector<std::optional<std::u16string>> plain_;
     std::unordered_map<std::string, std::size_t> first_;
 };
 
@@ -113,13 +121,16 @@ public:
     void SpeakAndWait(const std::string& text);
     void SkipSpeech();
 
-    // The text with every word replaced by its spoken form. The document's own characters
-    // are escaped, so that a "<", ">" or "&" of the text is spoken as what it is; only
-    // dictionary values carry markup.
-    std::u16string ApplyDictionary(const std::string& text) const;
-    std::u16string LookUpWord(const std::string& word) const;
+    // The text with every word replaced by its spoken form. In markup the document's own
+    // characters are escaped, so that a "<", ">" or "&" of the text is spoken as what it is;
+    // only dictionary values carry markup.
+    std::u16string ApplyDictionary(const std::string& text, VoiceInput form = VoiceInput::Markup) const;
+    std::u16string LookUpWord(const std::string& word, VoiceInput form = VoiceInput::Markup) const;
 
-    void ListVoices(std::vector<VoiceItem>& items);
+    // wait false: only the voices known at once; a speech service that has not answered yet
+    // adds its own later (VoicesKnown tells).
+    void ListVoices(std::vector<VoiceItem>& items, bool wait = true);
+    bool VoicesKnown() const { return !voiceObject || voiceObject->VoicesKnown(); }
     // Makes token the voice, applies the bars' volume and rate and reads the voice's dictionary.
     void SelectVoice(const platform::VoiceTokenPtr& token);
     void ApplyVolumeAndRate();

@@ -1,9 +1,9 @@
 // The espeak-ng speech object: its voices, the translation of the layer's markup, the
 // rate and pitch scales, and speech heard end to end through a real sound server: one voice
 // over many stops and pauses, synthesis held a few seconds ahead of a long text, Speak
-// returning when its last sample has been played. Unless
-// the test command already runs one ($QOR_PULSE_SINK), a private PulseAudio server with a
-// null sink is started for this program; the sink's monitor is recorded with parec.
+// returning when its last sample has been played. Unless the test command already runs one,
+// a private PulseAudio server with a null sink is started for this program
+// (support/SoundCheck.h); the sink's monitor is recorded with parec.
 #include "platform/EspeakVoice.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -222,27 +222,11 @@ TEST_F(EspeakSpeech, BeepBetweenTheTwoParts)
     ASSERT_TRUE(recorder.Started());
     speech.Speak("a*b");
     QThread::msleep(200);
-    const std::vector<std::int16_t> rec = recorder.Stop();
-    constexpr int frame = kRate / 50;  // 20 ms
-    long beepFirst = -1, beepLast = -1, speechBefore = 0, speechAfter = 0;
-    std::vector<bool> beep, loud;
-    for (std::size_t i = 0; i + frame <= rec.size(); i += frame) {
-        const std::vector<std::int16_t> f(rec.begin() + static_cast<long>(i), rec.begin() + static_cast<long>(i) + frame);
-        beep.push_back(ToneShare(f.data(), frame, 880.0) > 0.6 && Peak(f) > 3000);
-        loud.push_back(Peak(f) > 1000);
-    }
-    for (std::size_t k = 0; k < beep.size(); ++k) {
-        if (beep[k]) {
-            if (beepFirst < 0) beepFirst = static_cast<long>(k);
-            beepLast = static_cast<long>(k);
-        }
-    }
-    ASSERT_GE(beepFirst, 0) << "no beep heard";
-    EXPECT_GE(beepLast - beepFirst + 1, 5);  // at least 100 of its 150 ms
-    for (long k = 0; k < beepFirst - 1; ++k) speechBefore += loud[static_cast<std::size_t>(k)] && !beep[static_cast<std::size_t>(k)];
-    for (std::size_t k = static_cast<std::size_t>(beepLast) + 2; k < beep.size(); ++k) speechAfter += loud[k] && !beep[k];
-    EXPECT_GE(speechBefore, 3) << "\"a\" before the beep";
-    EXPECT_GE(speechAfter, 3) << "\"b\" after the beep";
+    const BeepFrames beep = FindBeep(recorder.Stop());
+    ASSERT_GE(beep.first, 0) << "no beep heard";
+    EXPECT_GE(beep.last - beep.first + 1, 5);  // at least 100 of its 150 ms
+    EXPECT_GE(beep.speechBefore, 3) << "\"a\" before the beep";
+    EXPECT_GE(beep.speechAfter, 3) << "\"b\" after the beep";
 }
 
 TEST_F(EspeakSpeech, StopSpeakingEndsTheSoundWithin100msAndTheNextSpeechIsHeard)

@@ -1,8 +1,11 @@
 // The speech options dialog, offscreen, on the recording speech object and a settings file
 // of the test's own: first-run defaults, OK, "Paramètres originaux", a saved voice that is
-// gone, a value of the wrong type; and the copy of server voice tokens.
+// gone, a value of the wrong type, a saved voice of the desktop's speech service; and the copy
+// of server voice tokens.
 #include "platform/RecordingVoice.h"
 #include "platform/Settings.h"
+#include "platform/VoiceSet.h"
+#include "platform/Win1252.h"
 #include "speech/DlgSpeng.h"
 #include "speech/regvoix.h"
 #include "speech/uBasreg.h"
@@ -159,6 +162,70 @@ TEST_F(SpeechDialogTest, SavedVoiceNoLongerInstalledKeepsTheFirstVoice)
     EXPECT_EQ(dialog->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(voice->current, voice->voices[0]);
     EXPECT_EQ(Bars(), (std::vector<int>{10, 20, 30, 40}));
+}
+
+TEST_F(SpeechDialogTest, SavedServiceVoiceIsChosenWhileTheServiceOffersIt)
+{
+    const std::u16string anna = u"Anna (voix du syst\u00E8me, fr-FR)";
+    struct Case {
+        bool offered;  // the service lists the saved voice
+        int index;     // the item then selected
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 0}}) {
+        auto e = std::make_unique<platform::RecordingVoice>(
+            std::vector<std::u16string>{u"eSpeak NG (fr-FR, French)", u"eSpeak NG (en-GB, English)"});
+        e->current = e->voices[0];
+        auto s = std::make_unique<platform::RecordingVoice>();
+        if (c.offered) s->voices = {std::make_shared<platform::VoiceToken>("service:0", anna, platform::VoiceAbilities{false, false, false})};
+        platform::RecordingVoice* service = s.get();
+        std::vector<std::unique_ptr<platform::TSpVoice>> parts;
+        parts.push_back(std::move(e));
+        parts.push_back(std::move(s));
+        speech.voiceObject = std::make_unique<platform::VoiceSet>(std::move(parts));
+        SaveSpeechSettings(platform::Utf8ToWin1252(QString::fromStdU16String(anna).toStdString()), 255, 127, 127, 50);
+        Create();
+        EXPECT_EQ(dialog->ComboBox1->currentIndex(), c.index) << (c.offered ? "offered" : "gone");
+        EXPECT_EQ(dialog->ComboBox1->count(), c.offered ? 3 : 2);
+        speech.Speak("bonjour");
+        EXPECT_EQ(service->Spoken().size(), c.offered ? 2u : 0u) << "the service's voice speaks only when it is the one chosen";
+        dialog.reset();
+    }
+}
+
+TEST_F(SpeechDialogTest, LateServiceVoicesAreWaitedForOnlyWhenTheSavedVoiceMayBeOne)
+{
+    const std::string anna = "Anna (voix du syst\xE8me, fr-FR)";
+    struct Case {
+        const char* saved;  // nullptr: no saved settings
+        bool waited;        // the service's voices are in the list right after creation
+        int index;          // the item selected after creation
+        const char* checks;
+    };
+    const Case cases[] = {
+        {"eSpeak NG (en-GB, English)", false, 1, "a known saved voice: start-up does not wait"},
+        {nullptr, false, 0, "nothing saved: the first voice, no wait"},
+        {anna.c_str(), true, 2, "a saved voice not known yet: waited for and chosen"},
+        {"eSpeak NG (de-DE, German)", true, 0, "a saved voice found nowhere: waited for, the first voice stays"},
+    };
+    for (const Case& c : cases) {
+        ClearSavedSettings();
+        if (c.saved) SaveSpeechSettings(c.saved, 255, 127, 127, 50);
+        voice->voices.resize(2);
+        voice->lateVoices = {std::make_shared<platform::VoiceToken>("service:0", u"Anna (voix du syst\u00E8me, fr-FR)",
+                                                                     platform::VoiceAbilities{false, false, false})};
+        const platform::VoiceTokenPtr late = voice->lateVoices[0];
+        Create();
+        EXPECT_EQ(dialog->ComboBox1->count(), c.waited ? 3 : 2) << c.checks;
+        EXPECT_EQ(dialog->ComboBox1->currentIndex(), c.index) << c.checks;
+        EXPECT_EQ(voice->current, voice->voices[static_cast<std::size_t>(c.index)]) << c.checks;
+        // Shown, the dialog lists them all and keeps the selected voice.
+        dialog->FormActivate();
+        ASSERT_EQ(dialog->ComboBox1->count(), 3) << c.checks;
+        EXPECT_EQ(dialog->ComboBox1->itemText(2).toStdString(), platform::Win1252ToUtf8(anna)) << c.checks;
+        EXPECT_EQ(dialog->voiceItems[2].token, late) << c.checks;
+        EXPECT_EQ(dialog->ComboBox1->currentIndex(), c.index) << c.checks;
+        dialog.reset();
+    }
 }
 
 TEST_F(SpeechDialogTest, BarsKeepToTheirRanges)

@@ -34,9 +34,13 @@ inline bool PulseAnswers()
     return pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
 }
 
-// A private PulseAudio server for this test program, unless one is provided.
+// A private PulseAudio server for a test program, unless one is provided; a program registers
+// it as a global test environment. A program whose sound must not mix with another's on the
+// sink that the test command provides asks for a server of its own.
 class PulseServer : public ::testing::Environment {
 public:
+    explicit PulseServer(bool ownServer = false) : ownServer_(ownServer) {}
+
     void SetUp() override
     {
         if (std::getenv("QOR_TEST_NO_SOUND_DEVICE")) {
@@ -44,7 +48,7 @@ public:
             setenv("PULSE_SERVER", "unix:/nonexistent/qor-no-sound", 1);
             return;
         }
-        if (const char* sink = std::getenv("QOR_PULSE_SINK"); sink && *sink && PulseAnswers()) {
+        if (const char* sink = std::getenv("QOR_PULSE_SINK"); !ownServer_ && sink && *sink && PulseAnswers()) {
             sink_ = sink;
             return;
         }
@@ -73,6 +77,7 @@ public:
     static const std::string& Sink() { return sink_; }
 
 private:
+    const bool ownServer_;
     QTemporaryDir runtime_;
     bool started_ = false;
     static inline std::string sink_;
@@ -179,6 +184,35 @@ inline std::vector<std::int16_t> ReferenceSynthesis(const std::string& text, boo
     platform::PcmSound sound;
     EXPECT_TRUE(platform::ReadWav(wav.toStdString(), sound));
     return platform::Resampled(sound, kRate).samples;
+}
+
+// The 20 ms frames of a recording where the beep (880 Hz) is heard, and how many loud frames
+// of something else come before and after it (a frame of margin on each side).
+struct BeepFrames {
+    long first = -1, last = -1;
+    long speechBefore = 0, speechAfter = 0;
+};
+
+inline BeepFrames FindBeep(const std::vector<std::int16_t>& rec)
+{
+    constexpr int frame = kRate / 50;
+    BeepFrames found;
+    std::vector<bool> beep, loud;
+    for (std::size_t i = 0; i + frame <= rec.size(); i += frame) {
+        const std::vector<std::int16_t> f(rec.begin() + static_cast<long>(i), rec.begin() + static_cast<long>(i) + frame);
+        beep.push_back(ToneShare(f.data(), frame, 880.0) > 0.6 && Peak(f) > 3000);
+        loud.push_back(Peak(f) > 1000);
+    }
+    for (std::size_t k = 0; k < beep.size(); ++k) {
+        if (beep[k]) {
+            if (found.first < 0) found.first = static_cast<long>(k);
+            found.last = static_cast<long>(k);
+        }
+    }
+    if (found.first < 0) return found;
+    for (long k = 0; k < found.first - 1; ++k) found.speechBefore += loud[static_cast<std::size_t>(k)] && !beep[static_cast<std::size_t>(k)];
+    for (std::size_t k = static_cast<std::size_t>(found.last) + 2; k < beep.size(); ++k) found.speechAfter += loud[k] && !beep[k];
+    return found;
 }
 
 }  // namespace sound

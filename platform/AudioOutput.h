@@ -1,0 +1,78 @@
+// The program's own sound output: samples handed to a QAudioSink on the desktop's default
+// output device from a thread of its own, or, when there is no device, to a silent output
+// that consumes them at real-time pace so that every timing of reading holds. The espeak-ng
+// voice speaks through it, and so does the speech service's voice for the beep, which the
+// service cannot play itself.
+//
+// Invariants: at most kAheadMs of sound waits between the producer and the device (Push
+// waits for room, and a Clear or the output's end releases it); what was pushed counts as
+// heard once the output's processed time shows its last sample played, and the waiting
+// thread is woken then; every start of the device output asks for the same buffer.
+#pragma once
+
+#include "platform/Wav.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QThread;
+
+namespace platform {
+
+class AudioOutput {
+public:
+    // How far a producer may run ahead of what is heard.
+    static constexpr int kAheadMs = 3000;
+
+    // rate: the samples' rate (mono, 16 bits). silent: no device, real-time pace.
+    AudioOutput(int rate, bool silent);
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // Closes the device output; a Push that waits gives up.
+    void Shutdown();
+    // From any thread: queues the samples at volume 0..100, waiting while the queue is full.
+    // False when gen is no longer current (the sound was cleared) or the output is gone.
+    bool Push(const std::int16_t* samples, std::size_t n, std::uint64_t gen, int volume);
+    // Drops what is queued and silences what the device holds; later pushes must carry gen.
+    void Clear(std::uint64_t gen);
+    void SetGeneration(std::uint64_t gen);
+    // Everything pushed has been heard.
+    bool Drained();
+    // The thread whose message wait is woken when everything has been heard.
+    void SetWaiter(QThread* thread);
+    void WakeWaiter();
+    // How long the output keeps running without sound before it is paused.
+    void SetIdleMs(int ms);
+
+    int Rate() const;
+    bool Silent() const;
+    // Samples handed to the device so far (silence padding not counted).
+    std::uint64_t Handed() const;
+    // Device outputs started and paused for want of sound, and the buffer in bytes that the
+    // sound server gave the last one started.
+    int Starts() const;
+    int Pauses() const;
+    int BufferBytes() const;
+    // When the last sample of a sound was played, on the SteadyMs clock.
+    std::int64_t LastHeardMs() const;
+    // The most sound that ever waited for the device, and the most that may wait, in bytes.
+    std::size_t HighWaterBytes();
+    std::size_t CapacityBytes() const;
+
+    static std::int64_t SteadyMs();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// A sound file as the speech object's callers name it: a name without a folder is looked
+// up in folder (which ends with a separator). The samples come resampled to rate. Raises the
+// platform's "Impossible d'ouvrir le fichier" error when the file cannot be read.
+PcmSound LoadSoundFile(const std::u16string& name, const std::string& folder, int rate);
+
+}  // namespace platform

@@ -1,0 +1,400 @@
+#include "platform/QtSpeechVoice.h"
+
+#include "platform/AudioOutput.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QList>
+#include <QLocale>
+#include <QMediaDevices>
+#include <QRegularExpression>
+#include <QString>
+#include <QTextToSpeech>
+#include <QThread>
+#include <QVoice>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+// The rate of the sounds played between texts (the beep is written at this rate).
+constexpr int kSoundRate = 22050;
+
+// The engine of the desktop's speech service; none when Qt has no plugin for it.
+std::optional<QString> ServiceEngine()
+{
+    const QStringList engines = QTextToSpeech::availableEngines();
+#if defined(Q_OS_LINUX)
+    if (engines.contains(QStringLiteral("speechd"))) return QStringLiteral("speechd");
+    return std::nullopt;
+#else
+    if (engines.isEmpty()) return std::nullopt;
+    return QString();  // the platform's default engine
+#endif
+}
+
+// What the thread that asks the service hands over. The engine is made there and pushed to
+// the owner's thread; an owner that stopped waiting leaves it to that thread to delete.
+struct Listing {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    bool abandoned = false;
+    QTextToSpeech* engine = nullptr;
+    QList<QVoice> voices;
+};
+
+void AskService(const std::shared_ptr<Listing>& listing, QThread* home)
+{
+    QTextToSpeech* engine = nullptr;
+    QList<QVoice> voices;
+    if (const std::optional<QString> name = ServiceEngine()) {
+        engine = new QTextToSpeech(*name);
+        if (engine->state() != QTextToSpeech::Error) {
+            // Each locale's voices are listed with that locale chosen; France's come first.
+            QList<QLocale> locales;
+            for (const QLocale& l : engine->availableLocales()) {
+                if (l.language() != QLocale::French) continue;
+                if (l.territory() == QLocale::France) locales.prepend(l);
+                else locales.append(l);
+            }
+            for (const QLocale& l : locales) {
+                engine->setLocale(l);
+                for (const QVoice& v : engine->availableVoices()) {
+                    if (v.locale() == l && !voices.contains(v)) voices.append(v);
+                }
+            }
+        }
+        if (voices.isEmpty()) {
+            delete engine;
+            engine = nullptr;
+        }
+    }
+    std::lock_guard lock(listing->mutex);
+    if (listing->abandoned) {
+        delete engine;
+    } else {
+        if (engine) engine->moveToThread(home);
+        listing->engine = engine;
+        listing->voices = voices;
+    }
+    listing->done = true;
+    listing->ready.notify_all();
+}
+
+// The layer's markup as plain text: the tags left out, the five entities read.
+QString PlainText(const QString& markup)
+{
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = markup;
+    text.remove(tag);
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
+std::optional<int> PitchOfMarkup(const QString& markup)
+{
+    static const QRegularExpression pitch(QStringLiteral("<pitch\\s+absmiddle\\s*=\\s*\"([-+]?\\d+)\""));
+    const QRegularExpressionMatch m = pitch.match(markup);
+    if (!m.hasMatch()) return std::nullopt;
+    return std::clamp(m.captured(1).toInt(), -10, 10);
+}
+
+}  // namespace
+
+struct QtSpeechVoice::Impl {
+    struct Piece {
+        bool sound = false;
+        QString text;
+        std::vector<std::int16_t> samples;
+        int voice = -1;  // index into serviceVoices
+        int volume = 100;
+        int rate = 0;
+        int pitch = 0;
+    };
+    enum class Doing { Nothing, Saying, Playing };
+
+    std::shared_ptr<Listing> listing = std::make_shared<Listing>();
+    std::thread asking;
+    bool taken = false;
+    bool waited = false;
+    QTextToSpeech* engine = nullptr;
+    QList<QVoice> serviceVoices;
+    std::vector<VoiceTokenPtr> tokens;
+    QObject context;  // receives the engine's reports
+
+    VoiceTokenPtr current;
+    int volume = 100;
+    int rate = 0;
+    int pitch = 0;
+    std::string soundFolder;
+    std::unique_ptr<AudioOutput> output;
+    std::uint64_t gen = 1;
+
+    std::deque<Piece> queue;
+    Doing doing = Doing::Nothing;
+    bool begun = false;
+    bool ended = false;
+    bool dropping = false;
+    std::int64_t saidAt = 0;
+    std::int64_t settleUntil = 0;
+    // What the engine was given last.
+    int engineVoice = -1;
+    double engineVolume = -2, engineRate = -2, enginePitch = -2;
+
+    Impl()
+    {
+        QThread* home = QThread::currentThread();
+        asking = std::thread([l = listing, home] { AskService(l, home); });
+    }
+
+    ~Impl()
+    {
+        if (!taken) {
+            std::unique_lock lock(listing->mutex);
+            listing->ready.wait_for(lock, std::chrono::milliseconds(kListWaitMs), [&] { return listing->done; });
+            if (!listing->done) {
+                // The service still has not answered: the asking thread ends on its own.
+                listing->abandoned = true;
+                lock.unlock();
+                asking.detach();
+            } else {
+                engine = listing->engine;
+                listing->engine = nullptr;
+                lock.unlock();
+                asking.join();
+            }
+        }
+        if (engine) {
+            if (doing == Doing::Saying) engine->stop();
+            delete engine;
+        }
+        output.reset();
+    }
+
+    // Takes the service's answer, when it is there or, the first time that wait is true,
+    // once it comes.
+    void Take(bool wait)
+    {
+        if (taken) return;
+        std::unique_lock lock(listing->mutex);
+        const int waitMs = wait && !waited ? kListWaitMs : 0;
+        if (wait) waited = true;
+        if (!listing->ready.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return listing->done; })) return;
+        engine = listing->engine;
+        serviceVoices = listing->voices;
+        listing->engine = nullptr;
+        lock.unlock();
+        asking.join();
+        taken = true;
+        const VoiceAbilities plain{false, false, false};
+        std::vector<std::u16string> used;
+        for (qsizetype i = 0; i < serviceVoices.size(); ++i) {
+            const QVoice& v = serviceVoices[i];
+            const std::u16string name = v.name().toStdU16String();
+            const std::string locale = v.locale().name().toStdString();
+            std::u16string description;
+            for (int n = 1; description.empty() || std::find(used.begin(), used.end(), description) != used.end(); ++n) {
+                description = Description(name, locale, n);
+            }
+            used.push_back(description);
+            tokens.push_back(std::make_shared<VoiceToken>("service:" + std::to_string(i), description, plain));
+        }
+        if (engine) {
+            QObject::connect(engine, &QTextToSpeech::stateChanged, &context, [this](QTextToSpeech::State s) { OnState(s); });
+        }
+    }
+
+    int IndexOf(const VoiceTokenPtr& token) const
+    {
+        const auto it = std::find(tokens.begin(), tokens.end(), token);
+        return it == tokens.end() ? -1 : static_cast<int>(it - tokens.begin());
+    }
+
+    void OnState(QTextToSpeech::State s)
+    {
+        if (dropping || doing != Doing::Saying) return;
+        if (s == QTextToSpeech::Speaking) begun = true;
+        else if (s == QTextToSpeech::Ready && begun) ended = true;
+        else if (s == QTextToSpeech::Error) ended = true;
+    }
+
+    void EnsureOutput()
+    {
+        if (output) return;
+        output = std::make_unique<AudioOutput>(kSoundRate, QMediaDevices::defaultAudioOutput().isNull());
+        output->SetGeneration(gen);
+        output->SetWaiter(QThread::currentThread());
+    }
+
+    void Apply(const Piece& p)
+    {
+        if (p.voice != engineVoice) {
+            engine->setVoice(serviceVoices[p.voice]);
+            engineVoice = p.voice;
+        }
+        const double v = ServiceVolume(p.volume), r = ServiceRate(p.rate), h = ServicePitch(p.pitch);
+        if (v != engineVolume) engine->setVolume(engineVolume = v);
+        if (r != engineRate) engine->setRate(engineRate = r);
+        if (h != enginePitch) engine->setPitch(enginePitch = h);
+    }
+
+    // Starts the next piece when the one before it is over.
+    void Pump()
+    {
+        const std::int64_t now = AudioOutput::SteadyMs();
+        if (doing == Doing::Saying && !begun && now - saidAt > kStartWaitMs) ended = true;
+        if (doing == Doing::Saying && ended) doing = Doing::Nothing;
+        if (doing == Doing::Playing && output->Drained()) doing = Doing::Nothing;
+        while (doing == Doing::Nothing && !queue.empty()) {
+            if (now < settleUntil) return;
+            Piece p = std::move(queue.front());
+            queue.pop_front();
+            if (p.sound) {
+                EnsureOutput();
+                if (output->Push(p.samples.data(), p.samples.size(), gen, p.volume)) doing = Doing::Playing;
+                continue;
+            }
+            if (!engine || p.voice < 0) continue;
+            Apply(p);
+            // Reports still waiting belong to what was said before.
+            dropping = true;
+            QCoreApplication::sendPostedEvents(engine, QEvent::MetaCall);
+            dropping = false;
+            begun = ended = false;
+            saidAt = now;
+            doing = Doing::Saying;
+            engine->say(p.text);
+        }
+    }
+
+    void Queue(Piece p)
+    {
+        p.voice = IndexOf(current);
+        p.volume = volume;
+        p.rate = rate;
+        queue.push_back(std::move(p));
+        Pump();
+    }
+};
+
+QtSpeechVoice::QtSpeechVoice() : d_(std::make_unique<Impl>()) { d_->soundFolder = ProgramFolder(); }
+
+QtSpeechVoice::~QtSpeechVoice() = default;
+
+VoiceTokenPtr QtSpeechVoice::Voice() { return d_->current; }
+
+void QtSpeechVoice::SetVoice(const VoiceTokenPtr& token)
+{
+    d_->Take(false);
+    if (d_->IndexOf(token) >= 0) d_->current = token;
+}
+
+void QtSpeechVoice::SetVolume(int volume) { d_->volume = std::clamp(volume, 0, 100); }
+
+void QtSpeechVoice::SetRate(int rate) { d_->rate = std::clamp(rate, -10, 10); }
+
+void QtSpeechVoice::Speak(const std::u16string& text, int flags)
+{
+    Impl::Piece piece;
+    if (flags & SVSFIsFilename) {
+        piece.sound = true;
+        piece.samples = LoadSoundFile(text, d_->soundFolder, kSoundRate).samples;
+        piece.pitch = d_->pitch;
+        d_->Queue(std::move(piece));
+        return;
+    }
+    QString plain = QString::fromStdU16String(text);
+    piece.pitch = d_->pitch;
+    if (flags & SVSFIsXML) {
+        if (const std::optional<int> pitch = PitchOfMarkup(plain)) {
+            if (flags & SVSFPersistXML) d_->pitch = *pitch;
+            piece.pitch = *pitch;
+        }
+        plain = PlainText(plain);
+    }
+    if (plain.trimmed().isEmpty()) return;
+    piece.text = plain;
+    d_->Queue(std::move(piece));
+}
+
+bool QtSpeechVoice::WaitUntilDone(int ms)
+{
+    const std::uint32_t start = Messages().TickCount();
+    for (;;) {
+        d_->Pump();
+        if (d_->doing == Impl::Doing::Nothing && d_->queue.empty()) return true;
+        const std::uint32_t elapsed = Messages().TickCount() - start;
+        if (elapsed >= static_cast<std::uint32_t>(std::max(ms, 0))) return false;
+        // Short slices: the window's messages, the service's reports among them, keep running.
+        Messages().WaitForMessages(std::min<std::uint32_t>(20, static_cast<std::uint32_t>(ms) - elapsed));
+    }
+}
+
+void QtSpeechVoice::Skip(const std::u16string&, int)
+{
+    d_->queue.clear();
+    ++d_->gen;
+    if (d_->doing == Impl::Doing::Saying && d_->engine) {
+        d_->engine->stop();
+        d_->settleUntil = AudioOutput::SteadyMs() + kSettleMs;
+    }
+    if (d_->output) d_->output->Clear(d_->gen);
+    d_->doing = Impl::Doing::Nothing;
+}
+
+std::vector<VoiceTokenPtr> QtSpeechVoice::GetVoices(const std::u16string&, const std::u16string&)
+{
+    d_->Take(true);
+    return d_->tokens;
+}
+
+bool QtSpeechVoice::VoicesKnown()
+{
+    d_->Take(false);
+    return d_->taken;
+}
+
+std::vector<VoiceTokenPtr> QtSpeechVoice::KnownVoices()
+{
+    d_->Take(false);
+    return d_->tokens;
+}
+
+void QtSpeechVoice::SetSoundFolder(const std::string& folder)
+{
+    d_->soundFolder = folder;
+    if (!d_->soundFolder.empty() && d_->soundFolder.back() != '/') d_->soundFolder += '/';
+}
+
+std::u16string QtSpeechVoice::Description(const std::u16string& name, const std::string& locale, int n)
+{
+    QString tag = QString::fromStdString(locale);
+    tag.replace(QLatin1Char('_'), QLatin1Char('-'));
+    const QString which = n > 1 ? QStringLiteral(" %1").arg(n) : QString();
+    return (QString::fromStdU16String(name) + QStringLiteral(" (voix du système") + which + QStringLiteral(", ") + tag + QStringLiteral(")"))
+        .toStdU16String();
+}
+
+double QtSpeechVoice::ServiceVolume(int volume) { return std::clamp(volume, 0, 100) / 100.0; }
+
+double QtSpeechVoice::ServiceRate(int rate) { return std::clamp(rate, -10, 10) / 10.0; }
+
+double QtSpeechVoice::ServicePitch(int pitch) { return std::clamp(pitch, -10, 10) / 10.0; }
+
+}  // namespace platform
