@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds and starts the program
 # make test  installs what is missing, builds and runs every test headless
 # make bench builds and runs the benchmarks
+# make package builds the Debian package of the program into $(BUILD)/ (CPack)
 # make fuzz  builds the readers' fuzz target with clang and runs it for FUZZ_SECONDS; inputs
 #            that fail land in fuzz/crashes/, which the tests replay
 
@@ -10,7 +11,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build build-test run test bench fuzz clean
+.PHONY: all deps build build-test run test bench package fuzz clean
 
 all: build
 
@@ -32,6 +33,9 @@ run: build
 # The benchmarks are built (not run) by the test command so that they keep compiling.
 test: build build-test
 	bash tools/run-tests.sh $(TEST_BUILD)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

@@ -39,7 +39,7 @@ void DocumentFiles::SetCurrentFileName(const std::string& name)
 
 bool DocumentFiles::AskSaveCurrentWork()
 {
-    if (!Editor().modified) return true;
+    if (!Editor().modified()) return true;
     switch (platform::UserDialogs().Confirm("Voulez-vous enregistrer le travail en cours ?")) {
     case platform::ModalResult::Yes:
         // Going on after a save that failed or was cancelled would lose the work that the
@@ -53,14 +53,14 @@ bool DocumentFiles::AskSaveCurrentWork()
 void DocumentFiles::WriteDocument(const std::string& path)
 {
     TEditeur& view = Editor();
-    const bool wasModified = view.modified;
+    const bool wasModified = view.modified();
     platform::MemoryStream bytes;
     WriteDocumentTo(bytes, view, parts_);
     try {
         platform::SaveFileReplacing(path, bytes.Data());
     } catch (...) {
         // Nothing was saved: the document is still as modified as it was.
-        view.modified = wasModified;
+        view.document().SetModified(wasModified);
         throw;
     }
     SetCurrentFileName(path);

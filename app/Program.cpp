@@ -1,16 +1,33 @@
 #include "app/Program.h"
 
 #include "app/Unit1.h"
+#include "app/uconsigne.h"
 #include "speech/DlgSpeng.h"
 #include "speech/udlgmodifson.h"
 #include "speech/udlgponct.h"
 #include "speech/uoptions.h"
 #include "store/ReadingSettingsBlocks.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+Program::Program() = default;
+
+Program::~Program() = default;
+
 void Program::EnsureSpeechDialog()
 {
     if (dlgSpeech) return;
     dlgSpeech = new TDlgOptionSpEng(mainWindow, speech);
+}
+
+void Program::CreateInstructionWindow()
+{
+    instructionWindow.reset();
+    instructionWindow = std::make_unique<TFconsigne>(instruction, SpeechLayerCalls(speech), mainWindow);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    instructionWindow->SetDefaultGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
+    if (mainWindow) mainWindow->InstructionWindowCreated(*instructionWindow);
 }
 
 Tdlgoptions& Program::OptionsDialog()

@@ -1,5 +1,5 @@
-// The program-wide things: the reading view, the paths of the program folder, the options
-// file and the history folder, the reading settings, the instruction, the undo journal, the
+// The program-wide things: the reading view, the paths of the program folder, the default
+// settings files and the history folder, the reading settings, the instruction, the undo journal, the
 // speech layer and the windows created at start-up.
 //
 // The application object owns the one Program (QorApplication is the composition root) and
@@ -17,6 +17,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <string>
 
 class TEditeur;
@@ -26,16 +27,19 @@ class TDlgOptionSpEng;
 class Tdlgmodifson;
 class Tdlgoptions;
 class Tdlgtempo;
+class TFconsigne;
 class Tdlgtempoponct;
 
 struct Program {
-    Program() = default;
+    Program();
+    ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     TEditeur* view = nullptr;       // the one reading view, owned by the main window
     std::string programFolder;      // folder of the program file, with a trailing separator
-    std::string optionsFilePath;    // programFolder + "optionsqor.opt"
+    std::string optionsFilePath;    // where "optionsqor.opt" is saved (platform::UserFilePath)
+    std::string pausesFilePath;     // where "tempoponct.par" is saved (platform::UserFilePath)
     std::string historyFolder;      // the pupil history folder
     bool closing = false;           // the main window is closing
 
@@ -61,6 +65,14 @@ struct Program {
     QPointer<TDlgOptionSpEng> dlgSpeech;
     TdlgInfo* dlgInfo = nullptr;
     Tdlgtempo* dlgtempo = nullptr;
+    // The instruction window. It stands over the main window (its Qt parent, so that it stays
+    // above it and the program still ends with the main window), which ends it as it goes.
+    std::unique_ptr<TFconsigne> instructionWindow;
+
+    // Makes the instruction window over the main window, hidden, at its start-up place: 20
+    // pixels from the screen's left and top, the screen's width less 40, 154 high. The main
+    // window moves it from its next resize on.
+    void CreateInstructionWindow();
     QPointer<Tdlgoptions> dlgoptions;
     QPointer<Tdlgmodifson> dlgmodifson;
     QPointer<Tdlgtempoponct> dlgtempoponct;

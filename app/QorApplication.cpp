@@ -1,5 +1,6 @@
 #include "app/QorApplication.h"
 
+#include "app/GivenFiles.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
 #include "app/udlginfo.h"
@@ -69,7 +70,16 @@ std::unique_ptr<QorApplication> QorApplication::Start(int& argc, char** argv)
     auto app = std::make_unique<QorApplication>(argc, argv);
     app->CreateWindows();
     app->ShowMainWindow();
+    // Qt has taken its own options out of the arguments by now.
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
+    app->OpenGiven(SortArguments(arguments));
     return app;
+}
+
+void QorApplication::OpenGiven(const GivenArguments& given)
+{
+    if (TFqor* main = program_->mainWindow) OpenGivenFiles(*main, given);
 }
 
 void QorApplication::PrepareProcess()
@@ -84,6 +94,8 @@ void QorApplication::PrepareProcess()
 QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv), program_(std::make_unique<Program>())
 {
     setApplicationName(QStringLiteral("qor"));
+    // The desktop shows the windows under the installed entry's name and icon.
+    setDesktopFileName(QStringLiteral("qor"));
     InstallFrenchTexts(*this);
     platform::SetSystemColorResolver(PaletteColor);
     if (const QScreen* screen = primaryScreen()) platform::SetPixelsPerInch(static_cast<int>(screen->logicalDotsPerInchY()));
@@ -142,6 +154,7 @@ void QorApplication::CreateWindows()
     program.OptionsDialog();
     program.dlgInfo = new TdlgInfo(main);
     program.dlgtempo = new Tdlgtempo(main);
+    program.CreateInstructionWindow();
     program.VocalChangeDialog();
     program.PausesDialog();
 }

@@ -4,7 +4,8 @@
 // construction on, whatever the user's locale and desktop.
 //
 // Start is the program's whole start-up, from the process environment to the main window on
-// the screen; main() runs its event loop, and the start-up tests go through the same Start.
+// the screen with the file of the command line open in it (app/GivenFiles); main() runs its
+// event loop, and the start-up tests go through the same Start.
 //
 // The application object is the composition root: it owns the one Program and makes the
 // windows with it. Going, it ends the main window (and the windows it owns), then the
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+struct GivenArguments;
 struct Program;
 
 class QorApplication : public QApplication {
@@ -47,6 +49,8 @@ public:
     void CreateWindows();
     // Shows the main window.
     void ShowMainWindow();
+    // Opens the first file given in the main window and tells what was not taken.
+    void OpenGiven(const GivenArguments& given);
 
 private:
     std::unique_ptr<Program> program_;

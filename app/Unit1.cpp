@@ -6,12 +6,14 @@
 #include "app/Unit1.h"
 
 #include "app/Program.h"
+#include "app/uconsigne.h"
+#include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Shell.h"
 #include "speech/DlgSpeng.h"
-#include "store/InstructionSettings.h"
 #include "store/ReadingSettingsBlocks.h"
+#include "store/uhst.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
 
@@ -46,7 +48,8 @@ TFqor::TFqor(Program& program, QWidget* parent)
       files([this]() -> TEditeur& { return Editor(); }, program.Parts(),
             [this](const std::string& name) {
                 setWindowTitle(QStringLiteral("QOR : : ") + QString::fromStdString(name));
-            })
+            }),
+      situations([this]() -> TEditeur& { return Editor(); }, program.Parts(), files, program.historyFolder)
 {
     setObjectName(QStringLiteral("Fqor"));
     setWindowTitle(QStringLiteral("Lecture"));
@@ -79,8 +82,9 @@ TFqor::TFqor(Program& program, QWidget* parent)
     column->addLayout(middle, 1);
     column->addWidget(Panel2);
 
+    // The application's filter sees every event of the window's controls, the name box's
+    // focus changes included; a filter of the name box's own would hand each one over twice.
     qApp->installEventFilter(this);
-    EditNomEleve->installEventFilter(this);
     files.onDocumentRead = [this] { program_.ShowPausesInDialog(); };
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -97,6 +101,8 @@ TFqor::TFqor(Program& program, QWidget* parent)
 TFqor::~TFqor()
 {
     qApp->removeEventFilter(this);
+    // The instruction window stands over this window and goes before it.
+    if (program_.instructionWindow && program_.instructionWindow->parentWidget() == this) program_.instructionWindow.reset();
     if (program_.view == &Editor()) program_.view = nullptr;
     if (program_.mainWindow == this) program_.mainWindow = nullptr;
 }
@@ -109,17 +115,21 @@ void TFqor::FormCreate()
     program.mainWindow = this;
     program.view = &editorWidget->CreateView(program.Services());
     program.programFolder = platform::ProgramFolder();
-    program.optionsFilePath = program.programFolder + "optionsqor.opt";
+    // The defaults the user saves go to the user's data folder once the program is installed;
+    // the user's own are read first, then those that ship with the program.
+    program.optionsFilePath = platform::UserFilePath("optionsqor.opt");
+    program.pausesFilePath = platform::UserFilePath("tempoponct.par");
     // A default settings file that cannot be read is reported and the window is still set up
     // in full: without its hooks the view would never get the keyboard.
-    platform::Guarded([&program] { LoadDefaultOptions(program.optionsFilePath, program.workOptions); });
+    platform::Guarded([&program] { LoadDefaultOptions(platform::FindDataFile("optionsqor.opt"), program.workOptions); });
     Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
     Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
     Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
     SetCurrentFileName("sansnom.qor");
-    platform::Guarded([&program] { LoadDefaultPauses(program.programFolder, program.punctuationPauses); });
+    platform::Guarded([&program] { LoadDefaultPauses(platform::FindDataFolder("tempoponct.par"), program.punctuationPauses); });
     labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
     labelDate->adjustSize();
+    program.historyFolder = InitHistoryFolder();
 }
 
 QString TFqor::DateCaption(const QDate& date, const QLocale& locale)
@@ -159,12 +169,46 @@ void TFqor::FormActivate()
 
 void TFqor::FormResize()
 {
-    // The instruction window follows the main window's place and width.
-    if (program_.closing) return;
-    InstructionBounds& bounds = program_.instruction.instructionBounds;
-    bounds.left = frameGeometry().left();
-    bounds.top = frameGeometry().top();
-    bounds.width = width();
+    // The instruction window follows the main window's place and width, from when it exists
+    // (start-up gives this window its size before) until this window closes.
+    if (program_.closing || !program_.instructionWindow) return;
+    program_.instructionWindow->FollowMainWindow(frameGeometry().left(), frameGeometry().top(), width());
+}
+
+void TFqor::InstructionWindowCreated(TFconsigne& window)
+{
+    connect(&window, &TFconsigne::presentationEnded, this, &TFqor::InstructionPresentationEnded);
+}
+
+void TFqor::InstructionPresentationEnded()
+{
+    // Without a window manager to give the focus back, the keys would go nowhere.
+    if (!program_.closing && isVisible()) activateWindow();
+}
+
+bool TFqor::KeyForInstruction(QEvent* event)
+{
+    TFconsigne* instruction = program_.instructionWindow.get();
+    if (!instruction || !instruction->Displayed()) return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // No menu shortcut either: the key goes on as a key press.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+        // The space bar speaks it again, any other key ends it.
+        QApplication::sendEvent(instruction, event);
+        return true;
+    case QEvent::KeyRelease:
+        return true;
+    case QEvent::InputMethod:
+        if (static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) return false;
+        platform::Guarded([instruction] { instruction->HideInstruction(); });
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TFqor::IsMenuShortcut(const QKeyEvent* event) const
@@ -207,6 +251,14 @@ bool TFqor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == EditNomEleve && event->type() == QEvent::FocusIn) EditNomEleveEnter();
     if (watched == combohst && event->type() == QEvent::FocusIn) combohstEnter();
+    // Leaving the name for another control of the window; the window losing the activation
+    // or a menu opening is no leaving.
+    if (watched == EditNomEleve && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EditNomEleveExit();
+    }
+
+    if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this && KeyForInstruction(event)) return true;
 
     if (watched == BoutBalayage && event->type() == QEvent::KeyPress &&
         BoutBalayageKeyDown(static_cast<QKeyEvent*>(event))) {

@@ -2,13 +2,15 @@
 // bottom bar with the date, the pupil's name and the history of situations. Every command
 // calls an operation of the view or of another window.
 //
-// One class over three files: Unit1.cpp (creation, activation, resizing, closing and the
-// routing of keys to the view), Unit1Bars.cpp (the menus and bars with every control) and
-// Unit1Commands.cpp (the command handlers and RefreshControls). The document's file handling
-// is DocumentFiles, which the window owns.
+// One class over four files: Unit1.cpp (creation, activation, resizing, closing and the
+// routing of keys to the view), Unit1Bars.cpp (the menus and bars with every control),
+// Unit1Commands.cpp (the command handlers and RefreshControls) and Unit1History.cpp (the
+// pupil history of the bottom bar). The document's file handling is DocumentFiles, the
+// pupil's situations SituationFiles, both owned by the window.
 #pragma once
 
 #include "app/DocumentFiles.h"
+#include "app/SituationFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 
@@ -29,6 +31,7 @@ class QToolButton;
 class QWidget;
 class EditorWidget;
 class TEditeur;
+class TFconsigne;
 struct Program;
 
 class TFqor : public QMainWindow {
@@ -59,6 +62,12 @@ public:
     // Asks for the pause units of the cut at the caret, below the cut button.
     void EditCutPause();
 
+    // --- Instruction window ---
+    // Start-up made the instruction window: the window hears when a presentation ends.
+    void InstructionWindowCreated(TFconsigne& window);
+    // The printed page's header: the date label's text, three spaces and the pupil's name.
+    QString PrintHeading() const;
+
     // --- File commands ---
     // The document's files: its name, the unsaved-work prompt, open, import and save.
     DocumentFiles files;
@@ -74,6 +83,21 @@ public:
     platform::FileDialogOptions& OpenDialog1 = files.OpenDialog1;
     platform::FileDialogOptions& SaveDialog1 = files.SaveDialog1;
 
+    // --- Pupil history ---
+    // The pupil's situations in the history folder; declared after the document's files,
+    // whose unsaved-work prompt a restore asks.
+    SituationFiles situations;
+    // Fills combohst with the situations of the pupil named in EditNomEleve, oldest first,
+    // and selects the last, the newest; the hourglass shows once the listing has found many.
+    // Raises when the history folder cannot be read; the list then keeps its items.
+    void FillHistoryList();
+    // Writes a new situation of the pupil named in EditNomEleve; the list is not refreshed.
+    void SaveSituation();
+    // Restores the situation name (see SituationFiles), and the state of
+    // "Garder les points d'arrêts affichés" with it. The caption and the document's file
+    // name stay as they were.
+    void RestoreSituation(const std::string& name);
+
     // The font of the client panel: the view's initial base font, the preset of the font dialogs.
     platform::Font panel3Font;
 
@@ -87,6 +111,7 @@ public:
     QAction* Enregistrersous1 = nullptr;
     QAction* Importerfichiertxt1 = nullptr;
     QAction* Imprimer1 = nullptr;
+    QAction* Aperuavantimpression1 = nullptr;
     QAction* Quitter1 = nullptr;
     QAction* Dfaire1 = nullptr;
     QAction* Refaire1 = nullptr;
@@ -165,7 +190,15 @@ private:
     bool IsDisabledShortcut(const class QKeyEvent* event) const;
     bool IsMenuShortcut(const class QKeyEvent* event) const;
     void EditNomEleveEnter();
+    void EditNomEleveExit();
     void combohstEnter();
+    // While the instruction is presented the keys that reach this window are the
+    // instruction's, as if it had them: true when the event was taken for it.
+    bool KeyForInstruction(QEvent* event);
+    // A presentation ended: the keys come back to this window.
+    void InstructionPresentationEnded();
+    // A document was read: the instruction window takes the instruction's settings it held.
+    void InstructionRead();
 
     // Command handlers
     void Coller1Click();
@@ -202,6 +235,10 @@ private:
     // stopped first, and the command waits until the running scan loop has returned.
     void AfterReading(std::function<void()> command);
     void guidesvisibles1Click();
+    void consigne1Click();
+    void boutConsigneClick();
+    void Imprimer1Click();
+    void Aperuavantimpression1Click();
     void N3Click();
     void BoutZoomplusClick();
     void BoutZoomMoinsClick();
@@ -210,6 +247,8 @@ private:
     void BoutEspmotplusClick();
     void BoutEspmotmoinsClick();
     void ScrollBar1Change(int position);
+    void BoutEnregSituationClick();
+    void BoutRestaureSitClick();
 
     EditorWidget* editorWidget = nullptr;
 };

@@ -69,6 +69,7 @@ void TFqor::BuildMenus()
     Importerfichiertxt1 = MenuItem(Fichiers1, "Importerfichiertxt1", QStringLiteral("Importer fichier \"txt\""));
     Fichiers1->addSeparator();
     Imprimer1 = MenuItem(Fichiers1, "Imprimer1", QStringLiteral("Imprimer"));
+    Aperuavantimpression1 = MenuItem(Fichiers1, "Aperuavantimpression1", QStringLiteral("Aperçu avant impression"));
     Fichiers1->addSeparator();
     Quitter1 = MenuItem(Fichiers1, "Quitter1", QStringLiteral("Quitter"));
 
@@ -137,6 +138,9 @@ void TFqor::BuildMenus()
     connect(Enregistrer1, &QAction::triggered, this, &TFqor::Enregistrer1Click);
     connect(Enregistrersous1, &QAction::triggered, this, &TFqor::Enregistrersous1Click);
     connect(Viderletexte1, &QAction::triggered, this, &TFqor::Viderletexte1Click);
+    connect(consigne1, &QAction::triggered, this, &TFqor::consigne1Click);
+    connect(Imprimer1, &QAction::triggered, this, &TFqor::Imprimer1Click);
+    connect(Aperuavantimpression1, &QAction::triggered, this, &TFqor::Aperuavantimpression1Click);
     connect(OptionsModetravail1, &QAction::triggered, this, &TFqor::OptionsModetravail1Click);
     connect(Modifierlatemporisationdesponctuations1, &QAction::triggered, this,
             &TFqor::Modifierlatemporisationdesponctuations1Click);
@@ -197,6 +201,7 @@ void TFqor::BuildToolbar()
     connect(BoutIntLgmoins, &QToolButton::clicked, this, &TFqor::BoutIntLgmoinsClick);
     connect(BoutEspmotplus, &QToolButton::clicked, this, &TFqor::BoutEspmotplusClick);
     connect(BoutEspmotmoins, &QToolButton::clicked, this, &TFqor::BoutEspmotmoinsClick);
+    connect(boutConsigne, &QToolButton::clicked, this, &TFqor::boutConsigneClick);
 }
 
 void TFqor::BuildClientArea()
@@ -254,4 +259,7 @@ void TFqor::BuildBottomBar()
     BoutRestaureSit = PictureButton(Panel2, "BoutRestaureSit", pictures::RestoreSituation(),
                                     QStringLiteral("Restaure la situation"), {674, 6, 29, 29});
     BoutRestaureSit->setEnabled(false);
+
+    connect(BoutEnregSituation, &QToolButton::clicked, this, &TFqor::BoutEnregSituationClick);
+    connect(BoutRestaureSit, &QToolButton::clicked, this, &TFqor::BoutRestaureSitClick);
 }

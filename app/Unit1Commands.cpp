@@ -5,11 +5,14 @@
 #include "app/Unit1.h"
 
 #include "store/InstructionSettings.h"
+#include "app/Printing.h"
 #include "app/Program.h"
+#include "app/uconsigne.h"
 #include "app/udlginfo.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Win1252.h"
+#include "speech/InstructionForms.h"
 #include "speech/udlgmodifson.h"
 #include "speech/udlgponct.h"
 #include "speech/uoptions.h"
@@ -22,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -71,12 +75,62 @@ void TFqor::BoutEspmotmoinsClick()
 
 void TFqor::ScrollBar1Change(int position) { Editor().ScrollTo(position); }
 
+// --- Instruction and printing -------------------------------------------------------
+
+namespace {
+
+// Whether there is an instruction to present: the instruction window's answer once it exists.
+bool InstructionEmpty(const Program& program)
+{
+    if (const TFconsigne* w = program.instructionWindow.get()) return w->IsInstructionEmpty();
+    return program.instruction.instructionText.empty();
+}
+
+// The instruction block of the printed page, drawn by the instruction window.
+InstructionPrinter InstructionBlock(const Program& program)
+{
+    if (TFconsigne* w = program.instructionWindow.get()) {
+        return [w](platform::Canvas& canvas, int rightEdge, int top, int left) {
+            return w->PrintInstruction(canvas, rightEdge, top, left);
+        };
+    }
+    return InstructionBlockPrinter(WrittenForm(program.instruction.instructionText));
+}
+
+}  // namespace
+
+void TFqor::consigne1Click()
+{
+    // The editor takes the keys while it is open; they come back to the view afterwards,
+    // also when the editing failed.
+    Editor().keysToView = false;
+    if (TFconsigne* w = program_.instructionWindow.get()) platform::Guarded([w] { w->EditInstruction(); });
+    GiveKeysToView();
+    RefreshControls();
+}
+
+void TFqor::InstructionRead()
+{
+    if (TFconsigne* w = program_.instructionWindow.get()) w->ApplySettings();
+}
+
+void TFqor::boutConsigneClick()
+{
+    if (TFconsigne* w = program_.instructionWindow.get()) platform::Guarded([w] { w->PresentInstruction(); });
+}
+
+QString TFqor::PrintHeading() const { return labelDate->text() + QStringLiteral("   ") + EditNomEleve->text(); }
+
+void TFqor::Imprimer1Click() { PrintWithDialog(this, Editor(), PrintHeading(), InstructionBlock(program_)); }
+
+void TFqor::Aperuavantimpression1Click() { ShowPrintPreview(this, Editor(), PrintHeading(), InstructionBlock(program_)); }
+
 // --- Commands of the two modes -------------------------------------------------------
 
 void TFqor::RefreshControls()
 {
     TEditeur& view = Editor();
-    const bool text = !view.text.empty();
+    const bool text = !view.text().empty();
     if (!text) view.SetWorkMode(0);
     const bool prep = view.workMode == 0;
     const bool work = !prep;
@@ -94,7 +148,7 @@ void TFqor::RefreshControls()
         BoutMode->setText(QStringLiteral("Mode prép. <="));
         BoutMode->setToolTip(QStringLiteral("Revenir en mode préparation"));
     }
-    for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1}) a->setEnabled(text);
+    for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1, Aperuavantimpression1}) a->setEnabled(text);
     BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
     BoutRestaureSit->setEnabled(combohst->count() > 0);
     for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,
@@ -118,7 +172,7 @@ void TFqor::RefreshControls()
     BoutBalayage->setEnabled(text);
     boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
     BoutCoupure->setEnabled(text);
-    boutConsigne->setEnabled(!program_.instruction.instructionText.empty());
+    boutConsigne->setEnabled(!InstructionEmpty(program_));
     Coupuresdesphrases1->setEnabled(text);
     Coupuresaprschaqueponctuation1->setEnabled(text);
     for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);
@@ -330,7 +384,11 @@ bool TFqor::AskSaveCurrentWork() { return files.AskSaveCurrentWork(); }
 
 void TFqor::WriteDocument(const std::string& path) { files.WriteDocument(path); }
 
-void TFqor::ReadDocument(const std::string& path) { files.ReadDocument(path); }
+void TFqor::ReadDocument(const std::string& path)
+{
+    files.ReadDocument(path);
+    InstructionRead();
+}
 
 void TFqor::ImportText(const std::string& path) { files.ImportText(path); }
 
@@ -340,6 +398,7 @@ void TFqor::Ouvrir1Click()
         Dummy->setFocus(Qt::OtherFocusReason);
         platform::Guarded([&] {
             files.OpenCommand();
+            InstructionRead();
             RefreshControls();
         });
     });

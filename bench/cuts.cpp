@@ -20,12 +20,12 @@ void CutPunctuation(benchmark::State& state, LayoutPath path)
     view.layoutPath = path;
     for (auto _ : state) {
         state.PauseTiming();
-        view.cuts.clear();
+        view.document().ReplaceCuts({});
         program.journal.Clear();
         state.ResumeTiming();
         view.CutPunctuation();
     }
-    state.counters["cuts"] = static_cast<double>(view.cuts.size());
+    state.counters["cuts"] = static_cast<double>(view.cuts().size());
 }
 
 }  // namespace

@@ -19,18 +19,22 @@ void MakeLargeDocument(TEditeur& view, int n, int styleCount, int cutCount)
     text += '\r';
     view.SetText(text);
     // Style entries built directly: the file holds them whatever made them.
-    view.styles.resize(static_cast<std::size_t>(styleCount), view.styles[0]);
+    Document& doc = view.document();
     for (int k = 1; k < styleCount; ++k) {
-        StyleEntry& e = view.styles[static_cast<std::size_t>(k)];
+        StyleEntry e = view.styles()[0];
         e.font.height = -10 - k % 40;
         e.color = static_cast<platform::Color>(k * 4099);
         e.highlight = k % 3 == 0;
         e.underline = k % 3 == 1;
+        doc.AddStyle(e);
     }
-    for (int i = 1; i <= n; ++i) view.charStyles[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i / 97) % styleCount);
-    view.cuts.clear();
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i) indices[static_cast<std::size_t>(i - 1)] = static_cast<std::uint8_t>((i / 97) % styleCount);
+    doc.SetCharStyles(1, indices);
+    std::vector<Cut> cuts;
     const int step = n / cutCount;
-    for (int c = 0; c < cutCount; ++c) view.cuts.push_back({2 + c * step, 3, 33, 6});
+    for (int c = 0; c < cutCount; ++c) cuts.push_back({2 + c * step, 3, 33, 6});
+    doc.ReplaceCuts(std::move(cuts));
 }
 
 struct LargeDocument {
@@ -69,9 +73,9 @@ void BM_ReadDocument(benchmark::State& state)
         platform::MemoryStream s(bytes);
         state.ResumeTiming();
         ReadDocumentFrom(s, doc.view, doc.program.Parts());
-        benchmark::DoNotOptimize(doc.view.cuts.data());
+        benchmark::DoNotOptimize(doc.view.cuts().data());
     }
-    if (doc.view.Length() != 1'000'000 || doc.view.cuts.size() != 10'000 || doc.view.styles.size() != 200) {
+    if (doc.view.Length() != 1'000'000 || doc.view.cuts().size() != 10'000 || doc.view.styles().size() != 200) {
         state.SkipWithError("the document did not read back whole");
     }
 }

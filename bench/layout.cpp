@@ -23,7 +23,7 @@ void MakeDocument(TEditeur& view, double zoom)
     std::string text = FrenchText(99999);
     text += '\r';
     view.SetText(text);
-    const platform::Font base = view.styles[0].font;
+    const platform::Font base = view.styles()[0].font;
     const struct {
         const char* face;
         int height;
@@ -46,12 +46,13 @@ void MakeDocument(TEditeur& view, double zoom)
         e.highlight = k.highlight;
         e.underline = k.underline;
         e.frame = k.frame;
-        view.styles.push_back(e);
+        view.document().AddStyle(e);
     }
     const std::size_t L = text.size();
     for (int run = 0; run < 50; ++run) {
         const std::size_t first = 1 + run * (L / 50) + 300;
-        for (std::size_t k = first; k < first + 150 && k < L; ++k) view.charStyles[k] = static_cast<std::uint8_t>(1 + run % 5);
+        view.document().SetCharStyle(static_cast<int>(first), static_cast<int>(std::min(first + 149, L - 1)),
+                                     static_cast<std::uint8_t>(1 + run % 5));
     }
     view.zoom = zoom;
     view.caret = static_cast<int>(L) - 5;

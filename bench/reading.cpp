@@ -45,7 +45,7 @@ void ReadingStepAtTheEnd(benchmark::State& state)
         ++steps;
     }
     if (view.stopPoints.empty() || view.segFirst <= start) state.SkipWithError("the step read no segment");
-    state.counters["cuts"] = static_cast<double>(view.cuts.size());
+    state.counters["cuts"] = static_cast<double>(view.cuts().size());
     state.counters["segment"] = static_cast<double>(view.segLast - view.segFirst + 1);
 }
 

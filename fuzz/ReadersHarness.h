@@ -20,15 +20,15 @@ namespace fuzzing {
 inline std::string CheckView(TEditeur& view)
 {
     const int n = view.Length();
-    if (view.charStyles.size() != static_cast<std::size_t>(n) + 1) return "charStyles length";
-    if (n > 0 && view.styles.empty()) return "no base style";
-    for (std::uint8_t k : view.charStyles) {
-        if (n > 0 && k >= view.styles.size()) return "style index";
+    if (view.charStyles().size() != static_cast<std::size_t>(n) + 1) return "charStyles length";
+    if (n > 0 && view.styles().empty()) return "no base style";
+    for (std::uint8_t k : view.charStyles()) {
+        if (n > 0 && k >= view.styles().size()) return "style index";
     }
-    for (const Cut& c : view.cuts) {
+    for (const Cut& c : view.cuts()) {
         if (c.position < 1 || c.position > n) return "cut outside the text";
     }
-    for (const ModifSon& m : view.vocalChanges) {
+    for (const ModifSon& m : view.vocalChanges()) {
         if (m.start < 1 || m.length < 1 || m.start + static_cast<std::int64_t>(m.length) - 1 > n) return "vocalisation";
     }
     for (const StopPoint& p : view.stopPoints) {
@@ -43,19 +43,19 @@ inline std::string CheckView(TEditeur& view)
 // Writes the view's document and reads it back: the text, styles and cuts must come back.
 inline std::string CheckRoundTrip(TEditeur& view, ProgramSet& program)
 {
-    const std::string text = view.text;
-    const std::vector<std::uint8_t> charStyles = view.charStyles;
-    const std::size_t cuts = view.cuts.size();
-    const std::size_t vocal = view.vocalChanges.size();
+    const std::string text = view.text();
+    const std::vector<std::uint8_t> charStyles = view.charStyles();
+    const std::size_t cuts = view.cuts().size();
+    const std::size_t vocal = view.vocalChanges().size();
     const std::vector<StopPoint> stops = view.stopPoints;
     platform::MemoryStream out;
     WriteDocumentTo(out, view, program.Parts());
     out.Seek(0);
     ReadDocumentFrom(out, view, program.Parts());
-    if (view.text != text) return "text changed by a round trip";
-    if (view.charStyles != charStyles) return "styles changed by a round trip";
-    if (view.cuts.size() != cuts) return "cuts changed by a round trip";
-    if (view.vocalChanges.size() != vocal) return "vocalisations changed by a round trip";
+    if (view.text() != text) return "text changed by a round trip";
+    if (view.charStyles() != charStyles) return "styles changed by a round trip";
+    if (view.cuts().size() != cuts) return "cuts changed by a round trip";
+    if (view.vocalChanges().size() != vocal) return "vocalisations changed by a round trip";
     if (view.stopPoints != stops) return "stop points changed by a round trip";
     return {};
 }
@@ -63,7 +63,7 @@ inline std::string CheckRoundTrip(TEditeur& view, ProgramSet& program)
 // The same for a situation, whose reading state must come back too.
 inline std::string CheckSituationRoundTrip(TEditeur& view, ProgramSet& program, bool keep)
 {
-    const std::string text = view.text;
+    const std::string text = view.text();
     const std::uint8_t mode = view.workMode;
     const std::int32_t segFirst = view.segFirst, segLast = view.segLast, start = view.readingStart;
     platform::MemoryStream out;
@@ -71,7 +71,7 @@ inline std::string CheckSituationRoundTrip(TEditeur& view, ProgramSet& program, 
     out.Seek(0);
     bool keepAgain = !keep;
     ReadSituationFrom(out, view, program.Parts(), keepAgain);
-    if (view.text != text || view.workMode != mode || keepAgain != keep) return "situation changed by a round trip";
+    if (view.text() != text || view.workMode != mode || keepAgain != keep) return "situation changed by a round trip";
     if (mode == 1 && (view.segFirst != segFirst || view.segLast != segLast || view.readingStart != start)) {
         return "reading state changed by a round trip";
     }

@@ -1,5 +1,6 @@
 #include "platform/EspeakVoice.h"
 
+#include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
@@ -9,6 +10,7 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
@@ -51,29 +53,35 @@ int InitialiseEspeak()
     return g_sampleRate;
 }
 
-// Time from the sink's last sample to the sound server's output.
-constexpr int kServerLatencyMs = 20;
-// Silence written after the speech, so that a short sound is not held back by the
-// device's pre-buffering.
-constexpr int kPaddingMs = 150;
-// Once the speech has gone, the sink is kept playing silence, never more than this much
-// ahead: the next speech then starts without the device starting again, and without
-// waiting behind a full buffer of silence.
-constexpr int kPadAheadMs = 20;
-// A speech counts as heard this long before its last sample is: the time a new speech
-// takes to reach the listener (synthesis of its first block, the silence ahead of it, the
-// server). The next speech then follows the last one's own silence, not a gap of ours.
-constexpr int kHandOverMs = 30;
-// The sink is closed after this much time without speech, so that a long pause between
-// segments leaves the sound server and this program idle; a speech after it opens the sink
-// again, which reaches the listener about as fast as the hand-over above allows for.
-constexpr int kIdleCloseMs = 600;
+// What the device output asks of the sound server, requested again at every start: the
+// server answers with a smaller buffer than asked (about three quarters), and an output that
+// kept the answer for its next start would shrink at each one.
+constexpr int kOutputBufferMs = 120;
+// How far synthesis may run ahead of what is heard.
+constexpr int kAheadMs = 3000;
+// The output is paused after this much time without speech, so that the device can rest.
+constexpr int kIdleMs = 2000;
+// The audio thread's pace.
+constexpr int kTickMs = 10;
 
 // Hands samples to the sound output on its own thread.
+//
+// Synthesis waits in Push while the queue holds kAheadMs of sound, so memory stays bounded
+// however long the text. A speech counts as heard once the output's processed time, less
+// what still waits in the output's buffer, has passed its last sample; silence is written
+// after the speech until then, so that the server plays the last samples out.
+//
+// The output stays connected to the sound server between speeches: a pause corks it, a stop
+// corks it and replaces it by a fresh one (started before the old one goes, so that the
+// server keeps the latency it had and the next speech starts at once).
 class Player {
 public:
-    Player(int rate, bool silent) : rate_(rate), silent_(silent)
+    Player(int rate, bool silent)
+        : rate_(rate),
+          capacity_(static_cast<std::size_t>(rate) * kAheadMs / 1000),
+          silent_(silent)
     {
+        ring_.resize(capacity_);
         thread_.setObjectName(QStringLiteral("qor-audio"));
         thread_.start();
         context_.moveToThread(&thread_);
@@ -84,36 +92,57 @@ public:
 
     void Shutdown()
     {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = true;
+        }
+        room_.notify_all();
         if (!thread_.isRunning()) return;
         QMetaObject::invokeMethod(&context_, [this] { Teardown(); }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
 
-    // From the synthesis thread. False when gen is no longer current.
+    // From the synthesis thread: queues the samples, waiting while the queue is full. False
+    // when gen is no longer current (the speech was skipped) or the output is gone.
     bool Push(const std::int16_t* samples, std::size_t n, std::uint64_t gen, int volume)
     {
-        bool wake = false;
-        {
-            std::lock_guard lock(mutex_);
-            if (gen != gen_) return false;
-            wake = pending_.empty();
-            for (std::size_t i = 0; i < n; ++i) pending_.push_back(static_cast<std::int16_t>(samples[i] * volume / 100));
+        std::size_t done = 0;
+        while (done < n) {
+            bool wake = false;
+            {
+                std::unique_lock lock(mutex_);
+                room_.wait(lock, [&] { return gen != gen_ || closed_ || size_ < capacity_; });
+                if (gen != gen_ || closed_) return false;
+                wake = size_ == 0;
+                const std::size_t k = std::min(n - done, capacity_ - size_);
+                for (std::size_t i = 0; i < k; ++i) {
+                    ring_[(head_ + size_ + i) % capacity_] = static_cast<std::int16_t>(samples[done + i] * volume / 100);
+                }
+                size_ += k;
+                done += k;
+                highWater_ = std::max(highWater_, size_);
+                waiterWoken_ = false;
+            }
+            if (wake) QMetaObject::invokeMethod(&context_, [this] { Feed(); }, Qt::QueuedConnection);
         }
-        if (wake) QMetaObject::invokeMethod(&context_, [this] { Feed(); }, Qt::QueuedConnection);
         return true;
     }
 
-    // Drops what is queued and what the device holds; later pushes must carry gen.
+    // Drops what is queued and silences what the device holds; later pushes must carry gen.
     void Clear(std::uint64_t gen)
     {
         {
             std::lock_guard lock(mutex_);
             gen_ = gen;
-            pending_.clear();
+            head_ = size_ = 0;
+            // Only speech in the device's buffer needs silencing; after the speech it holds
+            // nothing but silence.
+            resetWanted_ = resetWanted_ || outstanding_;
+            outstanding_ = false;
             heardAt_ = NowMs();
-            resetWanted_ = true;
         }
+        room_.notify_all();
         QMetaObject::invokeMethod(&context_, [this] { Feed(); }, Qt::QueuedConnection);
     }
 
@@ -123,170 +152,285 @@ public:
         gen_ = gen;
     }
 
-    // Everything pushed has been heard, or on a device will have been by the time a new
-    // speech can be.
+    // Everything pushed has been heard.
     bool Drained()
     {
         std::lock_guard lock(mutex_);
-        return pending_.empty() && NowMs() >= HeardAtLocked();
+        return DrainedLocked();
     }
 
-    // Milliseconds until Drained, when nothing is waiting to be handed over; -1 otherwise.
-    std::int64_t MsUntilDrained()
+    // The thread whose message wait is woken when everything has been heard.
+    void SetWaiter(QThread* thread) { waiter_.store(thread); }
+    void WakeWaiter()
     {
-        std::lock_guard lock(mutex_);
-        if (!pending_.empty()) return -1;
-        return std::max<std::int64_t>(0, HeardAtLocked() - NowMs());
+        if (QThread* t = waiter_.load()) {
+            if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(t)) d->wakeUp();
+        }
     }
+
+    void SetIdleMs(int ms) { idleMs_.store(std::max(ms, kTickMs)); }
 
     std::uint64_t Handed() const { return handed_.load(); }
     bool Silent() const { return silent_.load(); }
+    int Starts() const { return starts_.load(); }
+    int Pauses() const { return pauses_.load(); }
+    int BufferBytes() const { return bufferBytes_.load(); }
+    std::int64_t LastHeardMs() const { return lastHeardMs_.load(); }
+    std::size_t HighWaterBytes()
+    {
+        std::lock_guard lock(mutex_);
+        return highWater_ * 2;
+    }
+    std::size_t CapacityBytes() const { return capacity_ * 2; }
 
 private:
-    std::int64_t HeardAtLocked() const { return silent_ ? heardAt_ : heardAt_ - kHandOverMs; }
+    bool DrainedLocked() const
+    {
+        if (closed_) return true;
+        if (size_ > 0) return false;
+        if (silent_) return NowMs() >= heardAt_;
+        return !outstanding_;
+    }
+
+    // Takes up to max samples from the queue into buffer_; the caller writes them.
+    std::size_t Take(std::size_t max)
+    {
+        std::size_t n = 0;
+        {
+            std::lock_guard lock(mutex_);
+            n = std::min(max, size_);
+            buffer_.resize(n);
+            for (std::size_t i = 0; i < n; ++i) buffer_[i] = ring_[(head_ + i) % capacity_];
+            head_ = size_ == n ? 0 : (head_ + n) % capacity_;
+            size_ -= n;
+            if (n > 0 && !silent_) outstanding_ = true;
+        }
+        if (n > 0) room_.notify_all();
+        return n;
+    }
 
     void Setup()
     {
         timer_ = new QTimer(&context_);
         timer_->setTimerType(Qt::PreciseTimer);
-        timer_->setInterval(10);
+        timer_->setInterval(kTickMs);
         QObject::connect(timer_, &QTimer::timeout, &context_, [this] { Feed(); });
         if (!silent_) {
-            QAudioFormat format;
-            format.setSampleRate(rate_);
-            format.setChannelCount(1);
-            format.setSampleFormat(QAudioFormat::Int16);
-            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-            if (device.isNull() || !device.isFormatSupported(format)) {
-                silent_ = true;
-            } else {
-                sink_ = new QAudioSink(device, format, &context_);
-                sink_->setBufferSize(rate_ * 2 * 60 / 1000);
-            }
+            format_.setSampleRate(rate_);
+            format_.setChannelCount(1);
+            format_.setSampleFormat(QAudioFormat::Int16);
+            device_ = QMediaDevices::defaultAudioOutput();
+            if (device_.isNull() || !device_.isFormatSupported(format_)) silent_ = true;
         }
     }
 
     void Teardown()
     {
+        // Closing a sink runs this thread's events: a Feed that closes one may find the
+        // teardown called inside it, and then does it when it is over.
+        if (feeding_) {
+            teardownWanted_ = true;
+            return;
+        }
         delete timer_;
         timer_ = nullptr;
-        if (sink_) {
-            sink_->reset();
-            sink_->stop();
-            delete sink_;
-            sink_ = nullptr;
-        }
+        feeding_ = true;  // the sink's destructor runs events of this thread
+        CloseSink(sink_);
+        sink_ = nullptr;
         io_ = nullptr;
     }
 
-    void OpenSink()
+    static void CloseSink(QAudioSink* sink)
     {
+        if (!sink) return;
+        sink->stop();
+        delete sink;
+    }
+
+    // Starts a new device output; its buffer is asked for at every start.
+    bool StartOutput()
+    {
+        sink_ = new QAudioSink(device_, format_);
+        sink_->setBufferSize(rate_ * 2 * kOutputBufferMs / 1000);
         io_ = sink_->start();
+        corked_ = false;
+        speechEndUs_ = 0;
         if (!io_ || sink_->error() != QAudio::NoError) {
+            CloseSink(sink_);
+            sink_ = nullptr;
             io_ = nullptr;
-            silent_ = true;
+            return false;
+        }
+        ++starts_;
+        bufferBytes_ = static_cast<int>(sink_->bufferSize());
+        return true;
+    }
+
+    // Silences what the device output holds: the output is corked at once and replaced.
+    void DropOutput()
+    {
+        if (!sink_) return;
+        QAudioSink* old = sink_;
+        if (io_) old->suspend();
+        sink_ = nullptr;
+        io_ = nullptr;
+        if (!StartOutput()) GoSilent();
+        CloseSink(old);
+    }
+
+    // Without a device output, what is queued goes on at real-time pace.
+    void GoSilent()
+    {
+        std::lock_guard lock(mutex_);
+        silent_ = true;
+        outstanding_ = false;
+        heardAt_ = NowMs();
+    }
+
+    // The output runs (opened or uncorked) when there is something to play.
+    void EnsureRunning()
+    {
+        if (io_ && sink_->state() == QAudio::StoppedState) {
+            // The sound server dropped the output (it was restarted, say): start again.
+            CloseSink(sink_);
+            sink_ = nullptr;
+            io_ = nullptr;
+        }
+        if (!io_) {
+            if (!StartOutput()) GoSilent();
+        } else if (corked_) {
+            sink_->resume();
+            corked_ = false;
         }
     }
 
     // Runs on the audio thread: at each tick and when samples arrive after a pause.
     void Feed()
     {
-        if (!timer_) return;
-        std::unique_lock lock(mutex_);
+        if (!timer_ || feeding_) return;
+        feeding_ = true;
         const std::int64_t now = NowMs();
-        if (resetWanted_) {
+        bool reset = false, busy = false;
+        {
+            std::lock_guard lock(mutex_);
+            reset = resetWanted_;
             resetWanted_ = false;
-            if (sink_ && io_) {
-                sink_->reset();
-                io_ = nullptr;
-            }
-            padUntil_ = 0;
+            busy = size_ > 0 || outstanding_;
         }
-        if (!pending_.empty()) {
-            lastActive_ = now;
-            if (!timer_->isActive()) timer_->start();
+        if (reset && io_ && !corked_ && !silent_) DropOutput();
+        if (busy) lastActive_ = now;
+        if (silent_) FeedSilent(now);
+        else if (busy) FeedDevice();
+        bool wake = false, idle = false;
+        {
+            std::lock_guard lock(mutex_);
+            busy = size_ > 0 || outstanding_ || resetWanted_;
+            if (!waiterWoken_ && DrainedLocked()) wake = waiterWoken_ = true;
+            idle = !busy && now - lastActive_ > idleMs_.load();
         }
-        if (silent_) {
-            // Real-time pace without a device.
-            if (pending_.empty()) {
-                lastSilentFeed_ = now;
-            } else {
-                if (lastSilentFeed_ == 0 || now - lastSilentFeed_ > 100) lastSilentFeed_ = now - 10;
-                const std::size_t allowance = static_cast<std::size_t>((now - lastSilentFeed_) * rate_ / 1000);
-                const std::size_t n = std::min(allowance, pending_.size());
-                if (n > 0) {
-                    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
-                    handed_ += n;
-                    lastSilentFeed_ += static_cast<std::int64_t>(n) * 1000 / rate_;
-                    heardAt_ = lastSilentFeed_;
-                }
-            }
-        } else {
-            if (!io_ && (!pending_.empty() || now < padUntil_)) OpenSink();
-            if (io_) {
-                std::size_t free = static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bytesFree())) / 2;
-                const std::size_t n = std::min(free, pending_.size());
-                if (n > 0) {
-                    buffer_.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
-                    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
-                    const qint64 written = io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2));
-                    (void)written;
-                    handed_ += n;
-                    free -= n;
-                    const qsizetype queued = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
-                    heardAt_ = now + static_cast<std::int64_t>(queued / 2) * 1000 / rate_ + kServerLatencyMs;
-                    padUntil_ = heardAt_ + kPaddingMs;
-                }
-                if (pending_.empty() && free > 0) {
-                    // A device that ran dry waits for a full buffer before it plays again:
-                    // silence gets what is left through. Otherwise a little silence ahead
-                    // keeps it playing.
-                    const std::size_t queued =
-                        static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()) / 2);
-                    const std::size_t ahead = static_cast<std::size_t>(kPadAheadMs) * static_cast<std::size_t>(rate_) / 1000;
-                    std::size_t n = 0;
-                    if (now < padUntil_ && sink_->state() == QAudio::IdleState) {
-                        n = free;
-                    } else if (now - lastActive_ < kIdleCloseMs && queued < ahead) {
-                        n = std::min(free, ahead - queued);
-                    }
-                    if (n > 0) {
-                        silence_.assign(n, 0);
-                        io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(n * 2));
-                    }
-                }
-            }
-            if (silent_ && !io_) heardAt_ = now;
-        }
-        if (pending_.empty() && now - lastActive_ > kIdleCloseMs) {
+        if (wake) WakeWaiter();
+        if (idle) {
             timer_->stop();
-            if (sink_ && io_) {
-                sink_->stop();
-                io_ = nullptr;
+            if (io_ && !corked_) {
+                sink_->suspend();
+                corked_ = true;
+                ++pauses_;
             }
+        } else if (!timer_->isActive()) {
+            timer_->start();
+        }
+        feeding_ = false;
+        if (teardownWanted_) Teardown();
+    }
+
+    void FeedSilent(std::int64_t now)
+    {
+        // Real-time pace without a device.
+        std::lock_guard lock(mutex_);
+        if (size_ == 0) {
+            lastSilentFeed_ = now;
+            return;
+        }
+        if (lastSilentFeed_ == 0 || now - lastSilentFeed_ > 100) lastSilentFeed_ = now - kTickMs;
+        const std::size_t n = std::min(static_cast<std::size_t>((now - lastSilentFeed_) * rate_ / 1000), size_);
+        if (n == 0) return;
+        head_ = size_ == n ? 0 : (head_ + n) % capacity_;
+        size_ -= n;
+        handed_ += n;
+        lastSilentFeed_ += static_cast<std::int64_t>(n) * 1000 / rate_;
+        heardAt_ = lastSilentFeed_;
+        room_.notify_all();
+    }
+
+    void FeedDevice()
+    {
+        EnsureRunning();
+        if (!io_ || corked_) return;
+        std::size_t free = static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bytesFree())) / 2;
+        const std::size_t n = Take(free);
+        if (n > 0) {
+            io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2));
+            handed_ += n;
+            free -= n;
+            speechEndUs_ = sink_->processedUSecs();
+        }
+        // The processed time counts what was written; what the buffer still holds is not heard yet.
+        const qint64 inBuffer = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
+        const qint64 heardUs = sink_->processedUSecs() - inBuffer / 2 * 1000000 / rate_;
+        bool pad = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (outstanding_ && size_ == 0 && heardUs >= speechEndUs_) {
+                outstanding_ = false;
+                lastHeardMs_ = NowMs();
+            } else {
+                pad = outstanding_ && size_ == 0 && free > 0;
+            }
+        }
+        if (pad) {
+            // Silence after the speech, so that the server plays its last samples out.
+            silence_.assign(free, 0);
+            io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(free * 2));
         }
     }
 
     const int rate_;
+    const std::size_t capacity_;  // samples
     std::atomic<bool> silent_;
     QThread thread_;
     QObject context_;
     // Audio thread only.
     QTimer* timer_ = nullptr;
+    QAudioDevice device_;
+    QAudioFormat format_;
     QAudioSink* sink_ = nullptr;
     QIODevice* io_ = nullptr;
+    bool corked_ = false;
+    bool feeding_ = false;
+    bool teardownWanted_ = false;
+    qint64 speechEndUs_ = 0;  // the output's processed time after the last speech sample
     std::vector<std::int16_t> buffer_;
     std::vector<std::int16_t> silence_;
-    std::int64_t padUntil_ = 0;
     std::int64_t lastActive_ = 0;
     std::int64_t lastSilentFeed_ = 0;
     // Shared.
     std::mutex mutex_;
-    std::deque<std::int16_t> pending_;
+    std::condition_variable room_;
+    std::vector<std::int16_t> ring_;
+    std::size_t head_ = 0, size_ = 0, highWater_ = 0;
     std::uint64_t gen_ = 0;
-    std::int64_t heardAt_ = 0;
+    bool closed_ = false;
     bool resetWanted_ = false;
+    bool outstanding_ = false;  // speech samples written to the device and not yet heard
+    bool waiterWoken_ = true;
+    std::int64_t heardAt_ = 0;  // silent output: when the last sample counts as heard
+    std::atomic<QThread*> waiter_{nullptr};
+    std::atomic<int> idleMs_{kIdleMs};
     std::atomic<std::uint64_t> handed_{0};
+    std::atomic<int> starts_{0};
+    std::atomic<int> pauses_{0};
+    std::atomic<int> bufferBytes_{0};
+    std::atomic<std::int64_t> lastHeardMs_{0};
 };
 
 struct Item {
@@ -331,6 +475,7 @@ struct EspeakVoice::Impl {
     int pitch = 0;
     std::string soundFolder;
     bool forceSilent = false;
+    int idleMs = 0;
     std::unique_ptr<Player> player;
 
     // Shared with the worker.
@@ -344,13 +489,16 @@ struct EspeakVoice::Impl {
 
     ~Impl()
     {
+        std::uint64_t last;
         {
             std::lock_guard lock(mutex);
             quit = true;
             queue.clear();
-            ++gen;
+            last = ++gen;
         }
         wake.notify_all();
+        // A synthesis waiting for room in the output's queue gives up.
+        if (player) player->Clear(last);
         if (worker.joinable()) worker.join();
         // The voice's owner (the program object, or a test) ends it while the application
         // object still exists, which the sound output needs.
@@ -413,21 +561,12 @@ struct EspeakVoice::Impl {
         if (!silent && QMediaDevices::defaultAudioOutput().isNull()) silent = true;
         player = std::make_unique<Player>(g_sampleRate, silent);
         player->SetGeneration(gen.load());
+        player->SetWaiter(QThread::currentThread());
+        if (idleMs > 0) player->SetIdleMs(idleMs);
         if (player->Silent() && !forceSilent && !noticeShown) {
             noticeShown = true;
             UserDialogs().ShowMessage("Aucune sortie son n'est disponible : la lecture se poursuit sans le son.");
         }
-    }
-
-    // Milliseconds until Done once synthesis is over and the samples are handed over; -1
-    // while that is not known yet.
-    std::int64_t MsUntilDone()
-    {
-        {
-            std::lock_guard lock(mutex);
-            if (!queue.empty() || busy) return -1;
-        }
-        return player ? player->MsUntilDrained() : 0;
     }
 
     bool Done()
@@ -452,8 +591,13 @@ struct EspeakVoice::Impl {
                 busy = true;
             }
             Run(item);
-            std::lock_guard lock(mutex);
-            busy = false;
+            {
+                std::lock_guard lock(mutex);
+                busy = false;
+                if (!queue.empty()) continue;
+            }
+            // The last item may end after its sound has been heard (a skipped one does).
+            if (player) player->WakeWaiter();
         }
     }
 
@@ -475,7 +619,7 @@ struct EspeakVoice::Impl {
     {
         if (item.gen != gen.load()) return;
         if (item.kind == Item::Sound) {
-            player->Push(item.samples.data(), item.samples.size(), item.gen, item.volume);
+            (void)player->Push(item.samples.data(), item.samples.size(), item.gen, item.volume);
             return;
         }
         std::lock_guard lock(g_synthMutex);
@@ -543,7 +687,12 @@ void EspeakVoice::Speak(const std::u16string& text, int flags)
     item.voiceId = d_->current ? d_->current->Id() : std::string();
     if (flags & SVSFIsFilename) {
         std::string path = QString::fromStdU16String(text).toStdString();
-        if (path.empty() || path.front() != '/') path = d_->soundFolder + path;
+        if (path.empty() || path.front() != '/') {
+            // The user's own sound first, then the one that ships; a sound found nowhere is
+            // reported at the place it was expected.
+            const std::string found = FindDataFile(DataFoldersOf(d_->soundFolder, UserDataFolder()), path);
+            path = found.empty() ? d_->soundFolder + path : found;
+        }
         PcmSound sound;
         if (!ReadWav(path, sound)) throw FileOpenError(FormatMessage("Impossible d'ouvrir le fichier \"%s\". %s", {path, SystemErrorText(ENOENT)}));
         item.kind = Item::Sound;
@@ -580,12 +729,8 @@ bool EspeakVoice::WaitUntilDone(int ms)
         if (d_->Done()) return true;
         const std::uint32_t elapsed = Messages().TickCount() - start;
         if (elapsed >= static_cast<std::uint32_t>(std::max(ms, 0))) return false;
-        // Short slices: the window's messages keep running while the speech is heard. Once
-        // everything is handed over, the wait ends right when it has been heard.
-        std::uint32_t slice = std::min<std::uint32_t>(20, static_cast<std::uint32_t>(ms) - elapsed);
-        const std::int64_t left = d_->MsUntilDone();
-        if (left >= 0) slice = std::min<std::uint32_t>(slice, static_cast<std::uint32_t>(std::max<std::int64_t>(1, left)));
-        Messages().WaitForMessages(slice);
+        // Short slices: the window's messages keep running while the speech is heard.
+        Messages().WaitForMessages(std::min<std::uint32_t>(20, static_cast<std::uint32_t>(ms) - elapsed));
     }
 }
 
@@ -615,7 +760,31 @@ void EspeakVoice::SetSoundFolder(const std::string& folder)
 
 void EspeakVoice::UseSilentOutput() { d_->forceSilent = true; }
 
+void EspeakVoice::SetIdleMs(int ms)
+{
+    d_->idleMs = ms;
+    if (d_->player) d_->player->SetIdleMs(ms);
+}
+
 std::uint64_t EspeakVoice::SamplesHanded() const { return d_->player ? d_->player->Handed() : 0; }
+
+int EspeakVoice::OutputStarts() const { return d_->player ? d_->player->Starts() : 0; }
+
+int EspeakVoice::OutputPauses() const { return d_->player ? d_->player->Pauses() : 0; }
+
+int EspeakVoice::OutputBufferBytes() const { return d_->player ? d_->player->BufferBytes() : 0; }
+
+std::int64_t EspeakVoice::LastHeardMs() const { return d_->player ? d_->player->LastHeardMs() : 0; }
+
+std::size_t EspeakVoice::QueueHighWaterBytes() const { return d_->player ? d_->player->HighWaterBytes() : 0; }
+
+std::size_t EspeakVoice::QueueCapacityBytes()
+{
+    d_->Connect();
+    return static_cast<std::size_t>(g_sampleRate) * kAheadMs / 1000 * 2;
+}
+
+std::int64_t EspeakVoice::SteadyMs() { return NowMs(); }
 
 int EspeakVoice::SampleRate()
 {

@@ -5,11 +5,19 @@
 // thread hands the samples to a QAudioSink on the default output device, or, when there
 // is no device, to a silent output that consumes them at real-time pace so that every
 // timing of reading holds.
+//
+// Invariants: synthesis runs at most a few seconds of sound ahead of the output (it waits
+// for room, and a skip or the voice's end releases it); a speech is done once the output's
+// processed time shows its last sample played, and the waiting caller is woken then; every
+// start of the device output asks for the same buffer. espeak-ng synthesises for one voice
+// object at a time, so a second object's speech waits while the first one's synthesis is
+// held back.
 #pragma once
 
 #include "platform/Voice.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,13 +40,29 @@ public:
     void Skip(const std::u16string& type, int count) override;
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
 
-    // Folder in which sound files named without a folder are found; the program folder
-    // unless set.
+    // The program folder by whose data folders sound files named without a folder are found
+    // (platform/DataFiles); the program's own folder unless set.
     void SetSoundFolder(const std::string& folder);
     // Forces the silent output (as on a system without sound device).
     void UseSilentOutput();
     // Samples handed to the output device so far (silence padding not counted).
     std::uint64_t SamplesHanded() const;
+    // How long the output keeps running without speech before it is paused (2 s unless
+    // set); tests shorten it to go through many pauses.
+    void SetIdleMs(int ms);
+    // How many times a device output was started and paused for want of speech, and the
+    // buffer in bytes that the sound server gave the last one started.
+    int OutputStarts() const;
+    int OutputPauses() const;
+    int OutputBufferBytes() const;
+    // When the output's processed time, less what its buffer still held, last passed the
+    // end of a speech: the moment its last sample was played, on the SteadyMs clock.
+    std::int64_t LastHeardMs() const;
+    static std::int64_t SteadyMs();
+    // The most sound that ever waited between synthesis and the output, and the most that
+    // may wait (synthesis stops there until the output has taken some), in bytes.
+    std::size_t QueueHighWaterBytes() const;
+    std::size_t QueueCapacityBytes();
     // The synthesis sample rate.
     int SampleRate();
 

@@ -1,5 +1,6 @@
 #include "speech/Usapi.h"
 
+#include "platform/DataFiles.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Types.h"
@@ -19,15 +20,6 @@ constexpr char kServerVoiceName[] = "Microsoft Server Speech Text to Speech Voic
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool SameKey(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    }
-    return true;
-}
-
 // Document characters go to the speech object as text, never as markup.
 void AppendEscaped(std::u16string& out, const std::string& text)
 {
@@ -39,6 +31,83 @@ void AppendEscaped(std::u16string& out, const std::string& text)
         default: out += static_cast<char16_t>(platform::Win1252ToUnicode(static_cast<unsigned char>(c)));
         }
     }
+}
+
+std::string FoldedKey(const std::string& key)
+{
+    std::string folded = key;
+    for (char& c : folded) c = AsciiUpper(c);
+    return folded;
+}
+
+// Windows-1252 vowel letters, lower case; the upper-case ones are folded to them first.
+unsigned char LowerLetter(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<unsigned char>(c + 0x20);
+    if (c == 0x8C) return 0x9C;  // Œ
+    if (c == 0x9F) return 0xFF;  // Ÿ
+    return c;
+}
+
+bool IsVowelLetter(unsigned char c)
+{
+    static const std::string vowels = "aeiouy\xE0\xE2\xE4\xE9\xE8\xEA\xEB\xEE\xEF\xF4\xF6\xF9\xFB\xFC\xFF\x9C";
+    return vowels.find(static_cast<char>(LowerLetter(c))) != std::string::npos;
+}
+
+// The vowel groups of a word that its spelling makes nasal: a run of vowel letters followed
+// by an n or m that ends the word or comes before a consonant other than itself (bon, temps,
+// plein; not bonne, ami, femme), and the en, em that begin ennui, emmener.
+std::vector<std::string> NasalSpellings(const std::string& word)
+{
+    std::string w;
+    for (const char c : word) w += static_cast<char>(LowerLetter(static_cast<unsigned char>(c)));
+    std::vector<std::string> runs;
+    for (std::size_t i = 0; i < w.size();) {
+        if (!IsVowelLetter(static_cast<unsigned char>(w[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < w.size() && IsVowelLetter(static_cast<unsigned char>(w[end]))) ++end;
+        if (end < w.size() && (w[end] == 'n' || w[end] == 'm')) {
+            const bool last = end + 1 == w.size();
+            const unsigned char after = last ? 0 : static_cast<unsigned char>(w[end + 1]);
+            const bool doubled = after == static_cast<unsigned char>(w[end]);
+            const bool initialEn = i == 0 && end == 1 && w[0] == 'e' && doubled;
+            if (last || initialEn || (!IsVowelLetter(after) && !doubled)) runs.push_back(w.substr(i, end - i));
+        }
+        i = end;
+    }
+    return runs;
+}
+
+// espeak-ng's French nasal vowel for the phonetic text before a "[un]": the vowel it ends
+// with is replaced. enSpelling: the word spells this nasal "en" or "em".
+void MarkNasal(std::string& out, bool enSpelling)
+{
+    auto endsWith = [&](const char* tail) {
+        const std::size_t n = std::char_traits<char>::length(tail);
+        return out.size() >= n && out.compare(out.size() - n, n, tail) == 0;
+    };
+    if (endsWith("oe") || endsWith("OE") || endsWith("Oe")) {
+        out.replace(out.size() - 2, 2, "W~");
+        return;
+    }
+    if (out.empty()) return;
+    const char c = out.back();
+    const char* nasal = nullptr;
+    switch (static_cast<unsigned char>(c)) {
+    case 'o': case 'O': case 0xF4: case 0xD4: nasal = "O~"; break;
+    case 'a': case 'A': case 0xE2: case 0xC2: case 0xE0: case 0xC0: nasal = "A~"; break;
+    case 'e': nasal = enSpelling ? "A~" : "E~"; break;
+    case 'E': case 0xE9: case 0xC9: case 0xE8: case 0xC8: case 0xEA: case 0xCA: case 0xEB: case 0xCB:
+    case 'i': case 'I': case 0xEE: case 0xCE: case 0xEF: case 0xCF: case 'y': case 'Y': nasal = "E~"; break;
+    case 'u': case 'U': case 0xFB: case 0xDB: case 0xF9: case 0xD9: case 0x9C: case 0x8C: nasal = "W~"; break;
+    default: return;
+    }
+    out.replace(out.size() - 1, 1, nasal);
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to)
@@ -153,18 +222,41 @@ std::u16string SpeechLayer::ApplyDictionary(const std::string& text) const
     return result;
 }
 
+Dictionary::Dictionary(const std::vector<std::string>& lines)
+    : Dictionary([&] {
+          std::vector<DictionaryEntry> entries;
+          for (const std::string& line : lines) {
+              if (std::optional<DictionaryEntry> entry = ParseDictionaryLine(line)) entries.push_back(std::move(*entry));
+          }
+          return entries;
+      }())
+{
+}
+
+Dictionary::Dictionary(std::vector<DictionaryEntry> entries) : entries_(std::move(entries))
+{
+    spoken_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const DictionaryEntry& e = entries_[i];
+        switch (e.kind) {
+        case '@': spoken_.push_back(platform::Win1252ToUtf16("<spell> " + e.value + " </spell>")); break;
+        case '$': spoken_.push_back(u"<pron sym=\"" + PhonemeText(e.value, e.key) + u"\" />"); break;
+        default: spoken_.push_back(platform::Win1252ToUtf16(e.value));
+        }
+        first_.emplace(FoldedKey(e.key), i);
+    }
+}
+
+const std::u16string* Dictionary::Find(const std::string& word) const
+{
+    const auto it = first_.find(FoldedKey(word));
+    return it == first_.end() ? nullptr : &spoken_[it->second];
+}
+
 std::u16string SpeechLayer::LookUpWord(const std::string& word) const
 {
     if (dictionary) {
-        for (const std::string& line : *dictionary) {
-            const std::optional<DictionaryEntry> entry = ParseDictionaryLine(line);
-            if (!entry || !SameKey(entry->key, word)) continue;
-            switch (entry->kind) {
-            case '@': return platform::Win1252ToUtf16("<spell> " + entry->value + " </spell>");
-            case '$': return u"<pron sym=\"" + PhonemeText(entry->value) + u"\" />";
-            default: return platform::Win1252ToUtf16(entry->value);
-            }
-        }
+        if (const std::u16string* spoken = dictionary->Find(word)) return *spoken;
     }
     std::u16string out;
     AppendEscaped(out, word);
@@ -186,11 +278,43 @@ std::optional<DictionaryEntry> ParseDictionaryLine(const std::string& line)
     return e;
 }
 
-std::u16string PhonemeText(const std::string& value)
+std::u16string PhonemeText(const std::string& value, const std::string& spelling)
 {
-    // U+0303 COMBINING TILDE has no Windows-1252 form; the code page's best fit is "~",
-    // which is also how the phoneme notation of the voices marks a nasal vowel.
-    return platform::Win1252ToUtf16(ReplaceAll(value, "[un]", "~"));
+    // Each "[un]" is matched with the next nasal spelling of the word that holds its vowel,
+    // so that the e of "enfant" and the e of "plein" are told apart.
+    const std::vector<std::string> spellings = NasalSpellings(spelling);
+    std::size_t next = 0;
+    std::string out;
+    for (std::size_t i = 0; i < value.size();) {
+        if (value.compare(i, 4, "[un]") != 0) {
+            out += value[i++];
+            continue;
+        }
+        i += 4;
+        bool en = false;
+        if (!out.empty()) {
+            const char vowel = static_cast<char>(LowerLetter(static_cast<unsigned char>(out.back())));
+            for (std::size_t k = next; k < spellings.size(); ++k) {
+                if (spellings[k].find(vowel) == std::string::npos) continue;
+                en = out.back() == 'e' && spellings[k] == "e";
+                next = k + 1;
+                break;
+            }
+        }
+        MarkNasal(out, en);
+    }
+    // The value goes into a tag's attribute.
+    std::string attribute;
+    for (const char c : out) {
+        switch (c) {
+        case '&': attribute += "&amp;"; break;
+        case '<': attribute += "&lt;"; break;
+        case '>': attribute += "&gt;"; break;
+        case '"': attribute += "&quot;"; break;
+        default: attribute += c;
+        }
+    }
+    return platform::Win1252ToUtf16(attribute);
 }
 
 std::string DictionaryFileName(const std::string& description)
@@ -239,8 +363,11 @@ void SpeechLayer::SelectVoice(const platform::VoiceTokenPtr& token)
     }
     dictionary.emplace();
     if (name.empty()) return;
-    const std::string path = FolderOfProgram() + platform::Win1252ToUtf8(name);
-    if (platform::FileExists(path)) *dictionary = ReadLines(path);
+    // The user's own dictionary comes before the one that ships with the program.
+    const std::string path = platform::FindDataFile(
+        platform::DataFoldersOf(FolderOfProgram(), platform::UserDataFolder()), platform::Win1252ToUtf8(name));
+    // Parsed here, once: lookups only read the table.
+    if (!path.empty()) dictionary.emplace(ReadLines(path));
 }
 
 void SpeechLayer::ApplyVolumeAndRate()

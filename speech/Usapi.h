@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Positions of the speech dialog's bars that the layer reads: volume 0..255, speaking
@@ -33,6 +34,26 @@ struct DictionaryEntry {
     friend bool operator==(const DictionaryEntry&, const DictionaryEntry&) = default;
 };
 
+// A voice's dictionary, parsed once when the voice is chosen: its entries in file order, each
+// with its spoken form made once, and for each key (ASCII letters folded) the first entry
+// that has it, which is the one every lookup finds.
+class Dictionary {
+public:
+    Dictionary() = default;
+    // The lines of a dictionary file; lines without a marker are left out.
+    explicit Dictionary(const std::vector<std::string>& lines);
+    explicit Dictionary(std::vector<DictionaryEntry> entries);
+
+    const std::vector<DictionaryEntry>& Entries() const { return entries_; }
+    // The spoken form of the first entry whose key is word, or nullptr.
+    const std::u16string* Find(const std::string& word) const;
+
+private:
+    std::vector<DictionaryEntry> entries_;
+    std::vector<std::u16string> spoken_;
+    std::unordered_map<std::string, std::size_t> first_;
+};
+
 // One item of the voice list: the shortened description and the voice.
 struct VoiceItem {
     std::string text;  // Windows-1252
@@ -40,7 +61,17 @@ struct VoiceItem {
 };
 
 std::optional<DictionaryEntry> ParseDictionaryLine(const std::string& line);
-std::u16string PhonemeText(const std::string& value);
+// The phonetic value of a "$" entry in the voices' phoneme notation, ready for a tag's
+// attribute. A vowel marked nasal with "[un]" becomes espeak-ng's French nasal vowel:
+//   o[un] ô[un] O[un]                          -> O~  (bon)
+//   a[un] â[un] A[un]                          -> A~  (an)
+//   e[un] where the word spells it en or em    -> A~  (enfant, temps)
+//   e[un] otherwise, E[un] é è ê ë[un],
+//   i[un] î ï[un] I[un], y[un] Y[un]           -> E~  (plein, vin, thym)
+//   u[un] û ù[un] U[un], oe[un] œ[un] OE[un]   -> W~  (un, parfum)
+// spelling is the word the entry is for; it tells the two e[un]. A "[un]" after anything
+// else is left out. The rest of the value stays as written.
+std::u16string PhonemeText(const std::string& value, const std::string& spelling = {});
 std::string DictionaryFileName(const std::string& description);
 
 std::string ShortVoiceName(const std::string& description);
@@ -54,16 +85,18 @@ int RateFromPosition(int position);    // -10..10
 // object and its threads end with the program; a test makes its own.
 class SpeechLayer final : public SpeechOutput {
 public:
-    // programFolder is the folder of the dictionary files, with its trailing separator (the
-    // program folder, which start-up sets); while it is empty the program file's folder serves.
+    // programFolder is the program's folder, with its trailing separator (start-up sets it);
+    // while it is empty the program file's folder serves. The dictionary files are looked for
+    // in the data folders of a program there (platform/DataFiles): beside it when it runs
+    // where it was built, in the user's data folder and then the installed ones otherwise.
     explicit SpeechLayer(const std::string& programFolder) : programFolder_(programFolder) {}
     SpeechLayer(const SpeechLayer&) = delete;
     SpeechLayer& operator=(const SpeechLayer&) = delete;
 
     // The one speech object; without one nothing is spoken (as without a current voice).
     std::unique_ptr<platform::TSpVoice> voiceObject;
-    // Lines of the current voice's dictionary file; absent before the first voice selection.
-    std::optional<std::vector<std::string>> dictionary;
+    // The current voice's dictionary; absent before the first voice selection.
+    std::optional<Dictionary> dictionary;
     // A Speak call is in progress.
     bool speaking = false;
     // Reads the speech dialog's bars; the defaults serve while there is no dialog.
@@ -98,5 +131,6 @@ private:
     const std::string& programFolder_;
 };
 
-// The sound file spoken for each "*", looked up by the speech object in the program folder.
+// The sound file spoken for each "*", looked up by the speech object in the program's data
+// folders.
 inline constexpr char kBeepFile[] = "bip.wav";

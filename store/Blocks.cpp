@@ -67,10 +67,10 @@ std::int32_t ClampFontHeight(std::int32_t height)
 
 void WriteStyles(platform::Stream& s, const TEditeur& view)
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.charStyles.size()));
-    s.Write(view.charStyles.data(), view.charStyles.size());
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.styles.size()));
-    for (const StyleEntry& e : view.styles) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.charStyles().size()));
+    s.Write(view.charStyles().data(), view.charStyles().size());
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.styles().size()));
+    for (const StyleEntry& e : view.styles()) {
         WriteFontRecord(s, e.font);
         s.WriteValue<std::uint32_t>(e.color);
         s.WriteValue<std::uint8_t>(e.highlight ? 1 : 0);
@@ -82,15 +82,19 @@ void WriteStyles(platform::Stream& s, const TEditeur& view)
 void ReadStyles(platform::Stream& s, TEditeur& view)
 {
     // charStyles is a list of bytes: the entries that the data holds are read in one go.
-    std::vector<std::uint8_t>& charStyles = view.charStyles;
+    // What the data does not reach keeps what the document had.
+    std::vector<std::uint8_t> charStyles;
     std::int32_t n = 0;
     if (s.ReadValue(n) == sizeof n) {
         const std::int64_t count = std::clamp<std::int64_t>(n, 0, s.Remaining());
         charStyles.assign(static_cast<std::size_t>(count), 0);
         charStyles.resize(s.Read(charStyles.data(), charStyles.size()));
         if (count < n) s.EndReading();
+    } else {
+        charStyles = view.document().charStyles();
     }
-    ReadList(s, kMinFontRecordSize + 4 + 3, view.styles, [](platform::Stream& in, StyleEntry& e) {
+    std::vector<StyleEntry> styles = view.document().styles();
+    ReadList(s, kMinFontRecordSize + 4 + 3, styles, [](platform::Stream& in, StyleEntry& e) {
         ReadFontRecord(in, e.font);
         in.ReadValue(e.color);
         for (bool* flag : {&e.highlight, &e.underline, &e.frame}) {
@@ -99,31 +103,18 @@ void ReadStyles(platform::Stream& s, TEditeur& view)
             *flag = b != 0;
         }
     });
-    MakeStylesConsistent(view);
+    view.document().ReplaceStyles(std::move(charStyles), std::move(styles), view.NewBaseStyle());
 }
 
 void MakeStylesConsistent(TEditeur& view)
 {
-    std::vector<StyleEntry>& styles = view.styles;
-    std::vector<std::uint8_t>& charStyles = view.charStyles;
-    if (styles.size() > static_cast<std::size_t>(TEditeur::kNoStyle)) styles.resize(static_cast<std::size_t>(TEditeur::kNoStyle));
-    if (styles.empty() && !view.text.empty()) {
-        StyleEntry base;
-        base.font = view.ViewFont();
-        base.color = view.backColor;
-        styles.push_back(base);
-    }
-    charStyles.resize(view.text.size() + 1, 0);
-    charStyles[0] = 0;
-    for (std::uint8_t& index : charStyles) {
-        if (index >= styles.size()) index = 0;
-    }
+    view.document().ReplaceStyles(view.document().charStyles(), view.document().styles(), view.NewBaseStyle());
 }
 
 void WriteCuts(platform::Stream& s, const TEditeur& view)
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.cuts.size()));
-    for (const Cut& c : view.cuts) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.cuts().size()));
+    for (const Cut& c : view.cuts()) {
         s.WriteValue<std::int32_t>(c.position);
         s.WriteValue<std::int32_t>(c.markWidth);
         s.WriteValue<std::int32_t>(c.markHeight);
@@ -134,11 +125,13 @@ void WriteCuts(platform::Stream& s, const TEditeur& view)
 void ReadCuts(platform::Stream& s, TEditeur& view, int version)
 {
     const bool withPause = version >= 2;
-    ReadList(s, withPause ? 16 : 12, view.cuts, [withPause](platform::Stream& in, Cut& c) {
+    std::vector<Cut> cuts = view.document().cuts();
+    ReadList(s, withPause ? 16 : 12, cuts, [withPause](platform::Stream& in, Cut& c) {
         in.ReadValue(c.position);
         in.ReadValue(c.markWidth);
         in.ReadValue(c.markHeight);
         c.pause = 2;
         if (withPause) in.ReadValue(c.pause);
     });
+    view.document().ReplaceCuts(std::move(cuts));
 }

@@ -1,6 +1,6 @@
 // The stored forms of the reading settings: the work-mode options block and the
 // punctuation-pause block. Documents and situations carry them, and the two default files
-// beside the program ("optionsqor.opt", "tempoponct.par") hold exactly one block each.
+// ("optionsqor.opt", "tempoponct.par") hold exactly one block each.
 #pragma once
 
 #include "platform/Stream.h"
@@ -26,9 +26,9 @@ void ReadOptionsBlock(platform::Stream& s, WorkOptions& options);
 void WritePausesBlock(platform::Stream& s, const PunctuationPauses& pauses);
 void ReadPausesBlock(platform::Stream& s, PunctuationPauses& pauses);
 
-// The default files beside the program: "optionsqor.opt" at optionsFilePath (the program
-// folder's, as start-up sets it) and "tempoponct.par" in the program folder (with its
-// trailing separator).
+// The default files: "optionsqor.opt" at optionsFilePath and "tempoponct.par" in a folder
+// (with its trailing separator). Start-up reads them where platform/DataFiles finds them
+// (the user's, then those that ship) and the dialogs save them where it says the user's go.
 std::string DefaultPausesFilePath(const std::string& programFolder);  // programFolder + "tempoponct.par"
 // Reads options from optionsFilePath when that file exists.
 void LoadDefaultOptions(const std::string& optionsFilePath, WorkOptions& options);

@@ -34,8 +34,8 @@ std::int32_t ClampCoordinate(std::int32_t v) { return std::clamp(v, -kMaxCoordin
 
 void WriteVocalisations(platform::Stream& s, const TEditeur& view)
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.vocalChanges.size()));
-    for (const ModifSon& m : view.vocalChanges) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.vocalChanges().size()));
+    for (const ModifSon& m : view.vocalChanges()) {
         s.WriteValue<std::int32_t>(m.start);
         s.WriteValue<std::int32_t>(m.length);
         WriteString(s, m.spoken);
@@ -44,11 +44,13 @@ void WriteVocalisations(platform::Stream& s, const TEditeur& view)
 
 void ReadVocalisations(platform::Stream& s, TEditeur& view)
 {
-    ReadList(s, 4 + 4 + 4, view.vocalChanges, [](platform::Stream& in, ModifSon& m) {
+    std::vector<ModifSon> changes = view.vocalChanges();
+    ReadList(s, 4 + 4 + 4, changes, [](platform::Stream& in, ModifSon& m) {
         in.ReadValue(m.start);
         in.ReadValue(m.length);
         ReadString(in, m.spoken);
     });
+    view.document().ReplaceVocalChanges(std::move(changes));
 }
 
 void WriteStopPoints(platform::Stream& s, const TEditeur& view)
@@ -95,14 +97,14 @@ void ReadWorkState(platform::Stream& s, TEditeur& view)
 void WriteContent(platform::Stream& s, TEditeur& view, const PunctuationPauses& pauses)
 {
     s.WriteValue<std::uint16_t>(kContentVersion);
-    WriteString(s, view.text);
+    WriteString(s, view.text());
     s.WriteValue<double>(view.zoom);
     WriteStyles(s, view);
     WriteCuts(s, view);
     WriteVocalisations(s, view);
     WritePausesBlock(s, pauses);
     WriteStopPoints(s, view);
-    view.modified = false;
+    view.document().SetModified(false);
 }
 
 void ReadContent(platform::Stream& s, TEditeur& view, PunctuationPauses& pauses)
@@ -116,10 +118,7 @@ void ReadContent(platform::Stream& s, TEditeur& view, PunctuationPauses& pauses)
     // stored with it count its characters. Setting it again can still shorten it (a CR LF
     // left by a CR LF LF of an imported text becomes a CR), which would shift every style
     // and cut after it: such a text is kept as stored.
-    if (view.text != stored && !stored.empty() && stored.back() == '\r') {
-        view.text = stored;
-        view.charStyles.assign(view.text.size() + 1, 0);
-    }
+    if (view.text() != stored && !stored.empty() && stored.back() == '\r') view.document().Reset(stored, view.styles());
     s.ReadValue(view.zoom);
     ReadStyles(s, view);
     if (version >= 1) ReadCuts(s, view, version);
@@ -127,7 +126,7 @@ void ReadContent(platform::Stream& s, TEditeur& view, PunctuationPauses& pauses)
     if (version >= 4) ReadPausesBlock(s, pauses);
     if (version >= 5) ReadStopPoints(s, view);
     MakeContentConsistent(view);
-    view.modified = false;
+    view.document().SetModified(false);
     view.Host().Invalidate();
 }
 
@@ -140,16 +139,19 @@ void MakeContentConsistent(TEditeur& view)
     if (!std::isfinite(zoom)) zoom = 1.0;
     zoom = std::clamp(zoom, std::nextafter(kMinZoom, kMaxZoom), std::nextafter(kMaxZoom, kMinZoom));
 
-    std::vector<Cut>& cuts = view.cuts;
+    std::vector<Cut> cuts = view.cuts();
     std::erase_if(cuts, [n](const Cut& c) { return c.position < 1 || c.position > n; });
     for (Cut& c : cuts) {
         c.markWidth = std::clamp(c.markWidth, 0, kMaxCoordinate);
         c.markHeight = std::clamp(c.markHeight, 0, kMaxCoordinate);
     }
+    view.document().ReplaceCuts(std::move(cuts));
     // A change covers characters of the text: start..start + length - 1.
-    std::erase_if(view.vocalChanges, [n](const ModifSon& m) {
+    std::vector<ModifSon> changes = view.vocalChanges();
+    std::erase_if(changes, [n](const ModifSon& m) {
         return m.start < 1 || m.length < 1 || m.start > n || m.length > n - m.start + 1;
     });
+    view.document().ReplaceVocalChanges(std::move(changes));
     std::erase_if(view.stopPoints, [n](const StopPoint& p) { return p.first < 1 || p.first > p.last || p.last > n; });
 
     // The work state: a range that does not lie in the text is no range at all.
@@ -169,13 +171,13 @@ void MakeContentConsistent(TEditeur& view)
 
 void WriteSituationView(platform::Stream& s, TEditeur& view, const PunctuationPauses& pauses, bool keepStopPoints)
 {
-    const bool wasModified = view.modified;
+    const bool wasModified = view.modified();
     s.WriteValue<std::uint16_t>(0);
     WriteContent(s, view, pauses);
     s.WriteValue<std::uint8_t>(view.workMode);
     s.WriteValue<std::uint8_t>(keepStopPoints ? 1 : 0);
     if (view.workMode == 1) WriteWorkState(s, view);
-    view.modified = wasModified;
+    view.document().SetModified(wasModified);
 }
 
 void ReadSituationView(platform::Stream& s, TEditeur& view, PunctuationPauses& pauses, bool& keepStopPoints)
@@ -188,7 +190,7 @@ void ReadSituationView(platform::Stream& s, TEditeur& view, PunctuationPauses& p
     ReadBool(s, keepStopPoints);
 
     // Only 0 and 1 are modes; any other byte means preparation, with no work state stored.
-    const std::uint8_t m = (mode == 1 && !view.text.empty()) ? 1 : 0;
+    const std::uint8_t m = (mode == 1 && !view.text().empty()) ? 1 : 0;
     struct LoadingScope {
         bool& flag;
         explicit LoadingScope(bool& f) : flag(f) { flag = true; }

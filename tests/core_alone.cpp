@@ -31,10 +31,10 @@ int main()
     TEditeur read(otherHost, other.Services());
     ReadDocumentFrom(bytes, read, other.Parts());
 
-    bool same = read.text == "Le chat dort, le chien aussi.\r" && read.text == view.text &&
-                read.charStyles == view.charStyles && read.styles.size() == 2 && view.cuts.size() == 1 &&
-                read.cuts.size() == view.cuts.size();
-    for (std::size_t i = 0; same && i < read.cuts.size(); ++i) same = read.cuts[i].position == view.cuts[i].position;
+    bool same = read.text() == "Le chat dort, le chien aussi.\r" && read.text() == view.text() &&
+                read.charStyles() == view.charStyles() && read.styles().size() == 2 && view.cuts().size() == 1 &&
+                read.cuts().size() == view.cuts().size();
+    for (std::size_t i = 0; same && i < read.cuts().size(); ++i) same = read.cuts()[i].position == view.cuts()[i].position;
     if (!same) {
         std::fprintf(stderr, "the document read back differs from the one written\n");
         return 1;

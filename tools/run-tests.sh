@@ -18,6 +18,8 @@ export HOME_FOR_TESTS=$runtime/home
 mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$HOME_FOR_TESTS"
 export QOR_SETTINGS_FILE=$runtime/settings/qor.ini
 export QOR_DOCUMENTS_DIR=$runtime/documents
+# The user's data folder (saved defaults, the installed program's test) is a private one too.
+export XDG_DATA_HOME=$runtime/data
 
 pulse_started=0
 stop_pulse() {

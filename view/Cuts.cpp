@@ -1,6 +1,5 @@
 // Reading cuts: placed one by one at the caret or automatically after sentences, punctuation
 // marks or paragraph ends; each carries the pause that follows its segment.
-#include "view/Layout.h"
 #include "view/uEditeur.h"
 #include "view/usauve.h"
 
@@ -26,8 +25,9 @@ private:
 
 int TEditeur::FindCut(int position) const
 {
-    for (std::size_t i = 0; i < cuts.size(); ++i) {
-        if (cuts[i].position == position) return static_cast<int>(i);
+    const std::vector<Cut>& list = cuts();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].position == position) return static_cast<int>(i);
     }
     return -1;
 }
@@ -37,13 +37,13 @@ bool TEditeur::HasCutAtCaret() const { return FindCut(caret) >= 0; }
 int TEditeur::CutPauseAtCaret() const
 {
     const int i = FindCut(caret);
-    return i >= 0 ? cuts[static_cast<std::size_t>(i)].pause : 0;
+    return i >= 0 ? cuts()[static_cast<std::size_t>(i)].pause : 0;
 }
 
 void TEditeur::SetCutPauseAtCaret(int pause)
 {
     const int i = FindCut(caret);
-    if (i >= 0) cuts[static_cast<std::size_t>(i)].pause = pause;
+    if (i >= 0) doc_.SetCutPause(i, pause);
 }
 
 int TEditeur::PauseForNewCut(int p) const
@@ -79,9 +79,9 @@ void TEditeur::SetCutAtCaret(bool add)
         cut.markWidth = platform::RoundHalfEven((r.right - r.left) / 8.0 + 1.0);
         cut.markHeight = platform::RoundHalfEven((r.bottom - r.top) / zoom);
         cut.pause = PauseForNewCut(p);
-        cuts.push_back(cut);
+        doc_.AddCut(cut);
     } else if (!add && i >= 0) {
-        cuts.erase(cuts.begin() + i);
+        doc_.RemoveCut(i);
     }
     host_.Invalidate();
 }
@@ -98,8 +98,6 @@ void CutAfterEach(TEditeur& view, std::int32_t subKind, int offset, Matches matc
     Journal& journal = view.Services().journal;
     BatchScope batch(journal);
     journal.RecordCutBatch(view, subKind);
-    // Cuts and the caret do not move a line, so one check of the layout serves every cut.
-    LayoutScope layout(view);
     const int length = view.Length();
     for (int i = 1; i <= length; ++i) {
         if (!matches(view.Ch(i))) continue;
@@ -125,7 +123,7 @@ void TEditeur::RemoveAllCuts()
 {
     BatchScope batch(services_.journal);
     services_.journal.RecordCutBatch(*this, batchRemoveAll);
-    cuts.clear();
+    doc_.ReplaceCuts({});
     host_.Invalidate();
 }
 

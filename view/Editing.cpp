@@ -41,22 +41,16 @@ bool SelectionInText(const TEditeur& v, int& first, int& last)
 
 void TEditeur::SetText(const std::string& t)
 {
-    text = WithoutCrLf(t);
-    if (!text.empty() && text.back() != CR) text += CR;
-    styles.clear();
+    std::string converted = WithoutCrLf(t);
+    if (!converted.empty() && converted.back() != CR) converted += CR;
     segFirst = segLast = 0;
     scanPaused = true;
-    cuts.clear();
-    charStyles.assign(text.size() + 1, 0);
-    StyleEntry base;
-    base.font = viewFont_;
-    base.color = backColor;
-    styles.push_back(base);
-    modified = true;
+    doc_.Reset(std::move(converted), {NewBaseStyle()});
+    doc_.SetModified(true);
     caret = 1;
     // A document opened or imported in work mode keeps that mode, which shows no caret: the
     // caret blinks only in preparation mode.
-    caretTimer->SetEnabled(!text.empty() && workMode == 0);
+    caretTimer->SetEnabled(!text().empty() && workMode == 0);
     SetSelLength(0);
     host_.Invalidate();
     RaiseStateChanged();
@@ -77,22 +71,19 @@ void TEditeur::InsertText(const std::string& s)
     // Once the final CR has been deleted the caret can stand after the last character;
     // what is typed there is appended and the caret stays after it.
     bool atEnd = false;
-    if (text.empty()) {
+    if (text().empty()) {
         SetText(t);
     } else {
         p = std::clamp(caret, 1, Length() + 1);
         atEnd = p == Length() + 1;
-        const std::uint8_t k = charStyles[static_cast<std::size_t>(p - 1)];
-        text.insert(static_cast<std::size_t>(p - 1), t);
-        charStyles.insert(charStyles.begin() + p, static_cast<std::size_t>(count), k);
-        charStyles[0] = 0;
+        doc_.Insert(p, t, static_cast<std::uint8_t>(StyleIndexOf(p - 1)));
         ShiftCuts(p - 1, count);
     }
     if (atEnd)
         caret = p + count;
     else
         SetCaret(p + count);
-    modified = true;
+    doc_.SetModified(true);
     host_.Invalidate();
 }
 
@@ -103,11 +94,10 @@ void TEditeur::DeleteChars(int n)
     // What actually follows the caret; a count recorded on another document may ask for more.
     const int available = std::max(0, Length() - p + 1);
     const int m = std::clamp(n, 0, available);
-    const std::string deleted = m > 0 ? text.substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m)) : "";
+    const std::string deleted = m > 0 ? text().substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m)) : "";
     services_.journal.RecordDelete(p, n, deleted);
     if (m > 0) {
-        text.erase(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m));
-        charStyles.erase(charStyles.begin() + p, charStyles.begin() + p + m);
+        doc_.Erase(p, m);
         RemoveCutsInRange(p - 1, m);
         ShiftCuts(p - 1, -m);
     }
@@ -130,7 +120,7 @@ void TEditeur::PlaceCaretAfterReplay(int q)
 {
     // After the last character only while the final CR is missing, as typing there leaves it.
     const int L = Length();
-    caret = (q <= L || L == 0 || text.back() != CR) ? std::max(q, 1) : L;
+    caret = (q <= L || L == 0 || text().back() != CR) ? std::max(q, 1) : L;
 }
 
 void TEditeur::InsertExact(int position, const std::string& bytes)
@@ -139,13 +129,10 @@ void TEditeur::InsertExact(int position, const std::string& bytes)
     if (bytes.empty()) return;
     const int p = std::clamp(position, 1, Length() + 1);
     const int n = static_cast<int>(bytes.size());
-    const std::uint8_t k = charStyles[static_cast<std::size_t>(p - 1)];
-    text.insert(static_cast<std::size_t>(p - 1), bytes);
-    charStyles.insert(charStyles.begin() + p, static_cast<std::size_t>(n), k);
-    charStyles[0] = 0;
+    doc_.Insert(p, bytes, static_cast<std::uint8_t>(StyleIndexOf(p - 1)));
     ShiftCuts(p - 1, n);
     PlaceCaretAfterReplay(p + n);
-    modified = true;
+    doc_.SetModified(true);
     host_.Invalidate();
 }
 
@@ -157,7 +144,7 @@ void TEditeur::RestoreDeleted(int position, const std::string& bytes)
     // DeleteChars gave the cut of the last deleted character to the character before the
     // deletion (whose own cut it removed): that cut goes back to where it stood.
     const int i = FindCut(p - 1);
-    if (i >= 0) cuts[static_cast<std::size_t>(i)].position = p - 1 + static_cast<int>(bytes.size());
+    if (i >= 0) doc_.MoveCut(i, p - 1 + static_cast<int>(bytes.size()));
 }
 
 void TEditeur::RemoveInserted(int position, int n)
@@ -167,8 +154,7 @@ void TEditeur::RemoveInserted(int position, int n)
     if (p < 1 || p > Length()) return;
     const int m = std::clamp(n, 0, Length() - p + 1);
     if (m == 0) return;
-    text.erase(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m));
-    charStyles.erase(charStyles.begin() + p, charStyles.begin() + p + m);
+    doc_.Erase(p, m);
     // Unlike a deletion, the cut before the first removed character is not the business of
     // the removal: the cuts made within the inserted text go, those after it move back.
     RemoveCutsInRange(p, m);
@@ -177,18 +163,13 @@ void TEditeur::RemoveInserted(int position, int n)
     host_.Invalidate();
 }
 
-void TEditeur::ShiftCuts(int after, int delta)
-{
-    for (Cut& c : cuts) {
-        if (c.position > after) c.position += delta;
-    }
-}
+void TEditeur::ShiftCuts(int after, int delta) { doc_.ShiftCuts(after, delta); }
 
 void TEditeur::RemoveCutsInRange(int first, int n)
 {
     for (int q = first; q < first + n; ++q) {
         const int i = FindCut(q);
-        if (i >= 0) cuts.erase(cuts.begin() + i);
+        if (i >= 0) doc_.RemoveCut(i);
     }
 }
 
@@ -202,7 +183,7 @@ void TEditeur::SetWorkMode(std::uint8_t m)
         hoverLineTop = -1;
         scanning = false;
         SetCaret(1);
-        caretTimer->SetEnabled(!text.empty());
+        caretTimer->SetEnabled(!text().empty());
         scanPaused = true;
         stopPoints.clear();
         host_.Invalidate();
@@ -268,7 +249,7 @@ void TEditeur::HandleKeyDown(int key, platform::Shift)
         break;
     case VK_UP:
     case VK_DOWN:
-        if (!text.empty()) {
+        if (!text().empty()) {
             const Rect r = CharRect(caret);
             SetCaret(PosAtPoint(r.left + 1, key == VK_UP ? r.top - 5 : r.bottom + 5));
         }

@@ -58,7 +58,7 @@ LineFit PlainFit(TEditeur& v, int start, int x, int limit, double z, Canvas& can
             v.SetCharFont(canvas, p, z);
             current = style;
         }
-        const std::string_view ch(v.text.data() + p - 1, 1);
+        const std::string_view ch(v.text().data() + p - 1, 1);
         x += v.MeasureText(canvas, ch, z);
         h = std::max(h, canvas.TextHeight(ch));
         ++p;
@@ -67,7 +67,7 @@ LineFit PlainFit(TEditeur& v, int start, int x, int limit, double z, Canvas& can
     if (v.Ch(p) == CR) return {p, h};
     if (p == start) {
         // Not even the first character fitted: it makes the line on its own, with its height.
-        h = std::max(h, canvas.TextHeight(std::string_view(v.text.data() + p - 1, 1)));
+        h = std::max(h, canvas.TextHeight(std::string_view(v.text().data() + p - 1, 1)));
     }
     return {BreakLine(v, start, p, x, limit), h};
 }
@@ -107,7 +107,7 @@ int PlainPosAtPoint(TEditeur& v, int X, int Y)
             v.SetCharFont(canvas, c, v.zoom);
             current = style;
         }
-        x += v.MeasureText(canvas, std::string_view(v.text.data() + c - 1, 1), v.zoom);
+        x += v.MeasureText(canvas, std::string_view(v.text().data() + c - 1, 1), v.zoom);
         ++c;
     }
     return X > x ? c : c - 1;
@@ -134,12 +134,12 @@ Rect PlainLayoutCharRect(TEditeur& v, int i, int limit, double z, Canvas& canvas
         int b = a;
         while (b + 1 <= i - 1 && v.StyleIndexOf(b + 1) == v.StyleIndexOf(a)) ++b;
         v.SetCharFont(canvas, a, z);
-        left += v.MeasureText(canvas, std::string_view(v.text.data() + a - 1, static_cast<std::size_t>(b - a + 1)), z);
+        left += v.MeasureText(canvas, std::string_view(v.text().data() + a - 1, static_cast<std::size_t>(b - a + 1)), z);
         a = b + 1;
     }
     v.SetCharFont(canvas, i, z);
     const int bottom = y - v.lineSpacing;
-    return {left, bottom - h, left + v.MeasureText(canvas, std::string_view(v.text.data() + i - 1, 1), z), bottom};
+    return {left, bottom - h, left + v.MeasureText(canvas, std::string_view(v.text().data() + i - 1, 1), z), bottom};
 }
 
 }  // namespace
@@ -166,16 +166,9 @@ int TEditeur::MeasureText(Canvas& canvas, std::string_view s, double z)
 
 int TEditeur::WidthLimit() const { return host_.ClientSize().width - 2 * MarginPx(); }
 
-int TEditeur::StyleIndexOf(int k) const
-{
-    if (k < 0 || static_cast<std::size_t>(k) >= charStyles.size()) return 0;
-    const int index = charStyles[static_cast<std::size_t>(k)];
-    return static_cast<std::size_t>(index) < styles.size() ? index : 0;
-}
-
 void TEditeur::SetCharFont(Canvas& canvas, int k, double z)
 {
-    platform::Font f = styles.empty() ? viewFont_ : styles[static_cast<std::size_t>(StyleIndexOf(k))].font;
+    platform::Font f = styles().empty() ? viewFont_ : styles()[static_cast<std::size_t>(StyleIndexOf(k))].font;
     f.height = RoundAt(f.height, z);
     canvas.SetFont(f);
 }
@@ -185,12 +178,8 @@ void TEditeur::SetCharFont(Canvas& canvas, int k, double z)
 LineTable& TEditeur::Lines(Canvas& canvas, double z, int x0, int limit)
 {
     if (!lineTable_) lineTable_ = std::make_unique<LineTable>();
-    LineTable& table = *lineTable_;
-    if (trustDepth_ > 0 && trustedValid_ && table.SameKey(*this, canvas, z, x0, limit)) return table;
-    table.CheckMetrics(*this, canvas, z);
-    table.CheckLines(*this, canvas, x0, limit);
-    if (trustDepth_ > 0) trustedValid_ = true;
-    return table;
+    lineTable_->Update(*this, canvas, z, x0, limit);
+    return *lineTable_;
 }
 
 LineFit TEditeur::FitLine(int start, int x, int limit, double z, Canvas& canvas)
@@ -199,9 +188,8 @@ LineFit TEditeur::FitLine(int start, int x, int limit, double z, Canvas& canvas)
     if (layoutPath == LayoutPath::PlainWalk) return PlainFit(*this, start, x, limit, z, canvas);
     if (!lineTable_) lineTable_ = std::make_unique<LineTable>();
     lineTable_->CheckMetrics(*this, canvas, z);
-    LineFit fit;
-    fit.last = lineTable_->Fit(*this, canvas, start, x, limit, fit.height);
-    return fit;
+    const LineTable::Fitted fit = lineTable_->Fit(*this, canvas, start, x, limit);
+    return {fit.last, fit.height};
 }
 
 int TEditeur::PosAtPoint(int X, int Y)
@@ -289,46 +277,37 @@ Rect TEditeur::RangeRect(int first, int last) { return LayoutRangeRect(first, la
 
 // --- Line table ----------------------------------------------------------------------------
 
-bool LineTable::FontsMatch(const TEditeur& view) const
-{
-    if (viewFontUsed_ != view.styles.empty() || fonts_.size() != view.styles.size()) return false;
-    for (std::size_t k = 0; k < fonts_.size(); ++k) {
-        const platform::Font& f = view.styles[k].font;
-        const FontKey& key = fonts_[k];
-        if (key.height != f.height || key.style != f.style || key.charset != f.charset || key.name != f.name) return false;
-    }
-    return true;
-}
-
-bool LineTable::SameKey(const TEditeur& view, const Canvas& canvas, double z, int x0, int limit) const
-{
-    return linesBuilt_ && canvas_ == &canvas && serial_ == canvas.MetricsSerial() && zoom_ == z &&
-           wordSpacing_ == view.wordSpacing && x0_ == x0 && limit_ == limit;
-}
-
 void LineTable::CheckMetrics(TEditeur& view, Canvas& canvas, double z)
 {
+    const Document& doc = view.document();
+    const bool viewFontUsed = doc.styles().empty();
     if (canvas_ == &canvas && serial_ == canvas.MetricsSerial() && zoom_ == z && wordSpacing_ == view.wordSpacing &&
-        FontsMatch(view))
+        stylesRevision_ == doc.stylesRevision() && viewFontUsed_ == viewFontUsed &&
+        (!viewFontUsed || viewFont_ == KeyOf(view.viewFont_))) {
+        // Entries appended since get their place (measured when first met), so that no
+        // measurement moves while a line is being fitted.
+        if (metrics_.size() < doc.styles().size()) metrics_.resize(doc.styles().size());
         return;
+    }
     canvas_ = &canvas;
     serial_ = canvas.MetricsSerial();
     zoom_ = z;
     wordSpacing_ = view.wordSpacing;
-    viewFontUsed_ = view.styles.empty();
-    fonts_.clear();
-    for (const StyleEntry& entry : view.styles)
-        fonts_.push_back({entry.font.name, entry.font.height, entry.font.style, entry.font.charset});
-    metrics_.assign(std::max<std::size_t>(1, view.styles.size()), StyleMetrics{});
+    stylesRevision_ = doc.stylesRevision();
+    viewFontUsed_ = viewFontUsed;
+    viewFont_ = KeyOf(view.viewFont_);
+    metrics_.assign(std::max<std::size_t>(1, doc.styles().size()), StyleMetrics{});
     linesBuilt_ = false;
 }
 
 const StyleMetrics& LineTable::Metrics(TEditeur& view, Canvas& canvas, int styleIndex)
 {
+    const auto& styles = view.document().styles();
+    if (metrics_.size() < styles.size()) metrics_.resize(styles.size());
     const std::size_t index = styleIndex >= 0 && static_cast<std::size_t>(styleIndex) < metrics_.size() ? styleIndex : 0;
     StyleMetrics& m = metrics_[index];
     if (!m.ready) {
-        m.font = view.styles.empty() ? view.viewFont_ : view.styles[index].font;
+        m.font = styles.empty() ? view.viewFont_ : styles[index].font;
         m.font.height = RoundAt(m.font.height, zoom_);
         canvas.SetFont(m.font);
         for (int b = 0; b < 256; ++b) {
@@ -341,61 +320,148 @@ const StyleMetrics& LineTable::Metrics(TEditeur& view, Canvas& canvas, int style
     return m;
 }
 
-int LineTable::Fit(TEditeur& view, Canvas& canvas, int start, int x, int limit, int& height)
+LineTable::Fitted LineTable::Fit(TEditeur& view, Canvas& canvas, int start, int x, int limit)
 {
-    const int L = view.Length();
-    const char* text = view.text.data();
+    const Document& doc = view.document();
+    const int L = doc.Length();
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(doc.text().data());
+    // A text always has one style entry per character (and one before them).
+    const std::uint8_t* charStyles = doc.charStyles().data();
     int h = 0;
-    int current = view.StyleIndexOf(start);
+    int current = doc.StyleIndexOf(start);
     const StyleMetrics* m = &Metrics(view, canvas, current);
     int p = start;
-    while (p <= L && static_cast<unsigned char>(text[p - 1]) != CR && x < limit) {
-        const int style = view.StyleIndexOf(p);
+    while (p <= L && text[p - 1] != CR && x < limit) {
+        const int style = charStyles[p];
         if (style != current) {
             m = &Metrics(view, canvas, style);
             current = style;
         }
-        x += m->advance[static_cast<unsigned char>(text[p - 1])];
+        x += m->advance[text[p - 1]];
         h = std::max(h, m->height);
         ++p;
     }
-    if (p > L) {
-        height = h;
-        return std::max(start, L);
-    }
-    if (view.Ch(p) == CR) {
-        height = h;
-        return p;
-    }
+    if (p > L) return {std::max(start, L), h, p};
+    if (text[p - 1] == CR) return {p, h, p};
     if (p == start) h = std::max(h, m->height);
-    height = h;
-    return BreakLine(view, start, p, x, limit);
+    return {BreakLine(view, start, p, x, limit), h, p};
 }
 
-void LineTable::CheckLines(TEditeur& view, Canvas& canvas, int x0, int limit)
+LineTable::Line LineTable::FitTableLine(TEditeur& view, Canvas& canvas, int s, bool& lastLine)
 {
-    if (linesBuilt_ && x0_ == x0 && limit_ == limit && text_ == view.text && charStyles_ == view.charStyles) return;
-    x0_ = x0;
-    limit_ = limit;
-    text_ = view.text;
-    charStyles_ = view.charStyles;
-    lines_.clear();
     const int L = view.Length();
+    const Fitted fit = Fit(view, canvas, s, x0_, limit_);
+    Line line;
+    line.first = s;
+    line.last = fit.last;
+    line.height = fit.height;
+    const int after = fit.last + (view.Ch(fit.last + 1) == CR ? 1 : 0);
+    lastLine = after >= L;
+    // The skipped CR and the character after it (which starts the next line, or the end of
+    // the text that makes this line the last) were read too.
+    line.reach = lastLine ? L + 1 : std::min(std::max(fit.stop, after + 1), L + 1);
+    return line;
+}
+
+void LineTable::Rebuild(TEditeur& view, Canvas& canvas)
+{
+    lines_.clear();
     int s = 1;
     std::int64_t above = 0;
     for (;;) {
-        Line line;
-        line.first = s;
-        line.last = Fit(view, canvas, s, x0, limit, line.height);
+        bool lastLine = false;
+        Line line = FitTableLine(view, canvas, s, lastLine);
         line.above = above;
         lines_.push_back(line);
         above += line.height;
-        const int after = line.last + (view.Ch(line.last + 1) == CR ? 1 : 0);
-        if (after >= L) break;
-        s = after + 1;
+        if (lastLine) break;
+        s = line.last + (view.Ch(line.last + 1) == CR ? 1 : 0) + 1;
     }
-    linesBuilt_ = true;
     ++rebuilds_;
+}
+
+bool LineTable::Refit(TEditeur& view, Canvas& canvas, const DocumentEdit& edit)
+{
+    const int L = view.Length();
+    const int delta = edit.inserted - edit.removed;
+    // The single line of an empty text is no line of characters: it is simply made again.
+    if (lines_.empty() || L == 0 || length_ == 0 || L != length_ + delta) return false;
+    const int lo = edit.position;
+    const int oldEnd = edit.position + edit.removed;
+    const int newEnd = edit.position + edit.inserted;
+
+    // The first line that read anything at or after the change.
+    std::size_t j0 = LineOfChar(lo);
+    while (j0 > 0 && lines_[j0 - 1].reach >= lo) --j0;
+    // Old lines that start past the change read only what it left alone.
+    std::size_t k = static_cast<std::size_t>(
+        std::partition_point(lines_.begin(), lines_.end(), [oldEnd](const Line& l) { return l.first < oldEnd; }) -
+        lines_.begin());
+
+    fresh_.clear();
+    int s = lines_[j0].first;
+    std::int64_t above = lines_[j0].above;
+    bool rejoined = false;
+    for (;;) {
+        bool lastLine = false;
+        Line line = FitTableLine(view, canvas, s, lastLine);
+        line.above = above;
+        fresh_.push_back(line);
+        above += line.height;
+        if (lastLine) break;
+        s = line.last + (view.Ch(line.last + 1) == CR ? 1 : 0) + 1;
+        if (s >= newEnd) {
+            const int old = s - delta;
+            while (k < lines_.size() && lines_[k].first < old) ++k;
+            if (k < lines_.size() && lines_[k].first == old) {
+                rejoined = true;
+                break;
+            }
+        }
+    }
+
+    const std::size_t end = rejoined ? k : lines_.size();
+    const std::int64_t shift = rejoined ? above - lines_[k].above : 0;
+    const std::size_t replaced = end - j0;
+    if (replaced == fresh_.size()) {
+        std::copy(fresh_.begin(), fresh_.end(), lines_.begin() + static_cast<std::ptrdiff_t>(j0));
+    } else {
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(j0), lines_.begin() + static_cast<std::ptrdiff_t>(end));
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j0), fresh_.begin(), fresh_.end());
+    }
+    if (delta != 0 || shift != 0) {
+        for (std::size_t j = j0 + fresh_.size(); j < lines_.size(); ++j) {
+            Line& line = lines_[j];
+            line.first += delta;
+            line.last += delta;
+            line.reach += delta;
+            line.above += shift;
+        }
+    }
+    ++refits_;
+    lastRefitLines_ = fresh_.size();
+    return true;
+}
+
+void LineTable::Update(TEditeur& view, Canvas& canvas, double z, int x0, int limit)
+{
+    CheckMetrics(view, canvas, z);
+    const Document& doc = view.document();
+    if (linesBuilt_ && x0_ == x0 && limit_ == limit) {
+        if (revision_ == doc.revision()) return;
+        DocumentEdit edit;
+        if (doc.ChangesSince(revision_, edit) && (edit.Empty() || Refit(view, canvas, edit))) {
+            revision_ = doc.revision();
+            length_ = doc.Length();
+            return;
+        }
+    }
+    x0_ = x0;
+    limit_ = limit;
+    Rebuild(view, canvas);
+    linesBuilt_ = true;
+    revision_ = doc.revision();
+    length_ = doc.Length();
 }
 
 std::size_t LineTable::LineOfChar(int i) const
@@ -421,10 +487,3 @@ std::size_t LineTable::LineAtY(int Y, int y0, int lineSpacing) const
     }
     return lo;
 }
-
-LayoutScope::LayoutScope(TEditeur& view) : view_(view)
-{
-    if (view_.trustDepth_++ == 0) view_.trustedValid_ = false;
-}
-
-LayoutScope::~LayoutScope() { --view_.trustDepth_; }

@@ -2,15 +2,29 @@
 // limit, with the measurements of every style they were made with.
 //
 // The layout's answers are defined as a walk from the first character; the table gives the
-// same answers without walking. It is kept with copies of everything the lines depend on (the
-// text, the character styles, the fonts of the style table, the word spacing, the zoom, the
-// canvas's metrics) and is compared with them before it is used, so a change made anywhere,
-// also by code that writes the view's fields directly, rebuilds it. Line spacing and the top
-// margin only move lines up or down and are applied when the table is read.
+// same answers without walking. The measurements hold for one canvas (and its metrics
+// serial), zoom and word spacing and one state of the document's style table (its styles
+// revision; the view's own font while the table is empty). The lines hold for one revision
+// of the document, left edge and width limit. Nothing of the document is copied: when its
+// revision moved on, the table asks it what changed since (Document::ChangesSince) and fits
+// again only the lines that the change can have touched, or lays everything out again when
+// the document cannot tell. Line spacing and the top margin only move lines up or down and
+// are applied when the table is read.
+//
+// What a line depends on: the characters (and their styles) from its first one up to its
+// `reach`, the last position its fitting read: where the fitting stopped, and the character
+// after its end that says whether a CR is skipped and whether another line follows (length
+// + 1 stands for the end of the text). A line starts where the line before it says, so lines
+// whose reach lies before a change are kept; from the first line that reaches the change on,
+// lines are fitted again until one starts, past the change, on the character that began an
+// old line. That old line and all after it read only characters the change did not touch:
+// they are kept, their positions moved by the change of length and their tops by the change
+// of height of the lines fitted again.
 #pragma once
 
 #include "platform/Canvas.h"
 #include "platform/Font.h"
+#include "view/Document.h"
 
 #include <array>
 #include <cstdint>
@@ -33,22 +47,26 @@ public:
     struct Line {
         int first = 0;
         int last = 0;            // the line's last character, before a following CR is skipped
+        int reach = 0;           // the last position its fitting read; length + 1: the text's end
         int height = 0;
         std::int64_t above = 0;  // sum of the heights of the lines before it
+    };
+    struct Fitted {
+        int last = 0;
+        int height = 0;
+        int stop = 0;  // the position where the measuring stopped
     };
 
     // The measurements are valid for this canvas, zoom and the view's fonts and word spacing;
     // otherwise they (and the lines) are dropped and made again on demand.
     void CheckMetrics(TEditeur& view, platform::Canvas& canvas, double z);
-    // The lines are valid for the view's text and character styles, this left edge and width
-    // limit; otherwise they are rebuilt. CheckMetrics must have been called first.
-    void CheckLines(TEditeur& view, platform::Canvas& canvas, int x0, int limit);
-    // Same canvas, zoom, edge and limit as the last check (the document is not compared).
-    bool SameKey(const TEditeur& view, const platform::Canvas& canvas, double z, int x0, int limit) const;
+    // Brings the measurements and the lines up to date with the view's document and this
+    // canvas, zoom, left edge and width limit.
+    void Update(TEditeur& view, platform::Canvas& canvas, double z, int x0, int limit);
 
     const StyleMetrics& Metrics(TEditeur& view, platform::Canvas& canvas, int styleIndex);
-    // FitLine from the measurements.
-    int Fit(TEditeur& view, platform::Canvas& canvas, int start, int x, int limit, int& height);
+    // FitLine from the measurements. CheckMetrics must have been called first.
+    Fitted Fit(TEditeur& view, platform::Canvas& canvas, int start, int x, int limit);
 
     // The index of the first line whose last character is >= i, or the last line.
     std::size_t LineOfChar(int i) const;
@@ -61,7 +79,11 @@ public:
     }
 
     const std::vector<Line>& lines() const { return lines_; }
+    // How often every line was laid out, and how often only the lines an edit touched.
     int RebuildCount() const { return rebuilds_; }
+    int RefitCount() const { return refits_; }
+    // How many lines the last refit fitted again.
+    std::size_t LastRefitLines() const { return lastRefitLines_; }
 
 private:
     struct FontKey {
@@ -71,36 +93,32 @@ private:
         std::uint8_t charset = 0;
         friend bool operator==(const FontKey&, const FontKey&) = default;
     };
-    bool FontsMatch(const TEditeur& view) const;
+    static FontKey KeyOf(const platform::Font& f) { return {f.name, f.height, f.style, f.charset}; }
+    // The line that starts at s, its reach made whole.
+    Line FitTableLine(TEditeur& view, platform::Canvas& canvas, int s, bool& lastLine);
+    void Rebuild(TEditeur& view, platform::Canvas& canvas);
+    // Fits again what the edit can have touched; false when the table cannot be mended.
+    bool Refit(TEditeur& view, platform::Canvas& canvas, const DocumentEdit& edit);
 
     // Metrics key.
     const platform::Canvas* canvas_ = nullptr;
     std::uint64_t serial_ = 0;
     double zoom_ = 0;
     int wordSpacing_ = 0;
-    std::vector<FontKey> fonts_;
+    std::uint64_t stylesRevision_ = 0;
     bool viewFontUsed_ = false;  // no style table: the view's own font
+    FontKey viewFont_;
     std::vector<StyleMetrics> metrics_;
 
     // Lines key.
     bool linesBuilt_ = false;
     int x0_ = 0;
     int limit_ = 0;
-    std::string text_;
-    std::vector<std::uint8_t> charStyles_;
+    std::uint64_t revision_ = 0;
+    int length_ = 0;  // the text's length at that revision
     std::vector<Line> lines_;
+    std::vector<Line> fresh_;  // the lines a refit fits again
     int rebuilds_ = 0;
-};
-
-// Within its lifetime the view checks its line table against the document only once: for
-// operations that change no document data and run no messages (painting, refreshing a range).
-class LayoutScope {
-public:
-    explicit LayoutScope(TEditeur& view);
-    ~LayoutScope();
-    LayoutScope(const LayoutScope&) = delete;
-    LayoutScope& operator=(const LayoutScope&) = delete;
-
-private:
-    TEditeur& view_;
+    int refits_ = 0;
+    std::size_t lastRefitLines_ = 0;
 };

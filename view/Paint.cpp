@@ -37,7 +37,6 @@ bool TEditeur::HasLineToDraw(int s) const
 
 void TEditeur::PaintView()
 {
-    LayoutScope scope(*this);
     Canvas& canvas = ViewCanvas();
     ClearView();
     canvas.pen.style = PenStyle::Solid;
@@ -46,7 +45,7 @@ void TEditeur::PaintView()
     if (workMode == 0) {
         if (!printing) {
             Rect r;
-            if (!text.empty()) {
+            if (!text().empty()) {
                 r = CharRect(caret);
             } else {
                 // An empty text puts the caret where typing starts: the top of the first line,
@@ -113,7 +112,6 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
             s = fit.last + 1 + (Ch(fit.last + 1) == CR ? 1 : 0);
         } while (HasLineToDraw(s));
     } else {
-        LayoutScope scope(*this);
         LineTable& table = Lines(canvas, z, origin.x, limit);
         const bool onScreen = &canvas == &ViewCanvas();
         const int viewHeight = host_.ClientSize().height;
@@ -136,7 +134,7 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
 
 void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int /*limit*/, int bottom, int x)
 {
-    if (styles.empty()) return;
+    if (styles().empty()) return;
     const WorkOptions& options = services_.workOptions;
     if (workMode == 1 && scanning && options.rewriteText) last = std::min(last, segLast);
 
@@ -161,7 +159,7 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
     const auto flush = [&] {
         // A run that holds only a CR has nothing to draw (a frame round nothing would be a bar).
         if (run.empty()) return;
-        DrawRun(styles[static_cast<std::size_t>(runProps.style)], run, x, bottom, z, canvas, runProps.selected,
+        DrawRun(styles()[static_cast<std::size_t>(runProps.style)], run, x, bottom, z, canvas, runProps.selected,
                 runProps.inSegment, runProps.inStopPoint);
         x += MeasureText(canvas, run, z);
         run.clear();
@@ -259,10 +257,9 @@ platform::Color TEditeur::FadeColor(platform::Color fontColor, platform::Color t
 
 void TEditeur::DrawCutMarks()
 {
-    LayoutScope scope(*this);
     Canvas& canvas = ViewCanvas();
     canvas.copyMode = platform::CopyMode::Copy;
-    for (const Cut& cut : cuts) {
+    for (const Cut& cut : cuts()) {
         const Rect r = CharRect(cut.position);
         // The outline is always one pixel wide, whatever was drawn before.
         canvas.pen = {kMarkColor, PenStyle::Solid, 1};
@@ -301,7 +298,6 @@ bool TEditeur::IsInStopPoint(int k) const
 void TEditeur::MarkStopPoints(bool add, int first, int last)
 {
     if (first > last) return;
-    LayoutScope scope(*this);
     const WorkOptions& options = services_.workOptions;
     Canvas& canvas = ViewCanvas();
     int a = first;

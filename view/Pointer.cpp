@@ -3,7 +3,6 @@
 // scan starts and, in pointer reading, the word under the pointer is read. Also the caret
 // and selection setters, and vertical scrolling.
 #include "platform/Messages.h"
-#include "view/Layout.h"
 #include "view/uEditeur.h"
 
 #include <algorithm>
@@ -162,7 +161,7 @@ void TEditeur::HoverRead(int X, int Y)
     }
     RefreshRange(start, end);
     if (options.vocalisation && !speech.Speaking())
-        speech.Speak(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
+        speech.Speak(text().substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
 void TEditeur::ScrollTo(int position)
@@ -186,7 +185,7 @@ int TEditeur::ScrollPage()
     // A page keeps one line of the old view in sight, so that the eye finds its place again.
     platform::Canvas& canvas = ViewCanvas();
     const platform::Font previous = canvas.GetFont();
-    platform::Font base = styles.empty() ? viewFont_ : styles.front().font;
+    platform::Font base = styles().empty() ? viewFont_ : styles().front().font;
     base.height = platform::RoundHalfEven(base.height * zoom);
     canvas.SetFont(base);
     const int line = canvas.TextHeight("I") + lineSpacing;
@@ -197,8 +196,7 @@ int TEditeur::ScrollPage()
 
 void TEditeur::RefreshRange(int first, int last)
 {
-    if (text.empty() || first > last) return;
-    LayoutScope scope(*this);
+    if (text().empty() || first > last) return;
     platform::Canvas& canvas = ViewCanvas();
     int a = first;
     int b = 0;

@@ -63,10 +63,10 @@ ReadingSegment TEditeur::NextSegment(int start) const
     const int L = Length();
     ReadingSegment seg;
     if (start > L) return seg;
-    if (!cuts.empty()) {
+    if (!cuts().empty()) {
         int last = L;
         const Cut* closing = nullptr;
-        for (const Cut& cut : cuts) {
+        for (const Cut& cut : cuts()) {
             // The first in list order among cuts at the same position.
             if (cut.position > start && cut.position < L && (!closing || cut.position < closing->position)) closing = &cut;
         }
@@ -111,7 +111,7 @@ void TEditeur::ReadOn()
         if (shown) RefreshRange(first, last);
         if (options.vocalisation) {
             if (!SpeakVocalChange(first))
-                services_.speech.Speak(text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+                services_.speech.Speak(text().substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
             // The final segment, which no cut closes, waits nothing; a segment paused during
             // its speech skips its pause.
             if (!taken() && seg.closed && seg.pause > 0 && !scanPaused)

@@ -6,9 +6,9 @@
 
 int TEditeur::FindSegmentStart(int pos) const
 {
-    if (!cuts.empty()) {
+    if (!cuts().empty()) {
         int best = 0;
-        for (const Cut& cut : cuts) {
+        for (const Cut& cut : cuts()) {
             if (cut.position <= pos) best = std::max(best, cut.position);
         }
         return best;

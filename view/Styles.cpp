@@ -4,6 +4,7 @@
 #include "view/usauve.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -18,9 +19,9 @@ bool SameStyle(const StyleEntry& a, const StyleEntry& b)
 
 int TEditeur::FindStyle(const StyleEntry& e) const
 {
-    const int n = std::min<int>(static_cast<int>(styles.size()), kNoStyle);
+    const int n = std::min<int>(static_cast<int>(styles().size()), kNoStyle);
     for (int i = 0; i < n; ++i) {
-        if (SameStyle(styles[static_cast<std::size_t>(i)], e)) return i;
+        if (SameStyle(styles()[static_cast<std::size_t>(i)], e)) return i;
     }
     return kNoStyle;
 }
@@ -35,24 +36,30 @@ void Restyle(TEditeur& view, int first, int last, Make make)
 {
     first = std::max(first, 1);
     last = std::min(last, view.Length());
+    if (first > last) return;
+    Document& doc = view.document();
+    // Characters of one style take the same new style: each source entry is looked up once.
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(last - first + 1));
+    std::vector<int> made(doc.styles().size(), -1);
     for (int k = first; k <= last; ++k) {
-        std::uint8_t& index = view.charStyles[static_cast<std::size_t>(k)];
-        const StyleEntry e = make(view.styles[index]);
-        const int i = view.FindStyle(e);
-        if (i != TEditeur::kNoStyle) {
-            index = static_cast<std::uint8_t>(i);
-        } else if (view.styles.size() < static_cast<std::size_t>(TEditeur::kNoStyle)) {
-            view.styles.push_back(e);
-            index = static_cast<std::uint8_t>(view.styles.size() - 1);
+        const std::uint8_t index = doc.charStyles()[static_cast<std::size_t>(k)];
+        int& target = made[index];
+        if (target < 0) {
+            const StyleEntry e = make(doc.styles()[index]);
+            target = view.FindStyle(e);
+            if (target == TEditeur::kNoStyle) target = doc.AddStyle(e);
+            if (target == TEditeur::kNoStyle) target = index;
         }
+        indices[static_cast<std::size_t>(k - first)] = static_cast<std::uint8_t>(target);
     }
+    doc.SetCharStyles(first, indices);
 }
 
 template <typename Flag>
 void Decorate(TEditeur& view, std::int32_t subKind, int first, int last, platform::Color col, Flag flag)
 {
     view.Services().journal.RecordDecoration(view, subKind, first, last, col);
-    if (!view.styles.empty()) {
+    if (!view.styles().empty()) {
         Restyle(view, first, last, [&](const StyleEntry& b) {
             StyleEntry e = b;
             e.color = col;
@@ -60,7 +67,7 @@ void Decorate(TEditeur& view, std::int32_t subKind, int first, int last, platfor
             return e;
         });
     }
-    view.modified = true;
+    view.document().SetModified(true);
     view.Host().Invalidate();
 }
 
@@ -85,21 +92,21 @@ void TEditeur::ApplyFrame(int first, int last, platform::Color col)
 void TEditeur::ApplyFont(int first, int last, const platform::Font& f)
 {
     services_.journal.RecordFontRange(*this, first, last, f);
-    if (!styles.empty()) {
+    if (!styles().empty()) {
         Restyle(*this, first, last, [&](const StyleEntry& b) {
             StyleEntry e = b;
             e.font = f;
             return e;
         });
     }
-    modified = true;
+    doc_.SetModified(true);
     host_.Invalidate();
 }
 
 void TEditeur::SetBaseFont(const platform::Font& f)
 {
     services_.journal.RecordBaseFont(*this, f);
-    if (!styles.empty()) styles.front().font = f;
+    doc_.SetStyleFont(0, f);
     // The caret is measured again with whatever font the canvas holds; the next paint
     // measures it properly.
     platform::Canvas& canvas = ViewCanvas();

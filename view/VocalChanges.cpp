@@ -10,19 +10,19 @@
 
 int TEditeur::FindVocalChange(int pos) const
 {
-    for (std::size_t i = 0; i < vocalChanges.size(); ++i) {
-        if (vocalChanges[i].start == pos) return static_cast<int>(i);
+    for (std::size_t i = 0; i < vocalChanges().size(); ++i) {
+        if (vocalChanges()[i].start == pos) return static_cast<int>(i);
     }
     return -1;
 }
 
 bool TEditeur::SpeakVocalChange(int pos)
 {
-    if (!cuts.empty()) return false;
+    if (!cuts().empty()) return false;
     const int index = FindVocalChange(pos);
     if (index < 0) return false;
     // An empty spoken form makes the word silent: the speech call ignores an empty text.
-    services_.speech.Speak(vocalChanges[static_cast<std::size_t>(index)].spoken);
+    services_.speech.Speak(vocalChanges()[static_cast<std::size_t>(index)].spoken);
     return true;
 }
 
@@ -38,8 +38,8 @@ void TEditeur::EditVocalChange(const VocalChangePrompt& ask)
     const platform::Rect onScreen{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
     const int index = FindVocalChange(selStart);
     const int length = std::min(selLength, Length() - selStart + 1);
-    const std::string shown = index >= 0 ? vocalChanges[static_cast<std::size_t>(index)].spoken
-                                         : text.substr(static_cast<std::size_t>(selStart - 1), static_cast<std::size_t>(length));
+    const std::string shown = index >= 0 ? vocalChanges()[static_cast<std::size_t>(index)].spoken
+                                         : text().substr(static_cast<std::size_t>(selStart - 1), static_cast<std::size_t>(length));
     const std::optional<std::string> answer = ask(onScreen, shown);
     if (!answer) return;
     StoreVocalChange(index, selStart, selLength, *answer);
@@ -47,9 +47,11 @@ void TEditeur::EditVocalChange(const VocalChangePrompt& ask)
 
 void TEditeur::StoreVocalChange(int index, int start, int length, const std::string& spoken)
 {
-    if (index >= 0 && index < static_cast<int>(vocalChanges.size())) {
-        vocalChanges[static_cast<std::size_t>(index)].spoken = spoken;
+    if (index >= 0 && index < static_cast<int>(vocalChanges().size())) {
+        ModifSon change = vocalChanges()[static_cast<std::size_t>(index)];
+        change.spoken = spoken;
+        doc_.ReplaceVocalChange(index, std::move(change));
         return;
     }
-    vocalChanges.push_back({start, length, spoken});
+    doc_.AddVocalChange({start, length, spoken});
 }

@@ -8,7 +8,6 @@ using platform::Rect;
 TEditeur::TEditeur(ViewHost& host, const ViewServices& services)
     : host_(host), services_(services), viewFont_(host.ParentFont())
 {
-    styles.clear();
     caretTimer = host_.CreateTimer();
     caretTimer->SetEnabled(false);
     caretTimer->SetInterval(kCaretInterval);
@@ -72,17 +71,25 @@ void TEditeur::SetBackColor(platform::Color color)
 {
     if (color == backColor) return;
     backColor = color;
-    modified = true;
+    doc_.SetModified(true);
     host_.Invalidate();
 }
 
-const platform::Font* TEditeur::BaseFont() const { return styles.empty() ? nullptr : &styles.front().font; }
+StyleEntry TEditeur::NewBaseStyle() const
+{
+    StyleEntry base;
+    base.font = viewFont_;
+    base.color = backColor;
+    return base;
+}
+
+const platform::Font* TEditeur::BaseFont() const { return styles().empty() ? nullptr : &styles().front().font; }
 
 int TEditeur::MaxWordSpacing()
 {
-    if (styles.empty()) return 0;
+    if (styles().empty()) return 0;
     platform::Canvas& canvas = ViewCanvas();
-    canvas.SetFont(styles.front().font);
+    canvas.SetFont(styles().front().font);
     return 2 * Zoomed(canvas.TextWidth(" "));
 }
 

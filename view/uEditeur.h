@@ -1,13 +1,15 @@
 // The reading view: one windowless control that holds the whole document (text,
-// per-character styles, reading cuts, vocalisation changes, stop points), the view settings
-// (zoom, margins, spacing, colours) and the state of editing and of guided reading.
+// per-character styles, reading cuts, vocalisation changes: a Document, view/Document.h),
+// the view settings (zoom, margins, spacing, colours) and the state of editing and of guided
+// reading, stop points included (they belong to a scan of work mode, not to the text).
 //
 // Text is Windows-1252 bytes. Characters are numbered from 1 and a caret position p stands
 // before character p; ranges first..last include both ends. The only line end is CR (13);
 // a non-empty text ends with a CR. Pixel quantities called unzoomed are multiplied by the
 // zoom and rounded half to even before use.
 //
-// Invariants that every operation keeps:
+// Invariants that every operation keeps (those of the document's own data are kept by its
+// primitives, which are the only way to change it):
 //  - once a text has been set, `styles` holds at least the base style, entry 0;
 //  - `charStyles` has exactly text length + 1 entries, each a valid index into `styles`;
 //    entry 0 belongs to no character and is 0;
@@ -24,6 +26,7 @@
 #include "platform/Stream.h"
 #include "platform/Timer.h"
 #include "platform/Types.h"
+#include "view/Document.h"
 #include "view/ViewHost.h"
 #include "view/ViewServices.h"
 
@@ -37,32 +40,6 @@
 #include <vector>
 
 class LineTable;
-
-// One entry of the style table. `color` is the one colour of every decoration of the entry
-// (highlight background, underline, frame); for the base style it is the view's background
-// colour at the moment the text was set.
-struct StyleEntry {
-    platform::Font font;
-    platform::Color color = platform::clWhite;
-    bool highlight = false;
-    bool underline = false;
-    bool frame = false;
-};
-
-// A reading cut: a new segment begins with character `position`.
-struct Cut {
-    std::int32_t position = 0;
-    std::int32_t markWidth = 0;   // unzoomed width of the mark
-    std::int32_t markHeight = 0;  // unzoomed height of the mark
-    std::int32_t pause = 0;       // pause after the segment, in pause units
-};
-
-// A vocalisation change: the word start..start+length-1 is spoken as `spoken`.
-struct ModifSon {
-    std::int32_t start = 0;
-    std::int32_t length = 0;
-    std::string spoken;
-};
 
 // A passage where a scan was suspended; it never crosses a line.
 struct StopPoint {
@@ -87,9 +64,10 @@ struct LineFit {
     int height = 0;
 };
 
-// How the layout queries are answered: from the line table, which is rebuilt only when what
-// it depends on changes, or by the plain walk from the first character that defines the
-// answers. Both give the same results; the plain walk serves tests and benchmarks.
+// How the layout queries are answered: from the line table, which follows the document's
+// edits and is rebuilt only when the view's layout settings or the fonts change, or by the
+// plain walk from the first character that defines the answers. Both give the same results;
+// the plain walk serves tests and benchmarks.
 enum class LayoutPath { LineTable, PlainWalk };
 
 struct CaretBox {
@@ -120,16 +98,18 @@ public:
     Hook OnFocusWanted;          // the view was clicked
     platform::Color backColor = platform::clWhite;
     platform::Bitmap inversionBitmap{kInversionWidth, kInversionHeight, platform::clWhite};
-    std::string text;
+    // The document's text, charStyles, styles, cuts, vocalChanges and modified: read here,
+    // changed through document()'s primitives or the operations below.
+    const std::string& text() const { return doc_.text(); }
     double zoom = 1.0;
-    std::vector<std::uint8_t> charStyles;
+    const std::vector<std::uint8_t>& charStyles() const { return doc_.charStyles(); }
     std::int32_t leftMargin = 20;
     std::int32_t topMargin = 20;
     std::int32_t lineSpacing = 0;
     std::int32_t wordSpacing = 0;
-    std::vector<StyleEntry> styles;
-    std::vector<Cut> cuts;
-    std::vector<ModifSon> vocalChanges;
+    const std::vector<StyleEntry>& styles() const { return doc_.styles(); }
+    const std::vector<Cut>& cuts() const { return doc_.cuts(); }
+    const std::vector<ModifSon>& vocalChanges() const { return doc_.vocalChanges(); }
     std::vector<StopPoint> stopPoints;
     std::int32_t selStart = 0;
     std::int32_t selLength = 0;
@@ -150,8 +130,13 @@ public:
     std::int32_t hoverLineBottom = 0;
     std::uint8_t workMode = 0;  // 0 "Mode préparation", 1 "Mode travail"
     bool scanning = false;
-    bool modified = false;
+    bool modified() const { return doc_.modified(); }
     bool keysToView = false;
+
+    // The document itself. Its primitives keep its invariants and its revision, but not the
+    // view's: the caret, the selection and the journal are the editing operations' business.
+    const Document& document() const { return doc_; }
+    Document& document() { return doc_; }
 
     // True from a double click until the release that ends it: the press and release of the
     // double click then leave the selection alone.
@@ -159,6 +144,8 @@ public:
     // Where the current pointer drag began; a drag to the left selects from the pointer to here.
     std::int32_t selAnchor = 0;
     LayoutPath layoutPath = LayoutPath::LineTable;
+    // The line table as it stands (none before the first question); for tests.
+    const LineTable* lineTable() const { return lineTable_.get(); }
 
     // --- Setters of the view settings --------------------------------------------------
     // Accepted only when 0.2 < z < 10 and z differs from the zoom.
@@ -202,9 +189,8 @@ public:
     int MarginPx() const { return Zoomed(leftMargin); }
     int TopPx() const { return Zoomed(topMargin); }
     int WidthLimit() const;
-    // The style index of character k; 0 for positions without an entry or with an index
-    // outside the style table.
-    int StyleIndexOf(int k) const;
+    // The style index of character k; 0 for positions without an entry.
+    int StyleIndexOf(int k) const { return doc_.StyleIndexOf(k); }
     // Gives the canvas the font of character k at zoom z (nothing without a style table).
     void SetCharFont(platform::Canvas& canvas, int k, double z);
 
@@ -385,12 +371,9 @@ public:
     void EditVocalChange(const VocalChangePrompt& ask);
 
     // --- Helpers ---------------------------------------------------------------------
-    int Length() const { return static_cast<int>(text.size()); }
+    int Length() const { return doc_.Length(); }
     // Character k (1-based); 0 outside the text.
-    unsigned char Ch(int k) const
-    {
-        return (k >= 1 && k <= Length()) ? static_cast<unsigned char>(text[static_cast<std::size_t>(k - 1)]) : 0;
-    }
+    unsigned char Ch(int k) const { return doc_.Ch(k); }
     // An unzoomed quantity at the current zoom.
     int Zoomed(double v) const;
     ViewHost& Host() { return host_; }
@@ -401,8 +384,10 @@ public:
     void RaiseReadingStateChanged();
     void RaiseFocusWanted();
 
+    // A base style made now: a copy of the view's font on the background colour.
+    StyleEntry NewBaseStyle() const;
+
 private:
-    friend class LayoutScope;
     friend class LineTable;
     void CaretTimerTick();
     // The line table for these parameters, rebuilt when anything it depends on has changed.
@@ -432,9 +417,6 @@ private:
     // The view's own font, taken from the parent at construction: it lays out a text that
     // has no style table yet.
     platform::Font viewFont_;
+    Document doc_;
     std::unique_ptr<LineTable> lineTable_;
-    // Inside an operation that changes no document data (a paint, a refresh), the line table
-    // is checked against the document once and trusted afterwards.
-    int trustDepth_ = 0;
-    bool trustedValid_ = false;
 };

@@ -31,12 +31,12 @@ TEST_F(DocumentFilesTest, TheOwnerIsToldEachNewNameOnceAndNothingWhenAReadFails)
 
     // An unnamed document asks for a name, is written under it and is no longer modified.
     view.SetText("Le chat dort.");
-    ASSERT_TRUE(view.modified);
+    ASSERT_TRUE(view.modified());
     const std::string saved = Path("chat.qor");
     dialogs.savePaths.push_back(saved);
     EXPECT_TRUE(files.SaveCommand());
     EXPECT_EQ(files.CurrentFileName(), saved);
-    EXPECT_FALSE(view.modified);
+    EXPECT_FALSE(view.modified());
 
     // A named one is written straight to its name: no dialog, no new name.
     view.SetText("Le chien aboie.");
@@ -46,8 +46,8 @@ TEST_F(DocumentFilesTest, TheOwnerIsToldEachNewNameOnceAndNothingWhenAReadFails)
     // A file that cannot be read changes nothing and tells nothing.
     view.SetText("Brouillon.");
     EXPECT_ANY_THROW(files.ReadDocument(Path("absent.qor")));
-    EXPECT_EQ(view.text, "Brouillon.\r");
-    EXPECT_TRUE(view.modified);
+    EXPECT_EQ(view.text(), "Brouillon.\r");
+    EXPECT_TRUE(view.modified());
     EXPECT_EQ(files.CurrentFileName(), saved);
 
     // Reading the saved document back gives its text, unmodified, under its name.
@@ -55,14 +55,14 @@ TEST_F(DocumentFilesTest, TheOwnerIsToldEachNewNameOnceAndNothingWhenAReadFails)
     dialogs.openPaths.push_back(saved);
     files.OpenCommand();
     EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{"Voulez-vous enregistrer le travail en cours ?"});
-    EXPECT_EQ(view.text, "Le chien aboie.\r");
-    EXPECT_FALSE(view.modified);
+    EXPECT_EQ(view.text(), "Le chien aboie.\r");
+    EXPECT_FALSE(view.modified());
 
     // An imported text takes the name of its file with the extension ".brv".
     const std::string txt = Path("lecture.txt");
     std::ofstream(txt, std::ios::binary) << "Il pleut.\r\n";
     files.ImportText(txt);
-    EXPECT_EQ(view.text, "Il pleut.\r");
+    EXPECT_EQ(view.text(), "Il pleut.\r");
     EXPECT_EQ(names, (std::vector<std::string>{"sansnom.qor", saved, Path("lecture.brv")}));
 }
 

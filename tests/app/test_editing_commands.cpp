@@ -24,18 +24,18 @@ struct EditingCommands : MainWindowFixture {
         const platform::Rect r = view().CharRect(k);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
-    const StyleEntry& StyleOf(int k) { return view().styles.at(view().charStyles.at(static_cast<std::size_t>(k))); }
+    const StyleEntry& StyleOf(int k) { return view().styles().at(view().charStyles().at(static_cast<std::size_t>(k))); }
 };
 
 TEST_F(EditingCommands, TypeStyleCutUndoAndRedo)
 {
     ClickView();
     Type(QStringLiteral("Le chat dort. Il pleut"));
-    ASSERT_EQ(view().text, "Le chat dort. Il pleut\r");
+    ASSERT_EQ(view().text(), "Le chat dort. Il pleut\r");
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Return);
     Type(QStringLiteral("Fin..."));
-    EXPECT_EQ(view().text, "Le chat dort. Il pleu\rFin\x85\r");
+    EXPECT_EQ(view().text(), "Le chat dort. Il pleu\rFin\x85\r");
 
     // A double click on "chat" selects it; "Surligne" highlights it in the chosen colour.
     // A double click arrives as a click and then the second press (QTest sends only that one).
@@ -55,37 +55,37 @@ TEST_F(EditingCommands, TypeStyleCutUndoAndRedo)
     const int caret = view().caret;
     ASSERT_TRUE(window->BoutCoupure->isEnabled());
     window->BoutCoupure->click();
-    ASSERT_EQ(view().cuts.size(), 1u);
-    EXPECT_EQ(view().cuts[0].position, caret);
+    ASSERT_EQ(view().cuts().size(), 1u);
+    EXPECT_EQ(view().cuts()[0].position, caret);
 
     // "Lecture par paragraphe" adds the cut on the first CR.
     window->Coupuresparagraphes1->trigger();
-    EXPECT_EQ(view().cuts.size(), 2u);
+    EXPECT_EQ(view().cuts().size(), 2u);
 
     // Undo, step by step, with the menu's shortcut.
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(view().cuts.size(), 1u);
+    EXPECT_EQ(view().cuts().size(), 1u);
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(view().cuts.empty());
+    EXPECT_TRUE(view().cuts().empty());
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(StyleOf(5).highlight);
     // The ellipsis took two records: the two dots deleted, then the ellipsis inserted.
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(view().text, "Le chat dort. Il pleu\rFin\r");
+    EXPECT_EQ(view().text(), "Le chat dort. Il pleu\rFin\r");
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(view().text, "Le chat dort. Il pleu\rFin..\r");
+    EXPECT_EQ(view().text(), "Le chat dort. Il pleu\rFin..\r");
 
     // And redo with Ctrl+Alt+Z; "chat" is still selected and stays in the text.
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(view().text, "Le chat dort. Il pleu\rFin\r");
+    EXPECT_EQ(view().text(), "Le chat dort. Il pleu\rFin\r");
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(view().text, "Le chat dort. Il pleu\rFin\x85\r");
+    EXPECT_EQ(view().text(), "Le chat dort. Il pleu\rFin\x85\r");
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(StyleOf(5).highlight);
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(view().cuts.size(), 1u);
+    EXPECT_EQ(view().cuts().size(), 1u);
     Key(Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(view().cuts.size(), 2u);
+    EXPECT_EQ(view().cuts().size(), 2u);
     window->RefreshControls();
     EXPECT_FALSE(window->Refaire1->isEnabled());
     EXPECT_TRUE(window->Dfaire1->isEnabled());

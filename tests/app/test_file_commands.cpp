@@ -75,7 +75,7 @@ TEST_F(FileCommandsTest, SavingANewDocumentAsksForANameOnceThenWritesStraightToI
     EXPECT_EQ(shown.filter, "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*");
     EXPECT_EQ(shown.defaultExt, ".qor");
     EXPECT_EQ(Caption(), "QOR : : " + path);
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().modified());
     const std::string first = ReadAll(path);
     EXPECT_NE(first.find("Le chat dort."), std::string::npos);
     EXPECT_TRUE(dialogs.yesNoConfirmations.empty()) << "a new file needs no replace prompt";
@@ -84,7 +84,7 @@ TEST_F(FileCommandsTest, SavingANewDocumentAsksForANameOnceThenWritesStraightToI
     window->Enregistrer1->trigger();
     EXPECT_EQ(dialogs.saveDialogs.size(), 1u) << "a named document is saved without a dialog";
     EXPECT_NE(ReadAll(path).find("Oui, Le chat"), std::string::npos);
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().modified());
 }
 
 TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksBeforeReplacingIt)
@@ -100,7 +100,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksBeforeReplacingIt)
     EXPECT_EQ(dialogs.yesNoConfirmations[0], "le fichier " + existing + "\rexiste déjà voulez-vous le remplacer ?");
     EXPECT_EQ(ReadAll(existing), "ancien");
     EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().modified());
 
     dialogs.savePaths.push_back(existing);
     dialogs.answers.push_back(ModalResult::Yes);
@@ -108,7 +108,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksBeforeReplacingIt)
     EXPECT_EQ(dialogs.yesNoConfirmations.size(), 2u);
     EXPECT_NE(ReadAll(existing).find("nouveau"), std::string::npos);
     EXPECT_EQ(Caption(), "QOR : : " + existing);
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().modified());
 }
 
 TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening)
@@ -123,8 +123,8 @@ TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening
     window->Ouvrir1->trigger();
     EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{kAskSave});
     EXPECT_TRUE(dialogs.openDialogs.empty());
-    EXPECT_EQ(view().text, "travail en cours\r");
-    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(view().text(), "travail en cours\r");
+    EXPECT_TRUE(view().modified());
 
     // Non: opens without saving.
     dialogs.answers.push_back(ModalResult::No);
@@ -134,8 +134,8 @@ TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening
     EXPECT_EQ(dialogs.openDialogs[0].filter,
               "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*");
     EXPECT_EQ(dialogs.openDialogs[0].defaultExt, "qor");
-    EXPECT_EQ(view().text, "Autre texte\r");
-    EXPECT_FALSE(view().modified);
+    EXPECT_EQ(view().text(), "Autre texte\r");
+    EXPECT_FALSE(view().modified());
     EXPECT_EQ(Caption(), "QOR : : " + other);
     EXPECT_TRUE(dialogs.saveDialogs.empty());
 
@@ -149,7 +149,7 @@ TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening
     window->Ouvrir1->trigger();
     EXPECT_TRUE(dialogs.saveDialogs.empty());
     EXPECT_NE(ReadAll(other).find("Autre texte modifi\xE9"), std::string::npos);
-    EXPECT_EQ(view().text, "Troisi\xE8me\r");
+    EXPECT_EQ(view().text(), "Troisi\xE8me\r");
 
     // Oui on an unnamed document: the save dialog comes; cancelling it means that the work
     // was not saved, so the open stops there and nothing is lost.
@@ -161,8 +161,8 @@ TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening
     window->Ouvrir1->trigger();
     EXPECT_EQ(dialogs.saveDialogs.size(), 1u);
     EXPECT_EQ(dialogs.openDialogs.size(), opensBefore);
-    EXPECT_EQ(view().text, "jamais enregistr\xE9\r");
-    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(view().text(), "jamais enregistr\xE9\r");
+    EXPECT_TRUE(view().modified());
 }
 
 TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
@@ -173,11 +173,11 @@ TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
     const std::string brv = Path("lecture.brv");
     std::filesystem::copy_file(upper, brv);
     window->Viderletexte1->trigger();
-    view().modified = false;
+    view().document().SetModified(false);
 
     dialogs.openPaths.push_back(upper);
     window->Ouvrir1->trigger();
-    EXPECT_EQ(view().text, "En capitales\r");
+    EXPECT_EQ(view().text(), "En capitales\r");
     EXPECT_EQ(Caption(), "QOR : : " + upper);
 
     dialogs.openPaths.push_back(brv);
@@ -191,10 +191,10 @@ TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
     window->Importerfichiertxt1->trigger();
     EXPECT_EQ(dialogs.openDialogs.back().title, "Importation d'un fichier texte");
     EXPECT_EQ(dialogs.openDialogs.back().filter, "Fichiers texte (*.txt)|*.txt");
-    EXPECT_EQ(view().text, "En capitales\r");
+    EXPECT_EQ(view().text(), "En capitales\r");
     dialogs.openPaths.push_back(txt);
     window->Ouvrir1->trigger();
-    EXPECT_EQ(view().text, "Un texte.\r");
+    EXPECT_EQ(view().text(), "Un texte.\r");
     EXPECT_EQ(Caption(), "QOR : : " + Path("texte.brv"));
 }
 
@@ -214,13 +214,13 @@ TEST_F(FileCommandsTest, ImportTakesWindows1252AndUtf8TextsAndKeepsInstructionAn
         SCOPED_TRACE(c.name);
         const std::string path = Path(c.name);
         WriteBytes(path, c.bytes);
-        view().modified = false;
+        view().document().SetModified(false);
         dialogs.openPaths.push_back(path);
         window->Importerfichiertxt1->trigger();
         const bool lf = std::string(c.name) == "utf8.txt";
-        EXPECT_EQ(view().text, lf ? "L'\xE9t\xE9 arrive\x85\nFin.\r" : "L'\xE9t\xE9 arrive\x85\rFin.\r");
+        EXPECT_EQ(view().text(), lf ? "L'\xE9t\xE9 arrive\x85\nFin.\r" : "L'\xE9t\xE9 arrive\x85\rFin.\r");
         EXPECT_EQ(Caption(), "QOR : : " + ChangeFileExt(path, ".brv"));
-        EXPECT_TRUE(view().modified);
+        EXPECT_TRUE(view().modified());
         EXPECT_EQ(program.instruction.instructionText, "Souligne les verbes.");
         EXPECT_EQ(program.workOptions.scanTempo, 77);
     }
@@ -243,7 +243,7 @@ TEST_F(FileCommandsTest, ASaveIntoAFolderThatRefusesFilesKeepsTheOldFileAndTheWo
     SavedDocument("classe/lecture.qor", "Version du matin\r");
     const std::string before = ReadAll(path);
     view().InsertText("Ajout de l'apr\xE8s-midi. ");
-    ASSERT_TRUE(view().modified);
+    ASSERT_TRUE(view().modified());
 
     // The immutable attribute refuses new entries to root too.
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -274,7 +274,7 @@ TEST_F(FileCommandsTest, ASaveIntoAFolderThatRefusesFilesKeepsTheOldFileAndTheWo
     EXPECT_EQ(dialogs.errors[0].rfind("Impossible de créer le fichier \"" + path + "\". ", 0), 0u) << dialogs.errors[0];
     EXPECT_NE(dialogs.errors[0].find(platform::kPreviousFileKept), std::string::npos);
     EXPECT_EQ(ReadAll(path), before);
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().modified());
     EXPECT_EQ(Caption(), "QOR : : " + path);
     EXPECT_TRUE(window->isVisible());
 }
@@ -288,8 +288,8 @@ TEST_F(FileCommandsTest, AFileThatCannotBeOpenedLeavesTheDocumentAsItWas)
     window->Ouvrir1->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0], "Impossible d'ouvrir le fichier \"" + missing + "\". Le fichier spécifié est introuvable.");
-    EXPECT_EQ(view().text, "Mon texte\r");
-    EXPECT_TRUE(view().modified);
+    EXPECT_EQ(view().text(), "Mon texte\r");
+    EXPECT_TRUE(view().modified());
     EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
 }
 
@@ -303,8 +303,8 @@ TEST_F(FileCommandsTest, EmptyingTheTextAsksNothingAndStartsAnUnnamedModifiedDoc
     ASSERT_TRUE(window->Viderletexte1->isEnabled());
     window->Viderletexte1->trigger();
     EXPECT_TRUE(dialogs.confirmations.empty());
-    EXPECT_TRUE(view().text.empty());
-    EXPECT_TRUE(view().modified);
+    EXPECT_TRUE(view().text().empty());
+    EXPECT_TRUE(view().modified());
     EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
     EXPECT_FALSE(program.journal.CanUndo());
     EXPECT_EQ(program.instruction.instructionText, "Lis.");
@@ -441,7 +441,7 @@ TEST_F(UnsavedWorkTest, TheCloseBoxAsksToSaveModifiedWorkAsQuitterDoes)
         window->show();
         program.closing = false;
         view().SetText("Le loup\r");
-        view().modified = row.modified;
+        view().document().SetModified(row.modified);
         dialogs.confirmations.clear();
         if (row.answer != ModalResult::None) dialogs.answers.push_back(row.answer);
         // The close box: the window system's close request, as the title bar's button sends it.
@@ -449,7 +449,7 @@ TEST_F(UnsavedWorkTest, TheCloseBoxAsksToSaveModifiedWorkAsQuitterDoes)
         EXPECT_EQ(dialogs.confirmations, row.modified ? std::vector<std::string>{kAskSave} : std::vector<std::string>{});
         EXPECT_EQ(window->isVisible(), !row.closes);
         EXPECT_EQ(program.closing, row.closes);
-        EXPECT_EQ(view().text, "Le loup\r");
+        EXPECT_EQ(view().text(), "Le loup\r");
         EXPECT_TRUE(dialogs.saveDialogs.empty());
     }
 
@@ -462,8 +462,8 @@ TEST_F(UnsavedWorkTest, TheCloseBoxAsksToSaveModifiedWorkAsQuitterDoes)
         const bool saved = end == SaveEnd::Written;
         EXPECT_EQ(window->isVisible(), !saved);
         EXPECT_EQ(program.closing, saved);
-        EXPECT_EQ(view().modified, !saved);
-        EXPECT_EQ(view().text, "Le loup et l'agneau\r");
+        EXPECT_EQ(view().modified(), !saved);
+        EXPECT_EQ(view().text(), "Le loup et l'agneau\r");
         EXPECT_EQ(dialogs.errors.size(), errorsBefore + (end == SaveEnd::Failed ? 1u : 0u));
         if (saved) {
             EXPECT_NE(ReadAll(target).find("Le loup et l'agneau"), std::string::npos);
@@ -506,15 +506,15 @@ TEST_F(UnsavedWorkTest, ACommandStopsWhenTheSaveThatOuiAskedForDidNotHappen)
                 EXPECT_EQ(dialogs.openDialogs.size(), opensBefore);
                 EXPECT_TRUE(window->isVisible());
                 EXPECT_FALSE(program.closing);
-                EXPECT_EQ(view().text, work);
-                EXPECT_TRUE(view().modified);
+                EXPECT_EQ(view().text(), work);
+                EXPECT_TRUE(view().modified());
             } else if (command.endsTheProgram) {
                 EXPECT_FALSE(window->isVisible());
                 EXPECT_NE(ReadAll(target).find(work.substr(0, work.size() - 1)), std::string::npos);
             } else {
                 // The work is on disk; the command goes on with the next file.
                 EXPECT_EQ(dialogs.openDialogs.size(), opensBefore + 1);
-                EXPECT_EQ(view().text, "Texte suivant.\r");
+                EXPECT_EQ(view().text(), "Texte suivant.\r");
                 EXPECT_NE(ReadAll(target).find(work.substr(0, work.size() - 1)), std::string::npos);
             }
         }

@@ -87,7 +87,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators)
         return out.join(QLatin1Char('|'));
     };
     EXPECT_EQ(captions(window->Fichiers1),
-              QStringLiteral("Ouvrir|Enregistrer|Enregistrer sous|-|Importer fichier \"txt\"|-|Imprimer|-|Quitter"));
+              QStringLiteral("Ouvrir|Enregistrer|Enregistrer sous|-|Importer fichier \"txt\"|-|Imprimer|"
+                             "Aperçu avant impression|-|Quitter"));
     EXPECT_EQ(captions(window->Edition1), QStringLiteral("Défaire|Refaire|-|Coller|Vider le texte"));
     EXPECT_EQ(captions(window->Options1),
               QStringLiteral("Police de caractères|Couleur de fond|guides visibles|-|consigne|-|Lecture par ponctuation|"
@@ -210,7 +211,7 @@ TEST_F(MainWindowTest, TheViewPaintsItsBackgroundAndGuides)
 TEST_F(MainWindowTest, ClosingUnmodifiedWorkWithTheCloseBoxEndsWithoutAPrompt)
 {
     ScriptedDialogs dialogs;
-    ASSERT_FALSE(view().modified);
+    ASSERT_FALSE(view().modified());
     window->close();
     EXPECT_TRUE(program.closing);
     EXPECT_TRUE(dialogs.confirmations.empty());

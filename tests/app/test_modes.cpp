@@ -56,10 +56,10 @@ TEST_F(ModesTest, WithoutTextTheProgramStaysInPreparationMode)
 TEST_F(ModesTest, TypedKeysReachTheDocumentOnlyAfterAClickOnTheView)
 {
     QTest::keyClicks(window.get(), QStringLiteral("ab"));
-    EXPECT_TRUE(view().text.empty());
+    EXPECT_TRUE(view().text().empty());
     ClickView();
     TypeIntoView("L");
-    EXPECT_EQ(view().text, "L\r");
+    EXPECT_EQ(view().text(), "L\r");
     EXPECT_TRUE(window->BoutMode->isEnabled());
     EXPECT_EQ(window->BoutMode->text(), QStringLiteral("=> Mode Trv."));
     EXPECT_EQ(window->BoutMode->toolTip(), QStringLiteral("Passer en mode travail"));
@@ -148,21 +148,21 @@ TEST_F(ModesTest, StyleButtonsAskForAColourAndACancelChangesNothing)
     GiveText("abc def");
     view().SetSelStart(1);
     view().SetSelLength(3);
-    view().modified = false;
+    view().document().SetModified(false);
     const auto journalSize = program.journal.Size();
     window->BoutSurligne->click();  // no answer scripted: cancelled
-    EXPECT_FALSE(view().modified);
+    EXPECT_FALSE(view().modified());
     EXPECT_EQ(program.journal.Size(), journalSize);
     ASSERT_EQ(dialogs.colorPresets.size(), 1u);
     EXPECT_EQ(dialogs.colorPresets[0], view().backColor);
 
     dialogs.colors.push_back(platform::MakeColor(255, 255, 0));
     window->BoutSurligne->click();
-    EXPECT_TRUE(view().styles[view().charStyles[2]].highlight);
+    EXPECT_TRUE(view().styles()[view().charStyles()[2]].highlight);
     dialogs.colors.push_back(platform::clRed);
     window->BoutEncadre->click();
     EXPECT_EQ(dialogs.colorPresets.back(), platform::clBlack) << "the frame colour starts at black";
-    EXPECT_TRUE(view().styles[view().charStyles[2]].frame);
+    EXPECT_TRUE(view().styles()[view().charStyles()[2]].frame);
 }
 
 TEST_F(ModesTest, PasteConvertsTheClipboardToTheDocumentsCodePage)
@@ -170,7 +170,7 @@ TEST_F(ModesTest, PasteConvertsTheClipboardToTheDocumentsCodePage)
     GiveText("");
     QGuiApplication::clipboard()->setText(QStringLiteral("Été\r\nœuvre 日\n"));
     window->Coller1->trigger();
-    EXPECT_EQ(view().text, "\xC9t\xE9\r\x9Cuvre ?\r");
+    EXPECT_EQ(view().text(), "\xC9t\xE9\r\x9Cuvre ?\r");
 }
 
 TEST_F(ModesTest, TheCutButtonAddsACutThenAsksForItsPause)

@@ -53,7 +53,7 @@ struct ReadingCommandsTest : MainWindowFixture {
             view().SetCaret(cutAt);
             view().SetCutAtCaret(true);
         }
-        view().modified = false;
+        view().document().SetModified(false);
         window->Modetravail1->trigger();
         ASSERT_EQ(view().workMode, 1);
     }
@@ -145,15 +145,15 @@ TEST_F(ReadingCommandsTest, CommandsThatChangeTheDocumentWaitForTheScanLoop)
          [this] { return view().workMode == 0; }},
         {"the mode button", 9, [this] { window->BoutMode->click(); }, [this] { return view().workMode == 0; }},
         {"\"Lecture par paragraphe\"", 0, [this] { window->Coupuresparagraphes1->trigger(); },
-         [this] { return !view().cuts.empty(); }},
+         [this] { return !view().cuts().empty(); }},
         {"\"Supprimer toutes les coupures\"", 9, [this] { window->Supprimertouteslescoupures1->trigger(); },
-         [this] { return view().cuts.empty(); }},
+         [this] { return view().cuts().empty(); }},
         {"\"Ouvrir\"", 9,
          [&] {
              dialogs.openPaths = {other};
              window->Ouvrir1->trigger();
          },
-         [this] { return view().text == "Autre chose.\r"; }},
+         [this] { return view().text() == "Autre chose.\r"; }},
     };
     for (const Case& c : cases) {
         GiveWorkText("un deux\rtrois\r", c.cutAt);
@@ -245,9 +245,9 @@ TEST_F(ReadingCommandsTest, ModifierLaSortieVocaleAsksUnderTheWordAtTheCaret)
                    prompt->Edit1->setText(QStringLiteral("minou"));
                    prompt->BitBtn1->click();
                });
-    ASSERT_EQ(view().vocalChanges.size(), 1u);
-    EXPECT_EQ(view().vocalChanges[0].start, 4);
-    EXPECT_EQ(view().vocalChanges[0].spoken, "minou");
+    ASSERT_EQ(view().vocalChanges().size(), 1u);
+    EXPECT_EQ(view().vocalChanges()[0].start, 4);
+    EXPECT_EQ(view().vocalChanges()[0].spoken, "minou");
 }
 
 TEST_F(ReadingCommandsTest, AnOpenedDocumentsPausesShowInTheirDialog)
@@ -300,7 +300,7 @@ TEST_F(ReadingCommandsTest, PointerReadingWhenADocumentOrTheOptionsFileSetsIt)
         window->Modeprparation1->trigger();
         c.setUp();
         ASSERT_EQ(program.workOptions.readingMode, 1) << c.what;
-        view().modified = false;
+        view().document().SetModified(false);
         window->Modetravail1->trigger();
         EXPECT_FALSE(window->BoutBalayage->isVisible()) << c.what;
         EXPECT_FALSE(window->ChBPointsArret->isVisible()) << c.what;

@@ -48,7 +48,7 @@ TEST_F(Typing, DeadKeysAndComposedCharactersReachTheDocumentAsWindows1252)
     Type(QStringLiteral("fen"));
     CommitToFocus(QStringLiteral("ê"));
     Type(QStringLiteral("tre"));
-    EXPECT_EQ(view().text, "fen\xEAtre\r");
+    EXPECT_EQ(view().text(), "fen\xEAtre\r");
     EXPECT_EQ(view().caret, 8);
     EXPECT_TRUE(window->Dummy->text().isEmpty()) << "the hidden focus holder never gets the text";
 
@@ -74,7 +74,7 @@ TEST_F(Typing, DeadKeysAndComposedCharactersReachTheDocumentAsWindows1252)
         SCOPED_TRACE(row.checks);
         FreshDocument();
         Commit(QApplication::focusWidget(), row.commit, QStringLiteral("^"));
-        EXPECT_EQ(view().text, row.inserted.empty() ? std::string() : row.inserted + "\r");
+        EXPECT_EQ(view().text(), row.inserted.empty() ? std::string() : row.inserted + "\r");
         EXPECT_TRUE(window->Dummy->text().isEmpty());
     }
 }
@@ -84,7 +84,7 @@ TEST_F(Typing, ACommitFollowsTheKeysWhereverTheyGo)
     view().SetText("abc");
     // Before the view has been clicked, the document does not get the commit.
     CommitToFocus(QStringLiteral("é"));
-    EXPECT_EQ(view().text, "abc\r");
+    EXPECT_EQ(view().text(), "abc\r");
     // Whatever the focus holder got then, it gets nothing more once the view has the keys.
     const QString holderBefore = window->Dummy->text();
 
@@ -92,7 +92,7 @@ TEST_F(Typing, ACommitFollowsTheKeysWhereverTheyGo)
     ClickView(QPoint(1, 1));
     ASSERT_EQ(view().caret, 1);
     Commit(window->EditorHost(), QStringLiteral("à"));
-    EXPECT_EQ(view().text, "\xE0" "abc\r");
+    EXPECT_EQ(view().text(), "\xE0" "abc\r");
 
     // While the name is typed, the name box gets the composed letter.
     window->EditNomEleve->setFocus();
@@ -100,14 +100,14 @@ TEST_F(Typing, ACommitFollowsTheKeysWhereverTheyGo)
     CommitToFocus(QStringLiteral("é"));
     Type(QStringLiteral("a"));
     EXPECT_EQ(window->EditNomEleve->text(), QStringLiteral("Léa"));
-    EXPECT_EQ(view().text, "\xE0" "abc\r");
+    EXPECT_EQ(view().text(), "\xE0" "abc\r");
 
     // In work mode the keyboard does not edit.
     ClickView();
     window->Modetravail1->trigger();
     ASSERT_EQ(view().workMode, 1);
     CommitToFocus(QStringLiteral("ê"));
-    EXPECT_EQ(view().text, "\xE0" "abc\r");
+    EXPECT_EQ(view().text(), "\xE0" "abc\r");
     EXPECT_EQ(window->Dummy->text(), holderBefore);
 }
 
@@ -150,7 +150,7 @@ TEST_F(Typing, AltCtrlAndMetaKeysTypeNothingButAltGrDoes)
         SCOPED_TRACE(row.checks);
         FreshDocument();
         Key(row.key, row.text, row.mods);
-        EXPECT_EQ(view().text, row.inserted.empty() ? std::string() : row.inserted + "\r");
+        EXPECT_EQ(view().text(), row.inserted.empty() ? std::string() : row.inserted + "\r");
         EXPECT_TRUE(window->Dummy->text().isEmpty());
     }
 
@@ -158,14 +158,14 @@ TEST_F(Typing, AltCtrlAndMetaKeysTypeNothingButAltGrDoes)
     FreshDocument();
     Type(QStringLiteral("ab"));
     Key(Qt::Key_Backspace, QStringLiteral("\b"), Qt::AltModifier);
-    EXPECT_EQ(view().text, "a\r");
+    EXPECT_EQ(view().text(), "a\r");
 }
 
 TEST_F(Typing, TheHistoryListTakesTheKeysBackFromTheView)
 {
     ClickView();
     Type(QStringLiteral("ab"));
-    ASSERT_EQ(view().text, "ab\r");
+    ASSERT_EQ(view().text(), "ab\r");
 
     // A click into the list's edit field: letters, composed ones too, go into the list.
     QTest::mouseClick(window->combohst->lineEdit(), Qt::LeftButton);
@@ -174,19 +174,19 @@ TEST_F(Typing, TheHistoryListTakesTheKeysBackFromTheView)
     Type(QStringLiteral("Lundi "));
     CommitToFocus(QStringLiteral("é"));
     EXPECT_EQ(window->combohst->currentText(), QStringLiteral("Lundi é"));
-    EXPECT_EQ(view().text, "ab\r");
+    EXPECT_EQ(view().text(), "ab\r");
 
     // The next click on the view gives the keys back.
     ClickView();
     Type(QStringLiteral("c"));
-    EXPECT_EQ(view().text.size(), 4u);
-    EXPECT_NE(view().text.find('c'), std::string::npos);
+    EXPECT_EQ(view().text().size(), 4u);
+    EXPECT_NE(view().text().find('c'), std::string::npos);
 
     // Reaching the list with the keyboard's focus takes the keys as well.
     window->combohst->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(view().keysToView);
     Type(QStringLiteral("x"));
-    EXPECT_EQ(view().text.size(), 4u);
+    EXPECT_EQ(view().text().size(), 4u);
 }
 
 TEST_F(Typing, AClickOnTheViewOfAnInactiveWindowGivesItTheKeys)
@@ -205,7 +205,7 @@ TEST_F(Typing, AClickOnTheViewOfAnInactiveWindowGivesItTheKeys)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_TRUE(window->Dummy->hasFocus());
     Type(QStringLiteral("oui"));
-    EXPECT_EQ(view().text, "oui\r");
+    EXPECT_EQ(view().text(), "oui\r");
 }
 
 }  // namespace

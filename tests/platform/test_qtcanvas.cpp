@@ -1,12 +1,17 @@
+#include "ScriptedDialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/Win1252.h"
+
+#include <QFontInfo>
 
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QRawFont>
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +54,43 @@ TEST(QtCanvasTest, WidthsAreSumsOfWholePixelAdvances)
     // Arial's cell is a little taller than its character height.
     EXPECT_GE(c.TextHeight("I"), 29);
     EXPECT_LE(c.TextHeight("I"), 36);
+}
+
+TEST(QtCanvasTest, AFaceTheMachineLacksIsDrawnWithArialsMetricsAndNothingIsSaid)
+{
+    ScriptedDialogs dialogs;
+    QImage img = Blank();
+    QtCanvas c(&img);
+    const std::string sample = "Le petit chat boit du lait, l'\xE9l\xE8ve lit.";
+    const auto widths = [&](const Font& f) {
+        c.SetFont(f);
+        std::vector<int> w;
+        for (char ch : sample) w.push_back(c.TextWidth(std::string(1, ch)));
+        return w;
+    };
+    const std::vector<int> arial = widths(Arial(-29));
+    struct Case {
+        const char* name;
+        const char* face;  // the installed face that draws it
+        bool arialsWidths;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"Arial", "Liberation Sans", true, "Arial through its metric-compatible face"},
+        {"Police Introuvable", "Liberation Sans", true, "a face this machine lacks"},
+        {"MS Sans Serif", "Liberation Sans", true, "a Windows face that no package here serves"},
+        {"Times New Roman", "Liberation Serif", false, "a face the system substitutes itself keeps its substitute"},
+        {"OpenDyslexic", "OpenDyslexic", false, "an installed face (fonts-opendyslexic)"},
+        {"DejaVu Sans", "DejaVu Sans", false, "the desktop's default face, named, is itself"},
+    };
+    for (const Case& k : cases) {
+        Font f = Arial(-29);
+        f.name = k.name;
+        EXPECT_EQ(QFontInfo(ToQFont(f)).family().toStdString(), k.face) << k.what;
+        EXPECT_EQ(widths(f) == arial, k.arialsWidths) << k.what;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST(QtCanvasTest, GlyphsAreDrawnWhereTheyAreMeasured)
@@ -160,6 +202,67 @@ TEST(QtCanvasTest, GlyphImagesGiveQtsOwnPixelsWhereQtCachesGlyphs)
             EXPECT_FALSE(ours == blank) << px << " pixels, colour " << colour << ": text was drawn";
         }
     }
+}
+
+TEST(QtCanvasTest, GlyphsBlendedIntoImagesGiveThePaintersOwnPixels)
+{
+    // On images of 32-bit pixels the canvas blends glyph images into the pixels itself; on
+    // other devices the painter draws them. Both must give the same pixels, on any
+    // background, within a clip of several rectangles and at the image's edges.
+    const std::string text = "Le ma\xEEtre \xE9" "crit : \xAB O\xF9 ?\xBB AVWgjq fi\x85";
+    const QRegion clip = QRegion(0, 0, 260, 300) + QRegion(300, 40, 200, 25) + QRegion(520, 0, 180, 300);
+    for (int px : {13, 29, 64, 90, 200}) {
+        for (const bool clipped : {false, true}) {
+            for (Color colour : {clBlack, MakeColor(200, 0, 50), MakeColor(250, 250, 250)}) {
+                // The image to blend into, and a pixmap that only the painter draws into.
+                QImage direct(700, 300, QImage::Format_RGB32);
+                QPixmap painted(700, 300);
+                ASSERT_EQ(painted.devType(), QInternal::Pixmap);
+                for (QPaintDevice* device : {static_cast<QPaintDevice*>(&direct), static_cast<QPaintDevice*>(&painted)}) {
+                    QtCanvas c(device);
+                    // A background of coloured stripes, then the text across them and past the
+                    // image's right and bottom edges.
+                    for (int k = 0; k < 14; ++k) {
+                        c.brush = {MakeColor(18 * k, 255 - 15 * k, (97 * k) % 256), BrushStyle::Solid};
+                        c.FillRect({50 * k, 0, 50 * k + 50, 300});
+                    }
+                    if (clipped) c.SetClip(clip);
+                    Font f = Arial(-px);
+                    f.color = colour;
+                    c.SetFont(f);
+                    c.brush.style = BrushStyle::Clear;
+                    c.TextOut(-7, 300 - c.TextHeight("A") / 2, text);
+                    c.TextOut(3, 5, text);
+                }
+                const QImage expected = painted.toImage().convertToFormat(QImage::Format_RGB32);
+                EXPECT_TRUE(direct == expected) << px << " pixels, colour " << colour << (clipped ? ", clipped" : "");
+            }
+        }
+    }
+}
+
+TEST(QtCanvasTest, GlyphsPastTheImageBudgetAreMadeAgain)
+{
+    // The printable characters at 500 pixels take more than the canvas keeps of glyph
+    // images: the images are dropped while the string is drawn and made again, and the
+    // glyphs drawn after that (the last ones, the only ones inside the image) are still right.
+    std::string text;
+    for (int b = 33; b < 256; ++b) {
+        if (b < 127 || b >= 192) text += static_cast<char>(b);
+    }
+    QImage direct(600, 600, QImage::Format_RGB32);
+    QPixmap painted(600, 600);
+    for (QPaintDevice* device : {static_cast<QPaintDevice*>(&direct), static_cast<QPaintDevice*>(&painted)}) {
+        QtCanvas c(device);
+        c.brush = {MakeColor(255, 255, 200), BrushStyle::Solid};
+        c.FillRect({0, 0, 600, 600});
+        c.SetFont(Arial(-500));
+        c.brush.style = BrushStyle::Clear;
+        c.TextOut(560 - c.TextWidth(text), 20, text);
+    }
+    const QImage expected = painted.toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(direct == expected);
+    EXPECT_LT(direct.pixelColor(300, 300).lightness(), 250) << "the last glyphs were drawn";
 }
 
 TEST(QtCanvasTest, XorInversionTwiceRestoresThePixels)

@@ -1,8 +1,11 @@
 // The espeak-ng speech object: its voices, the translation of the layer's markup, the
-// rate and pitch scales, and speech heard end to end through a real sound server. Unless
+// rate and pitch scales, and speech heard end to end through a real sound server: one voice
+// over many stops and pauses, synthesis held a few seconds ahead of a long text, Speak
+// returning when its last sample has been played. Unless
 // the test command already runs one ($QOR_PULSE_SINK), a private PulseAudio server with a
 // null sink is started for this program; the sink's monitor is recorded with parec.
 #include "platform/EspeakVoice.h"
+#include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
@@ -25,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <set>
 
@@ -33,6 +38,21 @@ namespace {
 using namespace sound;
 
 const auto* const g_pulse = ::testing::AddGlobalTestEnvironment(new PulseServer);
+
+// Lets ms milliseconds pass with the window's messages running.
+void Pump(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) platform::Messages().WaitForMessages(static_cast<std::uint32_t>(ms - clock.elapsed()));
+}
+
+// Speaks text and stops it from a nested handler after ms milliseconds.
+void SpeakAndStopAfter(SpeechLayer& speech, const std::string& text, int ms)
+{
+    QTimer::singleShot(ms, [&speech] { speech.StopSpeaking(); });
+    speech.Speak(text);
+}
 
 class EspeakSpeech : public ::testing::Test {
 protected:
@@ -327,4 +347,294 @@ TEST(NoSoundDevice, SpeechGoesOnSilentlyAfterOneNotice)
     EXPECT_GT(first, 600);
     EXPECT_GT(both - first, 600);
     EXPECT_GT(voice->SamplesHanded(), static_cast<std::uint64_t>(kRate));
+}
+
+TEST(EspeakBeep, InstalledTheBeepThatShipsIsPlayedAndOneFoundNowhereIsReportedWhereItWasExpected)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString root = folder.path();
+    const std::string bin = root.toStdString() + "/usr/bin/";
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/usr/bin")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/usr/share/qor")));
+    const QString shipped = root + QStringLiteral("/usr/share/qor/bip.wav");
+    // The build writes bip.wav beside the program, one folder above the tests.
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(platform::ProgramFolder() + "../bip.wav"), shipped));
+
+    // The user's data folder, read first, holds no beep of its own.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+    struct PutBack {
+        QByteArray value;
+        ~PutBack() { value.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", value); }
+    } putBack{dataHome};
+
+    platform::EspeakVoice voice;
+    voice.UseSilentOutput();
+    voice.SetSoundFolder(bin);
+    voice.Speak(u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename);
+    EXPECT_TRUE(voice.WaitUntilDone(5000));
+    EXPECT_GT(voice.SamplesHanded(), static_cast<std::uint64_t>(kRate / 10)) << "the 150 ms beep was handed on";
+
+    ASSERT_TRUE(QFile::remove(shipped));
+    try {
+        voice.Speak(u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename);
+        ADD_FAILURE() << "a beep found nowhere must be reported";
+    } catch (const platform::FileOpenError& e) {
+        EXPECT_EQ(std::string(e.what()), "Impossible d'ouvrir le fichier \"" + bin + "bip.wav\". " + platform::SystemErrorText(ENOENT));
+    }
+}
+
+TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFiftyPauses)
+{
+    NeedSoundServer();
+    // Pauses longer than the output's idle time; shortened so that fifty of them fit in a test.
+    constexpr int kIdleMs = 250;
+    voice->SetIdleMs(kIdleMs);
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    const std::string sentence = "Bonjour";
+    struct Heard {
+        long from, to;  // its part of the recording
+        std::string after;
+    };
+    std::vector<Heard> heard;
+    auto speakHeard = [&](const std::string& after) {
+        const long from = recorder.SamplesSoFar();
+        speech.Speak(sentence);
+        heard.push_back({from, -1, after});
+    };
+    speakHeard("a fresh voice");
+    const int buffer = voice->OutputBufferBytes();
+    ASSERT_GT(buffer, 0);
+    for (int i = 0; i < 50; ++i) {
+        heard.back().to = recorder.SamplesSoFar();
+        SpeakAndStopAfter(speech, sentence, 150);
+        Pump(100);  // the stopped sound is over, and the output is not paused yet
+        speakHeard("stop " + std::to_string(i + 1));
+        EXPECT_EQ(voice->OutputBufferBytes(), buffer) << "after stop " << i + 1;
+        heard.back().to = recorder.SamplesSoFar();
+        Pump(kIdleMs + 150);
+        speakHeard("pause " + std::to_string(i + 1));
+        EXPECT_EQ(voice->OutputBufferBytes(), buffer) << "after pause " << i + 1;
+    }
+    Pump(100);
+    heard.back().to = recorder.SamplesSoFar();
+    const std::vector<std::int16_t> rec = recorder.Stop();
+    // Every stop replaced the output; every pause corked it and the next sentence resumed it.
+    EXPECT_EQ(voice->OutputStarts(), 51);
+    EXPECT_EQ(voice->OutputPauses(), 50);
+
+    const double first = LoudSpan(rec, 300, heard[0].from, heard[0].to).Seconds();
+    ASSERT_GT(first, 0.3);
+    std::vector<double> lengths;
+    for (const Heard& h : heard) {
+        const double length = LoudSpan(rec, 300, h.from, h.to).Seconds();
+        lengths.push_back(length);
+        EXPECT_NEAR(length, first, 0.1 * first) << "the sentence after " << h.after;
+    }
+    std::printf("[ figures  ] %zu sentences, first %.3f s, shortest %.3f s, longest %.3f s, output buffer %d bytes\n",
+        lengths.size(), first, *std::min_element(lengths.begin(), lengths.end()), *std::max_element(lengths.begin(), lengths.end()),
+        buffer);
+}
+
+TEST_F(EspeakSpeech, SynthesisStaysAFewSecondsAheadOfALongText)
+{
+    NeedSoundServer();
+    std::string text;
+    while (text.size() < 20000) {
+        text += "Il \xE9tait une fois, dans un pays lointain, une petite fille qui aimait lire des histoires "
+                "\xE0 haute voix tous les soirs avant de dormir. ";
+    }
+    // Five seconds of it are heard, then it is stopped.
+    std::size_t highWater = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (voice->SamplesHanded() >= 5u * kRate && speech.speaking) {
+            highWater = voice->QueueHighWaterBytes();
+            speech.StopSpeaking();
+        }
+    });
+    watch.start(10);
+    speech.Speak(text);
+    watch.stop();
+    ASSERT_GE(voice->SamplesHanded(), 5u * kRate);
+    const std::size_t capacity = voice->QueueCapacityBytes();
+    EXPECT_LE(capacity, 5u * kRate * 2) << "a few seconds of sound at most";
+    EXPECT_GE(capacity, 1u * kRate * 2) << "enough to keep the output fed";
+    EXPECT_LE(highWater, capacity);
+    EXPECT_GE(highWater, capacity / 2) << "synthesis does run ahead";
+    std::printf("[ figures  ] queue high-water %zu bytes of %zu\n", highWater, capacity);
+
+    // The stop released the waiting synthesis: the next speech is spoken in full.
+    const std::uint64_t before = voice->SamplesHanded();
+    speech.Speak("Bonjour les enfants");
+    EXPECT_GT(voice->SamplesHanded() - before, static_cast<std::uint64_t>(kRate * 0.7));
+}
+
+namespace {
+
+// One Speak measured against the sound it made: when it returned, and how many samples it had.
+struct Returned {
+    std::int64_t startMs = 0, returnMs = 0;
+    std::uint64_t samples = 0;
+    long returnPosition = -1;  // the recording's position when Speak returned
+};
+
+Returned SpeakMeasured(SpeechLayer& speech, platform::EspeakVoice& voice, const std::string& text, const Recorder* recorder = nullptr)
+{
+    Returned r;
+    const std::uint64_t before = voice.SamplesHanded();
+    r.startMs = platform::EspeakVoice::SteadyMs();
+    speech.Speak(text);
+    r.returnMs = platform::EspeakVoice::SteadyMs();
+    if (recorder) r.returnPosition = recorder->SamplesSoFar();
+    r.samples = voice.SamplesHanded() - before;
+    return r;
+}
+
+}  // namespace
+
+TEST_F(EspeakSpeech, SpeakReturnsOnceTheLastSampleHasBeenHeardWithARecorder)
+{
+    NeedSoundServer();
+    voice->SetIdleMs(200);
+    const std::string sentence = "Bonjour les enfants";
+    // The first audible sample's place in what espeak-ng makes of the sentence.
+    const long lead = LoudSpan(ReferenceSynthesis(sentence)).first;
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    struct Case {
+        const char* situation;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"a fresh voice", [] {}},
+        {"after a stop", [&] { SpeakAndStopAfter(speech, sentence, 300), Pump(100); }},
+        {"after a pause", [] { Pump(400); }},
+    };
+    std::vector<std::pair<long, Returned>> runs;
+    for (const Case& c : cases) {
+        c.before();
+        const long from = recorder.SamplesSoFar();
+        runs.emplace_back(from, SpeakMeasured(speech, *voice, sentence, &recorder));
+    }
+    Pump(200);
+    const std::vector<std::int16_t> rec = recorder.Stop();
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const auto& [from, r] = runs[k];
+        const Span span = LoudSpan(rec, 300, from, k + 1 < runs.size() ? runs[k + 1].first : -1);
+        ASSERT_GE(span.first, 0) << cases[k].situation;
+        // The recording's place of the speech's last sample, and how far the recording had
+        // come when Speak returned.
+        const long last = span.first - lead + static_cast<long>(r.samples) - 1;
+        const double lateMs = (r.returnPosition - last) * 1000.0 / kRate;
+        EXPECT_LE(lateMs, 40.0) << cases[k].situation;
+        EXPECT_GE(lateMs, -20.0) << cases[k].situation << ": returned before its sound was heard";
+        std::printf("[ figures  ] with a recorder, %s: Speak took %lld ms for %.3f s of sound, returned %.0f ms after the last sample\n",
+            cases[k].situation, static_cast<long long>(r.returnMs - r.startMs), static_cast<double>(r.samples) / kRate, lateMs);
+    }
+}
+
+TEST_F(EspeakSpeech, SpeakReturnsOnceTheLastSampleHasBeenPlayedWithNobodyRecording)
+{
+    NeedSoundServer();
+    voice->SetIdleMs(200);
+    const std::string sentence = "Bonjour les enfants";
+    struct Case {
+        const char* situation;
+        std::function<void()> before;
+        bool promptStart;  // the output was running before: the sound starts at once
+    };
+    const Case cases[] = {
+        {"a fresh voice", [] {}, false},
+        {"after a stop", [&] { SpeakAndStopAfter(speech, sentence, 300), Pump(100); }, true},
+        {"after a pause", [] { Pump(400); }, true},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        const Returned r = SpeakMeasured(speech, *voice, sentence);
+        const std::int64_t heard = voice->LastHeardMs();
+        const double soundMs = static_cast<double>(r.samples) * 1000.0 / kRate;
+        ASSERT_GT(soundMs, 700.0) << c.situation;
+        // The output's processed time passed the last sample once the whole sound could be played ...
+        EXPECT_GE(heard - r.startMs, 0.9 * soundMs) << c.situation;
+        // ... and Speak returned within 40 ms of it.
+        EXPECT_GE(r.returnMs, heard) << c.situation;
+        EXPECT_LE(r.returnMs - heard, 40) << c.situation;
+        if (c.promptStart) {
+            EXPECT_LE(r.returnMs - r.startMs, soundMs + 250.0) << c.situation;
+        }
+        std::printf("[ figures  ] nobody recording, %s: Speak took %lld ms for %.0f ms of sound, returned %lld ms after the last sample\n",
+            c.situation, static_cast<long long>(r.returnMs - r.startMs), soundMs, static_cast<long long>(r.returnMs - heard));
+    }
+}
+
+TEST(EspeakVoiceEnd, AVoiceEndsCleanlyRightAfterAStopOrInTheMiddleOfALongText)
+{
+    // The end of a voice may come while its output is being replaced after a stop, or while
+    // its synthesis waits for room: it must neither crash nor hang.
+    ASSERT_FALSE(PulseServer::Sink().empty());
+    std::u16string longText;
+    for (int i = 0; i < 40; ++i) longText += u"Il \u00e9tait une fois une petite fille qui aimait lire des histoires. ";
+    for (int round = 0; round < 10; ++round) {
+        platform::EspeakVoice voice;
+        voice.Speak(longText, platform::SVSFlagsAsync | platform::SVSFIsXML);
+        while (voice.SamplesHanded() == 0) voice.WaitUntilDone(5);
+        if (round % 2 == 0) voice.Skip(u"Sentence", 1000);
+    }
+}
+
+TEST_F(EspeakSpeech, PhoneticEntriesSoundLikeTheWordsTheyStandFor)
+{
+    NeedSoundServer();
+    struct Case {
+        std::string word;  // Windows-1252
+        std::string line;  // its dictionary entry
+        const char* checks;
+    };
+    const Case cases[] = {
+        {"bonbon", "bonbon$bo[un]bo[un]", "o[un]"},
+        {"enfant", "enfant$e[un]fa[un]", "e[un] spelt en, a[un]"},
+        {"temps", "temps$te[un]", "e[un] spelt em"},
+        {"plein", "plein$ple[un]", "e[un] spelt ein"},
+        {"bien", "bien$bje[un]", "e[un] spelt ien"},
+        {"vingt", "vingt$vi[un]", "i[un]"},
+        {"lundi", "lundi$lu[un]di", "u[un]"},
+        {"parfum", "parfum$parfoe[un]", "oe[un]"},
+    };
+    // What the voice is given is espeak-ng's own reading of the word (stress marks aside).
+    for (const Case& c : cases) {
+        QProcess espeak;
+        espeak.start(QStringLiteral("espeak-ng"), {"-q", "-x", "-v", "fr", QString::fromStdString(c.word)});
+        ASSERT_TRUE(espeak.waitForFinished(10000));
+        QString own = QString::fromUtf8(espeak.readAllStandardOutput()).trimmed();
+        own.remove(QLatin1Char('\'')).remove(QLatin1Char(','));
+        const std::optional<DictionaryEntry> entry = ParseDictionaryLine(c.line);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(QString::fromStdU16String(PhonemeText(entry->value, entry->key)), own) << c.checks;
+    }
+
+    // Heard through the voice, each entry lasts as long as the word spoken as written.
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started());
+    std::vector<long> marks;  // where each speech starts in the recording, and the end
+    for (const Case& c : cases) {
+        speech.dictionary.emplace(std::vector<std::string>{c.line});
+        marks.push_back(recorder.SamplesSoFar());
+        speech.Speak(c.word);
+        speech.dictionary.emplace();
+        marks.push_back(recorder.SamplesSoFar());
+        speech.Speak(c.word);
+    }
+    Pump(150);
+    marks.push_back(recorder.SamplesSoFar());
+    const std::vector<std::int16_t> rec = recorder.Stop();
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const double entry = LoudSpan(rec, 300, marks[2 * k], marks[2 * k + 1]).Seconds();
+        const double word = LoudSpan(rec, 300, marks[2 * k + 1], marks[2 * k + 2]).Seconds();
+        ASSERT_GT(word, 0.15) << cases[k].word;
+        EXPECT_NEAR(entry, word, 0.15 * word) << cases[k].checks;
+        std::printf("[ figures  ] %-8s entry %.3f s, word %.3f s\n", cases[k].word.c_str(), entry, word);
+    }
 }

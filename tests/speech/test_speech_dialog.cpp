@@ -212,7 +212,7 @@ TEST_F(SpeechDialogTest, ChoosingAnotherVoiceAppliesTheBarsAndLoadsItsDictionary
     dialog->ComboBox1Change();
     EXPECT_EQ(voice->current, voice->voices[1]);
     EXPECT_EQ(voice->rate, -10);
-    EXPECT_EQ(*speech.dictionary, (std::vector<std::string>{"un=one"}));
+    EXPECT_EQ(speech.dictionary->Entries(), (std::vector<DictionaryEntry>{{"un", '=', "one"}}));
 }
 
 TEST_F(SpeechDialogTest, NoVoiceInstalled)

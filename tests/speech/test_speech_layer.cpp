@@ -2,6 +2,7 @@
 // lines and lookups, the pieces around each beep, the pitch, volume and rate scalings,
 // voice names and the refusal of a second speech.
 #include "platform/Errors.h"
+#include "platform/Shell.h"
 #include "platform/RecordingVoice.h"
 #include "speech/Uchar.h"
 #include "speech/Usapi.h"
@@ -29,7 +30,7 @@ protected:
         speech.voiceObject = std::move(v);
     }
 
-    void UseDictionary(std::vector<std::string> lines) { speech.dictionary = std::move(lines); }
+    void UseDictionary(const std::vector<std::string>& lines) { speech.dictionary.emplace(lines); }
 
     std::string programFolder;
     SpeechLayer speech{programFolder};
@@ -89,7 +90,7 @@ TEST_F(SpeechLayerTest, LookupRules)
         {{"ab@c=d"}, "ab@c", "d"},
         {{"Mme = madame"}, "Mme", " madame"},
         {{"sncf@S N C F"}, "SNCF", "<spell> S N C F </spell>"},
-        {{"bon$bo[un]"}, "bon", "<pron sym=\"bo~\" />"},
+        {{"bon$bo[un]"}, "bon", "<pron sym=\"bO~\" />"},
         {{"a=1", "A=2"}, "a", "1"},
         {{"plain line", "a=1"}, "a", "1"},
         {{"x=1"}, "x\rx\nx", "1\r1\n1"},
@@ -107,7 +108,82 @@ TEST_F(SpeechLayerTest, DocumentTextIsNeverMarkup)
     EXPECT_EQ(Utf8(speech.ApplyDictionary("<b b")), "&lt;b <emph>B</emph>");
     speech.dictionary.reset();  // before the first voice selection: words as they stand
     EXPECT_EQ(Utf8(speech.ApplyDictionary("x&y")), "x&amp;y");
-    EXPECT_EQ(Utf8(PhonemeText("[un][un]x[UN]")), "~~x[UN]");
+}
+
+TEST(Dictionary, NasalVowelsBecomeEspeakFrenchOnes)
+{
+    struct Case {
+        std::string word;   // the entry's key: its spelling tells the two e[un]
+        std::string value;  // the phonetic value as written in the file (Windows-1252)
+        std::string sym;    // what the voice is given (UTF-8)
+        const char* checks;
+    };
+    const Case cases[] = {
+        {"bonbon", "bo[un]bo[un]", "bO~bO~", "o[un], twice"},
+        {"enfant", "e[un]fa[un]", "A~fA~", "e[un] spelt en, then a[un]"},
+        {"temps", "te[un]", "tA~", "e[un] spelt em"},
+        {"ennui", "e[un]nui", "A~nui", "e[un] spelt enn at the start of the word"},
+        {"plein", "ple[un]", "plE~", "e[un] spelt ein"},
+        {"bien", "bje[un]", "bjE~", "e[un] spelt ien"},
+        {"bienvenue", "bje[un]v@ny", "bjE~v@ny", "the nasal spelling is ien, not the en of venue"},
+        {"", "e[un]", "E~", "e[un] without a word to tell"},
+        {"enfant", "E[un]fa[un]", "E~fA~", "E[un] is the open e whatever the spelling"},
+        {"vingt", "vi[un]", "vE~", "i[un]"},
+        {"thym", "ty[un]", "tE~", "y[un]"},
+        {"p\xE2te", "p\xE2[un]", "pA~", "an accented vowel: \xE2[un]"},
+        {"lundi", "lu[un]di", "lW~di", "u[un]"},
+        {"parfum", "parfoe[un]", "parfW~", "oe[un]"},
+        {"parfum", "parf\x9C[un]", "parfW~", "\x9C[un], the ligature"},
+        {"", "[un][un]x[UN]", "x[UN]", "a mark with no vowel before it is left out; only [un] marks"},
+        {"", "a\"b&c<d>", "a&quot;b&amp;c&lt;d&gt;", "the value is fit for the tag's attribute"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8(PhonemeText(c.value, c.word)), c.sym) << c.checks;
+}
+
+TEST_F(SpeechLayerTest, LookupsReadTheTableParsedWhenTheVoiceWasChosen)
+{
+    // An entry no line of a file could give (its key holds "=", a word character): a lookup
+    // that parsed lines again could not find it.
+    speech.dictionary.emplace(std::vector<DictionaryEntry>{{"a=b", '=', "X"}, {"bon", '$', "bo[un]"}, {"A=B", '=', "Y"}});
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("a=b A=b bon")), "X X <pron sym=\"bO~\" />");
+
+    // Choosing the voice parses its file; a file changed later is read when the voice is
+    // chosen again.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    programFolder = folder.path().toStdString() + "/";
+    const std::string file = programFolder + "dico-French.txt";
+    std::ofstream(file, std::ios::binary) << "mot=un\nplain\nmot=deux\n";
+    speech.SelectVoice(voice->voices[0]);
+    EXPECT_EQ(speech.dictionary->Entries(), (std::vector<DictionaryEntry>{{"mot", '=', "un"}, {"mot", '=', "deux"}}));
+    std::ofstream(file, std::ios::binary) << "mot=trois\n";
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("mot")), "un");
+    speech.SelectVoice(voice->voices[0]);
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("mot")), "trois");
+}
+
+TEST_F(SpeechLayerTest, InstalledTheLayerReadsTheUsersDictionaryBeforeTheOneThatShips)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string root = folder.path().toStdString() + "/";
+    struct PutBack {
+        QByteArray value = qgetenv("XDG_DATA_HOME");
+        ~PutBack() { value.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", value); }
+    } putBack;
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(root + "data"));
+    programFolder = root + "usr/bin/";
+    const std::string shipped = root + "usr/share/qor/";
+    ASSERT_TRUE(platform::ForceDirectories(programFolder));
+    ASSERT_TRUE(platform::ForceDirectories(shipped));
+    ASSERT_TRUE(platform::ForceDirectories(root + "data/qor"));
+    std::ofstream(shipped + "dico-French.txt", std::ios::binary) << "mot=livre\nautre=aussi\n";
+
+    speech.SelectVoice(voice->voices[0]);
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("mot autre")), "livre aussi") << "the dictionary that ships";
+    std::ofstream(root + "data/qor/dico-French.txt", std::ios::binary) << "mot=perso\n";
+    speech.SelectVoice(voice->voices[0]);
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("mot autre")), "perso autre") << "the user's, whole, in its place";
 }
 
 TEST_F(SpeechLayerTest, BeepPiecesAndPitchTag)
@@ -255,12 +331,13 @@ TEST_F(SpeechLayerTest, ListAndSelectVoices)
     EXPECT_EQ(voice->volume, 78);
     EXPECT_EQ(voice->rate, 5);
     ASSERT_TRUE(speech.dictionary);
-    EXPECT_EQ(*speech.dictionary, (std::vector<std::string>{"un=1", "deux=2", "trois=3", "quatre=4"}));
+    EXPECT_EQ(speech.dictionary->Entries(),
+        (std::vector<DictionaryEntry>{{"un", '=', "1"}, {"deux", '=', "2"}, {"trois", '=', "3"}, {"quatre", '=', "4"}}));
     EXPECT_EQ(Utf8(speech.ApplyDictionary("un deux trois quatre")), "1 2 3 4");
 
     // A voice without a dictionary file: the previous voice's lines are gone.
     speech.SelectVoice(items[0].token);
     ASSERT_TRUE(speech.dictionary);
-    EXPECT_TRUE(speech.dictionary->empty());
+    EXPECT_TRUE(speech.dictionary->Entries().empty());
     EXPECT_EQ(Utf8(speech.ApplyDictionary("un")), "un");
 }

@@ -5,6 +5,7 @@
 #include "app/Program.h"
 #include "app/QorApplication.h"
 #include "app/Unit1.h"
+#include "app/uconsigne.h"
 #include "speech/DlgSpeng.h"
 #include "speech/udlgmodifson.h"
 #include "speech/udlgponct.h"
@@ -25,8 +26,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -239,6 +242,8 @@ TEST(FontDialog, OpensOnTheFaceThatDrawsTheFontAtItsSizeAndStyleAndKeepsTheFontW
          "Liberation Serif", 15},
         {"struck out", MakeFont("Courier New", -16, fsStrikeOut), "Liberation Mono", 12},
         {"an installed face by its own name", MakeFont("Liberation Serif", -24, 0), "Liberation Serif", 18},
+        {"the face for young readers (fonts-opendyslexic)", MakeFont("OpenDyslexic", -29, 0), "OpenDyslexic", 22},
+        {"a face this machine lacks: Arial's, which draws it", MakeFont("Police Introuvable", -29, 0), "Liberation Sans", 22},
     };
     for (const Case& c : cases) {
         Font f = c.font;
@@ -255,6 +260,20 @@ TEST(FontDialog, OpensOnTheFaceThatDrawsTheFontAtItsSizeAndStyleAndKeepsTheFontW
         // OK without a change gives the font back as it was: its name and exact height too.
         EXPECT_TRUE(run.confirmed) << c.what;
         EXPECT_EQ(f, c.font) << c.what << ": got " << f.name << " " << f.height << " style " << int(f.style);
+    }
+}
+
+TEST(FontDialog, ListsTheFaceForYoungReadersBesideArialsFace)
+{
+    platform::Font f = MakeFont("Arial", -29, 0);
+    QStringList listed;
+    RunFontDialog(f, [&](QFontDialog& d) {
+        for (const QListView* list : d.findChildren<QListView*>()) {
+            for (int r = 0; r < list->model()->rowCount(); ++r) listed << list->model()->index(r, 0).data().toString();
+        }
+    });
+    for (const char* face : {"Liberation Sans", "OpenDyslexic"}) {
+        EXPECT_TRUE(listed.contains(QString::fromLatin1(face))) << face << " among " << listed.size() << " entries";
     }
 }
 
@@ -275,6 +294,7 @@ TEST(FontDialog, AChosenFaceSizeOrStyleReplacesTheFontsOwn)
     sansUnderlined.setUnderline(true);
     const std::vector<Case> cases = {
         {"another face and size", serifBold, "Liberation Serif", -MulDiv(14, PixelsPerInch(), 72), fsBold},
+        {"the face for young readers", QFont(QStringLiteral("OpenDyslexic"), 22), "OpenDyslexic", -29, 0},
         {"the same face, another size: the name stays", QFont(QStringLiteral("Liberation Sans"), 28), "Arial",
          -MulDiv(28, PixelsPerInch(), 72), 0},
         {"the same face and size, underlined", sansUnderlined, "Arial", -29, fsUnderline},
@@ -310,6 +330,9 @@ struct StartedWindows {
         program.dlgSpeech = nullptr;
         program.dlgInfo = nullptr;
         program.dlgtempo = nullptr;
+        savedInstruction = std::move(program.instructionWindow);
+        savedBounds = program.instruction.instructionBounds;
+        program.instruction.instructionBounds = {};
         program.dlgoptions = nullptr;
         program.dlgmodifson = nullptr;
         program.dlgtempoponct = nullptr;
@@ -318,7 +341,9 @@ struct StartedWindows {
     ~StartedWindows()
     {
         Program& program = TheProgram();
-        delete program.mainWindow;  // owns the other windows
+        delete program.mainWindow;  // owns the other windows, and ends the instruction window
+        program.instructionWindow = std::move(savedInstruction);
+        program.instruction.instructionBounds = savedBounds;
         program.view = saved.view;
         program.mainWindow = saved.mainWindow;
         program.dlgSpeech = saved.dlgSpeech;
@@ -349,6 +374,8 @@ struct StartedWindows {
         Tdlgmodifson* dlgmodifson;
         Tdlgtempoponct* dlgtempoponct;
     } saved;
+    std::unique_ptr<TFconsigne> savedInstruction;
+    InstructionBounds savedBounds;
 };
 
 TEST(StartUp, TheCommandsShowTheEmptyDocumentsStatesBeforeTheWindowIsFirstShown)
@@ -391,6 +418,34 @@ TEST(StartUp, TheCommandsShowTheEmptyDocumentsStatesBeforeTheWindowIsFirstShown)
             ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         }
     }
+}
+
+TEST(StartUp, TheInstructionWindowIsMadeHiddenAtTheScreensTopAndThenFollowsTheMainWindow)
+{
+    StartedWindows started;
+    Program& program = TheProgram();
+    TFqor* w = program.mainWindow;
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(program.instructionWindow, nullptr);
+    TFconsigne& consigne = *program.instructionWindow;
+    EXPECT_EQ(consigne.parentWidget(), w) << "it stands over the main window";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(program.instruction.instructionBounds,
+              (InstructionBounds{screen.left() + 20, screen.top() + 20, screen.width() - 40, 154}));
+    EXPECT_EQ(consigne.pos(), QPoint(screen.left() + 20, screen.top() + 20));
+    EXPECT_FALSE(consigne.isVisible());
+
+    static_cast<QorApplication*>(qApp)->ShowMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    // The main window's first size gives it the main window's width; its later sizes, once
+    // its frame is known, its place too.
+    EXPECT_EQ(program.instruction.instructionBounds.width, w->width());
+    EXPECT_EQ(program.instruction.instructionBounds.height, 154);
+    EXPECT_FALSE(consigne.isVisible()) << "only the main window is shown";
+    w->resize(w->width() + 10, w->height());
+    const QPoint mainTop = w->frameGeometry().topLeft();  // as the resize leaves it
+    EXPECT_EQ(program.instruction.instructionBounds, (InstructionBounds{mainTop.x(), mainTop.y(), w->width(), 154}));
+    EXPECT_EQ(consigne.pos(), mainTop);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
     ASSERT_EQ(program.workOptions.scanTempo, 1);
 
     view.SetText("Le chat dort. Le chien court.\r");
-    view.modified = false;
+    view.document().SetModified(false);
     window->Coupuresdesphrases1->trigger();
     window->Modetravail1->trigger();
     ASSERT_TRUE(window->BoutBalayage->isVisible());

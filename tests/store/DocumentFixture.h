@@ -65,8 +65,10 @@ struct DocumentFixture : ::testing::Test {
         view.SetCaret(3);
         view.SetCutAtCaret(true);
         // The mark's size depends on the font's metrics; these are the example's.
-        view.cuts.at(0).markWidth = 2;
-        view.cuts.at(0).markHeight = 33;
+        Cut cut = view.cuts().at(0);
+        cut.markWidth = 2;
+        cut.markHeight = 33;
+        view.document().ReplaceCuts({cut});
         program.instruction.instructionBounds = {198, 114, 979, 154};
     }
 

@@ -225,8 +225,8 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
 
     // A document with every block and every list holding more than one item.
     MakeWorkedExample();
-    view.cuts.push_back({5, 2, 33, 10});
-    view.vocalChanges = {{1, 1, "ah"}, {4, 1, "bé"}};
+    view.document().AddCut({5, 2, 33, 10});
+    view.document().ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "bé"}});
     view.stopPoints = {{1, 2}, {4, 4}};
     program.workOptions = {1, false, 35, 3, 0x00112233, 0x00445566, true, true, 12};
     program.punctuationPauses = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
@@ -273,8 +273,8 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
 TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheReading)
 {
     MakeWorkedExample();
-    view.cuts.push_back({5, 2, 33, 10});
-    view.vocalChanges = {{1, 1, "ah"}, {4, 1, "be"}};
+    view.document().AddCut({5, 2, 33, 10});
+    view.document().ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "be"}});
     view.stopPoints = {{1, 2}, {4, 4}};
     platform::MemoryStream out;
     WriteContent(out, view, program.punctuationPauses);
@@ -301,19 +301,19 @@ TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheRea
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // What the view held before: the lists that the cut bytes do not reach keep it.
-        view.vocalChanges = {{2, 1, "point"}};
+        view.document().ReplaceVocalChanges({{2, 1, "point"}});
         view.stopPoints = {{3, 3}};
         platform::MemoryStream s(Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(c.cut)));
         ReadContent(s, view, program.punctuationPauses);
-        EXPECT_EQ(view.text, "A. B\r");
-        EXPECT_EQ(view.styles.size(), c.styles);
-        EXPECT_EQ(view.cuts.size(), c.cuts);
+        EXPECT_EQ(view.text(), "A. B\r");
+        EXPECT_EQ(view.styles().size(), c.styles);
+        EXPECT_EQ(view.cuts().size(), c.cuts);
         if (c.vocalisations == 0) {
-            ASSERT_EQ(view.vocalChanges.size(), 1u);
-            EXPECT_EQ(view.vocalChanges[0].spoken, "point");
+            ASSERT_EQ(view.vocalChanges().size(), 1u);
+            EXPECT_EQ(view.vocalChanges()[0].spoken, "point");
         } else {
-            EXPECT_EQ(view.vocalChanges.size(), c.vocalisations);
-            EXPECT_EQ(view.vocalChanges[0].spoken, "ah");
+            EXPECT_EQ(view.vocalChanges().size(), c.vocalisations);
+            EXPECT_EQ(view.vocalChanges()[0].spoken, "ah");
         }
         if (c.stopPoints == 0) {
             EXPECT_EQ(view.stopPoints, (std::vector<StopPoint>{{3, 3}}));

@@ -16,18 +16,18 @@ namespace {
 void ExpectConsistent(const TEditeur& view)
 {
     const int n = view.Length();
-    ASSERT_EQ(view.charStyles.size(), static_cast<std::size_t>(n) + 1);
-    EXPECT_EQ(view.charStyles[0], 0);
+    ASSERT_EQ(view.charStyles().size(), static_cast<std::size_t>(n) + 1);
+    EXPECT_EQ(view.charStyles()[0], 0);
     if (n > 0) {
-        ASSERT_FALSE(view.styles.empty());
-        EXPECT_EQ(view.text.back(), '\r');
+        ASSERT_FALSE(view.styles().empty());
+        EXPECT_EQ(view.text().back(), '\r');
     }
-    for (std::uint8_t k : view.charStyles) EXPECT_LT(k, std::max<std::size_t>(1, view.styles.size()));
-    for (const Cut& c : view.cuts) {
+    for (std::uint8_t k : view.charStyles()) EXPECT_LT(k, std::max<std::size_t>(1, view.styles().size()));
+    for (const Cut& c : view.cuts()) {
         EXPECT_GE(c.position, 1);
         EXPECT_LE(c.position, n);
     }
-    for (const ModifSon& m : view.vocalChanges) {
+    for (const ModifSon& m : view.vocalChanges()) {
         EXPECT_GE(m.start, 1);
         EXPECT_LE(m.start + m.length - 1, n);
     }
@@ -48,7 +48,7 @@ void ExpectConsistent(const TEditeur& view)
 TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)
 {
     MakeWorkedExample();
-    view.vocalChanges = {{4, 1, "bé"}};
+    view.document().ReplaceVocalChanges({{4, 1, "bé"}});
     platform::MemoryStream docStream;
     WriteDocumentTo(docStream, view, program.Parts());
     view.SetWorkMode(1);
@@ -102,14 +102,14 @@ TEST_F(DocumentFixture, AShortFileLeavesTheValuesItDoesNotReachAsTheyWere)
     EXPECT_TRUE(o.rewriteText);
     EXPECT_TRUE(o.highlightLastWord);
     EXPECT_EQ(o.occultation, 13);
-    EXPECT_TRUE(view.text.empty());
+    EXPECT_TRUE(view.text().empty());
 
     // Cut inside the instruction text's font: text read, the rest as it was.
     program.instruction.instructionText = "avant";
     program.instruction.displayDelay = 40;
     platform::MemoryStream mid(Bytes(doc.begin(), doc.begin() + 200));
     ReadDocumentFrom(mid, view, program.Parts());
-    EXPECT_EQ(view.text, "A. B\r");
+    EXPECT_EQ(view.text(), "A. B\r");
     EXPECT_EQ(program.instruction.instructionText, "");
     EXPECT_EQ(program.instruction.displayDelay, 40);
 }
@@ -139,10 +139,10 @@ TEST_F(DocumentFixture, AbsurdCountsReadOnlyWhatTheBytesHold)
         platform::MemoryStream s(c.block);
         ReadContent(s, view, program.punctuationPauses);
         ExpectConsistent(view);
-        EXPECT_LE(view.cuts.size() * 12, c.block.size());
-        EXPECT_LE(view.vocalChanges.size() * 12, c.block.size());
+        EXPECT_LE(view.cuts().size() * 12, c.block.size());
+        EXPECT_LE(view.vocalChanges().size() * 12, c.block.size());
         EXPECT_LE(view.stopPoints.size() * 8, c.block.size());
-        EXPECT_LE(view.styles.size(), 1u);
+        EXPECT_LE(view.styles().size(), 1u);
     }
 }
 
@@ -161,11 +161,11 @@ TEST_F(DocumentFixture, ValuesThatDoNotFitTheDocumentAreBroughtIntoIt)
     // Too few entries: the characters without one take style 0.
     platform::MemoryStream shortStyles(block({0, 1, 1}, 1.0, noLists));
     ReadContent(shortStyles, view, program.punctuationPauses);
-    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 1, 1, 0, 0, 0}));
     // Too many: the surplus is dropped; an index past the table becomes 0.
     platform::MemoryStream longStyles(block({0, 1, 200, 1, 1, 1, 1, 1, 1}, 1.0, noLists));
     ReadContent(longStyles, view, program.punctuationPauses);
-    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 1, 0, 1, 1, 1}));
+    EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 1, 0, 1, 1, 1}));
 
     // Zooms outside the view's range are brought into it; one inside stays as stored.
     for (double z : {0.0, -3.0, 0.2, 10.0, 1e300, std::nan(""), std::numeric_limits<double>::infinity(), 0.5}) {
@@ -190,10 +190,10 @@ TEST_F(DocumentFixture, ValuesThatDoNotFitTheDocumentAreBroughtIntoIt)
     const Bytes lists = Cat({cuts, vocal, Bytes(42, 0), stops});
     platform::MemoryStream s(block({0, 0, 0, 0, 0, 0}, 1.0, lists));
     ReadContent(s, view, program.punctuationPauses);
-    ASSERT_EQ(view.cuts.size(), 1u);
-    EXPECT_EQ(view.cuts[0].position, 2);
-    ASSERT_EQ(view.vocalChanges.size(), 1u);
-    EXPECT_EQ(view.vocalChanges[0].start, 3);
+    ASSERT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.cuts()[0].position, 2);
+    ASSERT_EQ(view.vocalChanges().size(), 1u);
+    EXPECT_EQ(view.vocalChanges()[0].start, 3);
     ASSERT_EQ(view.stopPoints.size(), 1u);
     EXPECT_EQ(view.stopPoints[0], (StopPoint{2, 3}));
     ExpectConsistent(view);
@@ -241,12 +241,14 @@ TEST_F(DocumentFixture, FontRecordsCannotAskForGiganticFonts)
 {
     view.SetText("a\r");
     platform::MemoryStream s;
-    view.styles[0].font.height = std::numeric_limits<std::int32_t>::min();
+    platform::Font huge = view.styles()[0].font;
+    huge.height = std::numeric_limits<std::int32_t>::min();
+    view.document().SetStyleFont(0, huge);
     WriteStyles(s, view);
     s.Seek(0);
     ReadStyles(s, view);
-    EXPECT_GE(view.styles[0].font.height, -kMaxFontPixels);
-    EXPECT_LE(view.styles[0].font.height, kMaxFontPixels);
+    EXPECT_GE(view.styles()[0].font.height, -kMaxFontPixels);
+    EXPECT_LE(view.styles()[0].font.height, kMaxFontPixels);
 
     InstructionSettings in;
     in.instructionFont.height = std::numeric_limits<std::int32_t>::max();

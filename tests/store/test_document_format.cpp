@@ -18,12 +18,12 @@ Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) { return Bytes(b.b
 TEST_F(DocumentFixture, TheWorkedExampleIsWrittenByteForByte)
 {
     MakeWorkedExample();
-    ASSERT_TRUE(view.modified);
+    ASSERT_TRUE(view.modified());
     platform::MemoryStream s;
     WriteDocumentTo(s, view, program.Parts());
     EXPECT_EQ(s.Data().size(), 238u);
     EXPECT_EQ(ToHex(s.Data()), ToHex(WorkedExampleBytes()));
-    EXPECT_FALSE(view.modified);
+    EXPECT_FALSE(view.modified());
 }
 
 TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocument)
@@ -43,11 +43,11 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     platform::MemoryStream s(WorkedExampleBytes());
     ReadDocumentFrom(s, view, program.Parts());
 
-    EXPECT_EQ(view.text, "A. B\r");
+    EXPECT_EQ(view.text(), "A. B\r");
     EXPECT_EQ(view.zoom, 1.0);
-    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 0}));
-    ASSERT_EQ(view.styles.size(), 2u);
-    for (const StyleEntry& e : view.styles) {
+    EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 0}));
+    ASSERT_EQ(view.styles().size(), 2u);
+    for (const StyleEntry& e : view.styles()) {
         EXPECT_EQ(e.font.name, "Arial");
         EXPECT_EQ(e.font.height, -29);
         EXPECT_EQ(e.font.Size(), 22);
@@ -55,17 +55,17 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
         EXPECT_EQ(e.font.charset, 0);
         EXPECT_EQ(e.font.style, 0);
     }
-    EXPECT_EQ(view.styles[0].color, platform::clWhite);
-    EXPECT_FALSE(view.styles[0].highlight);
-    EXPECT_EQ(view.styles[1].color, 0x0000FFFFu);
-    EXPECT_TRUE(view.styles[1].highlight);
-    EXPECT_FALSE(view.styles[1].underline || view.styles[1].frame);
-    ASSERT_EQ(view.cuts.size(), 1u);
-    EXPECT_EQ(view.cuts[0].position, 3);
-    EXPECT_EQ(view.cuts[0].markWidth, 2);
-    EXPECT_EQ(view.cuts[0].markHeight, 33);
-    EXPECT_EQ(view.cuts[0].pause, 6);
-    EXPECT_TRUE(view.vocalChanges.empty());
+    EXPECT_EQ(view.styles()[0].color, platform::clWhite);
+    EXPECT_FALSE(view.styles()[0].highlight);
+    EXPECT_EQ(view.styles()[1].color, 0x0000FFFFu);
+    EXPECT_TRUE(view.styles()[1].highlight);
+    EXPECT_FALSE(view.styles()[1].underline || view.styles()[1].frame);
+    ASSERT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.cuts()[0].position, 3);
+    EXPECT_EQ(view.cuts()[0].markWidth, 2);
+    EXPECT_EQ(view.cuts()[0].markHeight, 33);
+    EXPECT_EQ(view.cuts()[0].pause, 6);
+    EXPECT_TRUE(view.vocalChanges().empty());
     EXPECT_TRUE(view.stopPoints.empty());
     EXPECT_EQ(program.workOptions, WorkOptions{});
     EXPECT_EQ(program.punctuationPauses, PunctuationPauses{});
@@ -76,7 +76,7 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     EXPECT_FALSE(in.spokenOnly);
     EXPECT_EQ(in.displayDelay, 5);
     EXPECT_EQ(in.instructionBounds, (InstructionBounds{198, 114, 979, 154}));
-    EXPECT_FALSE(view.modified);
+    EXPECT_FALSE(view.modified());
     EXPECT_FALSE(program.journal.CanUndo());
     EXPECT_EQ(s.Position(), 238);
 }
@@ -88,7 +88,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
 
     platform::MemoryStream prep;
     WriteSituationTo(prep, view, program.Parts(), true);
-    EXPECT_TRUE(view.modified) << "saving a situation is not saving the document";
+    EXPECT_TRUE(view.modified()) << "saving a situation is not saving the document";
     ASSERT_EQ(prep.Data().size(), 242u);
     const Bytes expected = Cat({Slice(doc, 0, 28), Slice(doc, 191, 238), Hex("00 00"), Slice(doc, 28, 191), Hex("00 01")});
     EXPECT_EQ(ToHex(prep.Data()), ToHex(expected));
@@ -122,7 +122,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     ReadSituationFrom(work, view, program.Parts(), keep);
     EXPECT_FALSE(keep);
     EXPECT_EQ(view.workMode, 1);
-    EXPECT_EQ(view.text, "A. B\r");
+    EXPECT_EQ(view.text(), "A. B\r");
     EXPECT_EQ(view.segFirst, 4);
     EXPECT_EQ(view.segLast, 5);
     EXPECT_EQ(view.readingStart, 3);
@@ -134,7 +134,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     EXPECT_FALSE(view.hoverSuspended);
     EXPECT_TRUE(view.scanning);
     EXPECT_FALSE(view.loadingSituation);
-    EXPECT_FALSE(view.modified);
+    EXPECT_FALSE(view.modified());
     EXPECT_EQ(work.Position(), 285);
 
     // A situation saved in preparation mode ends after the check box byte.
@@ -253,7 +253,7 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         view.SetText("xyz\r");
         view.SetCaret(2);
         view.SetCutAtCaret(true);
-        view.vocalChanges = {{2, 1, "avant"}};
+        view.document().ReplaceVocalChanges({{2, 1, "avant"}});
         view.stopPoints = {{1, 3}};
         PunctuationPauses before;
         before.pauseComma = 7;
@@ -266,29 +266,29 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         ReadContent(s, view, program.punctuationPauses);
 
         EXPECT_EQ(s.Position(), static_cast<std::int64_t>(block.size()));
-        EXPECT_EQ(view.text, "AB\r");
+        EXPECT_EQ(view.text(), "AB\r");
         EXPECT_EQ(view.zoom, 1.5);
-        EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 0, 1, 0}));
-        ASSERT_EQ(view.styles.size(), 2u);
-        EXPECT_EQ(view.styles[1].font.height, -16);
-        EXPECT_TRUE(view.styles[1].frame);
-        EXPECT_EQ(view.styles[1].font.style, platform::fsBold);
+        EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 1, 0}));
+        ASSERT_EQ(view.styles().size(), 2u);
+        EXPECT_EQ(view.styles()[1].font.height, -16);
+        EXPECT_TRUE(view.styles()[1].frame);
+        EXPECT_EQ(view.styles()[1].font.style, platform::fsBold);
         if (c.cuts) {
-            ASSERT_EQ(view.cuts.size(), 1u);
-            EXPECT_EQ(view.cuts[0].position, 2);
-            EXPECT_EQ(view.cuts[0].markWidth, 3);
-            EXPECT_EQ(view.cuts[0].markHeight, 20);
-            EXPECT_EQ(view.cuts[0].pause, c.cutPause);
+            ASSERT_EQ(view.cuts().size(), 1u);
+            EXPECT_EQ(view.cuts()[0].position, 2);
+            EXPECT_EQ(view.cuts()[0].markWidth, 3);
+            EXPECT_EQ(view.cuts()[0].markHeight, 20);
+            EXPECT_EQ(view.cuts()[0].pause, c.cutPause);
         } else {
-            EXPECT_TRUE(view.cuts.empty());
+            EXPECT_TRUE(view.cuts().empty());
         }
-        ASSERT_EQ(view.vocalChanges.size(), 1u);
-        EXPECT_EQ(view.vocalChanges[0].spoken, c.vocal ? "abc" : "avant");
+        ASSERT_EQ(view.vocalChanges().size(), 1u);
+        EXPECT_EQ(view.vocalChanges()[0].spoken, c.vocal ? "abc" : "avant");
         ASSERT_EQ(view.stopPoints.size(), 1u);
         EXPECT_EQ(view.stopPoints[0], c.stops ? (StopPoint{1, 2}) : (StopPoint{1, 3}));
         EXPECT_EQ(program.punctuationPauses.pauseComma, c.pauses ? 1 : 7);
         EXPECT_EQ(program.punctuationPauses.pauseParagraph, c.pauses ? 1 : 10);
-        EXPECT_FALSE(view.modified);
+        EXPECT_FALSE(view.modified());
     }
 }
 
@@ -352,7 +352,7 @@ TEST_F(DocumentFixture, AHeaderWordOfZeroEndsADocumentButNotASituation)
     program.workOptions.occultation = 3;
     platform::MemoryStream s(doc);
     ReadDocumentFrom(s, view, program.Parts());
-    EXPECT_EQ(view.text, "A. B\r");
+    EXPECT_EQ(view.text(), "A. B\r");
     EXPECT_EQ(program.workOptions.occultation, 8);
     EXPECT_EQ(program.instruction.instructionText, "garde-moi");
     EXPECT_EQ(program.instruction.instructionBounds, (InstructionBounds{5, 6, 7, 8}));
@@ -368,7 +368,7 @@ TEST_F(DocumentFixture, AHeaderWordOfZeroEndsADocumentButNotASituation)
     bool keep = true;
     ReadSituationFrom(in, view, program.Parts(), keep);
     EXPECT_EQ(program.instruction.instructionText, "Consigne de la situation");
-    EXPECT_EQ(view.text, "A. B\r");
+    EXPECT_EQ(view.text(), "A. B\r");
     EXPECT_EQ(in.Position(), static_cast<std::int64_t>(bytes.size()));
 }
 
@@ -411,14 +411,14 @@ TEST_F(DocumentFixture, APlainTextBecomesTheTextWithOnlyTheBaseStyle)
         view.SetCaret(3);
         view.SetCutAtCaret(true);
         view.ApplyHighlight(1, 2, 0x00FF0000);
-        view.modified = false;
+        view.document().SetModified(false);
         platform::MemoryStream s(Bytes(c.bytes.begin(), c.bytes.end()));
         LoadPlainText(s, view);
-        EXPECT_EQ(view.text, c.text);
-        EXPECT_TRUE(view.cuts.empty());
-        EXPECT_EQ(view.charStyles.size(), c.text.size() + 1);
-        EXPECT_LE(view.styles.size(), 1u);
-        EXPECT_TRUE(view.modified);
+        EXPECT_EQ(view.text(), c.text);
+        EXPECT_TRUE(view.cuts().empty());
+        EXPECT_EQ(view.charStyles().size(), c.text.size() + 1);
+        EXPECT_LE(view.styles().size(), 1u);
+        EXPECT_TRUE(view.modified());
     }
 }
 
@@ -454,21 +454,21 @@ TEST_F(DocumentFixture, ATextImportedWithCrLfLfKeepsItsStylesAndCutsThroughSaveA
     // CR LF LF imports as CR LF: the pair is gone, the LF after it stays a character.
     platform::MemoryStream file(Bytes{'a', '\r', '\n', '\n', 'b', 'c', '.', ' ', 'd'});
     LoadPlainText(file, view);
-    ASSERT_EQ(view.text, "a\r\nbc. d\r");
+    ASSERT_EQ(view.text(), "a\r\nbc. d\r");
     view.ApplyHighlight(8, 8, 0x0000FFFF);  // the d
     view.SetCaret(7);
     view.SetCutAtCaret(true);
-    const std::vector<std::uint8_t> charStyles = view.charStyles;
+    const std::vector<std::uint8_t> charStyles = view.charStyles();
 
     for (int round = 0; round < 2; ++round) {
         platform::MemoryStream s;
         WriteDocumentTo(s, view, program.Parts());
         s.Seek(0);
         ReadDocumentFrom(s, view, program.Parts());
-        EXPECT_EQ(view.text, "a\r\nbc. d\r");
-        EXPECT_EQ(view.charStyles, charStyles);
-        ASSERT_EQ(view.cuts.size(), 1u);
-        EXPECT_EQ(view.cuts[0].position, 7);
+        EXPECT_EQ(view.text(), "a\r\nbc. d\r");
+        EXPECT_EQ(view.charStyles(), charStyles);
+        ASSERT_EQ(view.cuts().size(), 1u);
+        EXPECT_EQ(view.cuts()[0].position, 7);
     }
 }
 

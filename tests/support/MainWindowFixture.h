@@ -1,8 +1,10 @@
-// The main window, shown and active, on a program of its own.
+// The main window, shown and active, on a program of its own, with the instruction window
+// that start-up makes over it (hidden).
 #pragma once
 
 #include "app/Program.h"
 #include "app/Unit1.h"
+#include "app/uconsigne.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
 
@@ -19,6 +21,7 @@ struct MainWindowFixture : ::testing::Test {
     void SetUp() override
     {
         window = std::make_unique<TFqor>(program);
+        program.CreateInstructionWindow();
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -89,7 +89,7 @@ public:
         process_.setStandardOutputFile(path_);
         process_.start(QStringLiteral("parec"),
             {"-d", QString::fromStdString(PulseServer::Sink()) + ".monitor", "--raw", "--format=s16le", "--rate=22050",
-             "--channels=1", "--latency-msec=20", "--process-time-msec=10"});
+             "--channels=1", "--latency-msec=5", "--process-time-msec=2"});
         started_ = process_.waitForStarted(3000);
         // The monitor streams silence while nothing plays: wait for its first bytes.
         for (int i = 0; started_ && i < 300 && QFile(path_).size() < 2000; ++i) QThread::msleep(10);
@@ -97,7 +97,7 @@ public:
     ~Recorder() { Stop(); }
     bool Started() const { return started_ && QFile(path_).size() >= 2000; }
     // Samples recorded so far: the recording's index of "now", late by at most the
-    // recorder's own latency (20 ms), never early.
+    // recorder's own latency (5 ms), never early.
     long SamplesSoFar() const { return static_cast<long>(QFile(path_).size() / 2); }
 
     std::vector<std::int16_t> Stop()
@@ -163,10 +163,12 @@ struct Span {
     double Seconds() const { return first < 0 ? 0.0 : static_cast<double>(last - first) / kRate; }
 };
 
-inline Span LoudSpan(const std::vector<std::int16_t>& s, int threshold = 300)
+// The loud part of samples from..to - 1 (to < 0: up to the end).
+inline Span LoudSpan(const std::vector<std::int16_t>& s, int threshold = 300, long from = 0, long to = -1)
 {
     Span span;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::size_t end = to < 0 ? s.size() : std::min(s.size(), static_cast<std::size_t>(to));
+    for (std::size_t i = static_cast<std::size_t>(std::max(0L, from)); i < end; ++i) {
         if (std::abs(s[i]) > threshold) {
             if (span.first < 0) span.first = static_cast<long>(i);
             span.last = static_cast<long>(i);

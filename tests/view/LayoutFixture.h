@@ -1,4 +1,4 @@
-// A reading view on the test host with a document made directly in its fields: the base
+// A reading view on the test host with a document made directly with its primitives: the base
 // style is the fixed font (every character 10 x 20 pixels at zoom 1), further styles are
 // appended by the tests. A narrow host (140 pixels) leaves lines 80 pixels of room: from
 // x0 = 20 to the limit 100, that is eight characters.
@@ -20,14 +20,13 @@ struct LayoutFixture : ::testing::Test {
         base.font = host.parentFont;
         base.font.color = platform::clBlack;
         base.color = platform::clWhite;
-        view.styles = {base};
+        view.document().Reset("", {base});
     }
 
     // The text (CR written as \r) in the base style, caret 1, no selection.
     void Doc(const std::string& text)
     {
-        view.text = text;
-        view.charStyles.assign(text.size() + 1, 0);
+        view.document().Reset(text, view.styles());
         view.caret = text.empty() ? 0 : 1;
         view.selStart = 0;
         view.selLength = 0;
@@ -36,19 +35,18 @@ struct LayoutFixture : ::testing::Test {
     int AddStyle(int height = -20, platform::Color color = platform::clBlue, bool highlight = false, bool underline = false,
                  bool frame = false)
     {
-        StyleEntry e = view.styles[0];
+        StyleEntry e = view.styles()[0];
         e.font.height = height;
         e.color = color;
         e.highlight = highlight;
         e.underline = underline;
         e.frame = frame;
-        view.styles.push_back(e);
-        return static_cast<int>(view.styles.size()) - 1;
+        return view.document().AddStyle(e);
     }
     // Characters first..last take style s.
     void Style(int first, int last, int s)
     {
-        for (int k = first; k <= last; ++k) view.charStyles[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(s);
+        view.document().SetCharStyle(first, last, static_cast<std::uint8_t>(s));
     }
 
     ProgramSet program;

@@ -20,9 +20,7 @@ struct ModelTest : ::testing::Test {
         StyleEntry base;
         base.font = host.parentFont;
         base.color = view.backColor;
-        view.styles = {base};
-        view.text = "ab\r";
-        view.charStyles.assign(view.text.size() + 1, 0);
+        view.document().Reset("ab\r", {base});
     }
 };
 
@@ -34,15 +32,15 @@ TEST_F(ModelTest, StartsEmptyWithTheDocumentedSettings)
     EXPECT_EQ(view.zoom, 1.0);
     EXPECT_EQ(view.lineSpacing, 0);
     EXPECT_EQ(view.wordSpacing, 0);
-    EXPECT_TRUE(view.text.empty());
-    EXPECT_TRUE(view.styles.empty());
-    EXPECT_TRUE(view.cuts.empty());
-    EXPECT_TRUE(view.vocalChanges.empty());
+    EXPECT_TRUE(view.text().empty());
+    EXPECT_TRUE(view.styles().empty());
+    EXPECT_TRUE(view.cuts().empty());
+    EXPECT_TRUE(view.vocalChanges().empty());
     EXPECT_TRUE(view.stopPoints.empty());
     EXPECT_EQ(view.workMode, 0);
     EXPECT_FALSE(view.scanning);
     EXPECT_TRUE(view.scanPaused);
-    EXPECT_FALSE(view.modified);
+    EXPECT_FALSE(view.modified());
     EXPECT_FALSE(view.keysToView);
     EXPECT_FALSE(view.printing);
     EXPECT_FALSE(view.loadingSituation);
@@ -95,7 +93,7 @@ TEST_F(ModelTest, SettersIgnoreValuesOutOfRangeOrUnchanged)
         {"line spacing unchanged", [&] { view.SetLineSpacing(0); }, [&] { return false; }},
         {"word spacing without a style table", [&] { view.SetWordSpacing(2); }, [&] { return view.wordSpacing != 0; }},
         {"guides unchanged", [&] { view.SetGuidesVisible(false); }, [&] { return view.guidesVisible; }},
-        {"background unchanged", [&] { view.SetBackColor(platform::clWhite); }, [&] { return view.modified; }},
+        {"background unchanged", [&] { view.SetBackColor(platform::clWhite); }, [&] { return view.modified(); }},
     };
     for (const Case& c : cases) {
         const int repaints = host.fullRepaints;
@@ -137,15 +135,15 @@ TEST_F(ModelTest, BackColorMarksTheDocumentModifiedAndBaseFontDoesNot)
     f.height = -40;
     f.style = platform::fsBold;
     view.SetBaseFont(f);
-    EXPECT_FALSE(view.modified);
+    EXPECT_FALSE(view.modified());
     EXPECT_EQ(host.fullRepaints, 0) << "the main window repaints after a base font change";
     ASSERT_NE(view.BaseFont(), nullptr);
     EXPECT_EQ(*view.BaseFont(), f);
 
     view.SetBackColor(platform::MakeColor(255, 255, 200));
-    EXPECT_TRUE(view.modified);
+    EXPECT_TRUE(view.modified());
     EXPECT_EQ(host.fullRepaints, 1);
-    EXPECT_EQ(view.styles[0].color, platform::clWhite) << "style entries keep their colour";
+    EXPECT_EQ(view.styles()[0].color, platform::clWhite) << "style entries keep their colour";
 }
 
 TEST_F(ModelTest, ScrollingMovesTheTopMarginTenPixelsAStep)
@@ -246,20 +244,20 @@ TEST(ViewServices, EachViewUsesOnlyTheSetItWasMadeWith)
         v->SetText("un, deux\r");
         v->SetCaret(4);
         v->SetCutAtCaret(true);
-        ASSERT_EQ(v->cuts.size(), 1u);
+        ASSERT_EQ(v->cuts().size(), 1u);
     }
-    EXPECT_EQ(a.cuts[0].pause, 2) << "the first set's pause after a comma";
-    EXPECT_EQ(b.cuts[0].pause, 9) << "the second set's pause after a comma";
+    EXPECT_EQ(a.cuts()[0].pause, 2) << "the first set's pause after a comma";
+    EXPECT_EQ(b.cuts()[0].pause, 9) << "the second set's pause after a comma";
 
     const auto secondJournal = second.journal.Size();
     a.HandleKeyPress('x');
-    EXPECT_EQ(a.text, "un,x deux\r");
+    EXPECT_EQ(a.text(), "un,x deux\r");
     EXPECT_EQ(second.journal.Size(), secondJournal) << "an edit of one view writes into its own journal only";
     a.Undo();
     a.Undo();
-    EXPECT_EQ(a.text, "un, deux\r");
-    EXPECT_TRUE(a.cuts.empty()) << "the first journal undid the first view's cut";
-    ASSERT_EQ(b.cuts.size(), 1u);
+    EXPECT_EQ(a.text(), "un, deux\r");
+    EXPECT_TRUE(a.cuts().empty()) << "the first journal undid the first view's cut";
+    ASSERT_EQ(b.cuts().size(), 1u);
 
     second.speech.speaking = true;  // a speech of the second set under way
     EXPECT_TRUE(b.Services().speech.Speaking());

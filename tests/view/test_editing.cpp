@@ -12,7 +12,7 @@ using Editing = ViewFixture;
 std::vector<int> CutPositions(const TEditeur& v)
 {
     std::vector<int> out;
-    for (const Cut& c : v.cuts) out.push_back(c.position);
+    for (const Cut& c : v.cuts()) out.push_back(c.position);
     return out;
 }
 
@@ -21,14 +21,14 @@ TEST_F(Editing, TypingIntoAnEmptyViewGivesTheLetterAndAClosingCr)
     int stateChanges = 0;
     view.OnStateChanged = [&](TEditeur&) { ++stateChanges; };
     Type("a");
-    EXPECT_EQ(view.text, "a\r");
-    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 0, 0}));
+    EXPECT_EQ(view.text(), "a\r");
+    EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 0}));
     EXPECT_EQ(view.caret, 2);
-    EXPECT_TRUE(view.modified);
+    EXPECT_TRUE(view.modified());
     EXPECT_TRUE(host.timers.at(0)->Enabled()) << "the caret blinks once there is text";
     EXPECT_GE(stateChanges, 1) << "the main window hears of the first character at once";
-    ASSERT_EQ(view.styles.size(), 1u);
-    EXPECT_EQ(view.styles[0].font, host.parentFont) << "the base style is a copy of the view's font";
+    ASSERT_EQ(view.styles().size(), 1u);
+    EXPECT_EQ(view.styles()[0].font, host.parentFont) << "the base style is a copy of the view's font";
 }
 
 TEST_F(Editing, InsertedTextLosesItsCrLfPairsAndTheCaretFollowsIt)
@@ -51,9 +51,9 @@ TEST_F(Editing, InsertedTextLosesItsCrLfPairsAndTheCaretFollowsIt)
         if (*c.before) Given(c.before, c.caret);
         else view.SetText("");
         view.InsertText(c.inserted);
-        EXPECT_EQ(view.text, c.after) << c.inserted;
+        EXPECT_EQ(view.text(), c.after) << c.inserted;
         EXPECT_EQ(view.caret, c.caretAfter) << c.inserted;
-        EXPECT_EQ(view.charStyles.size(), view.text.size() + 1);
+        EXPECT_EQ(view.charStyles().size(), view.text().size() + 1);
     }
 }
 
@@ -61,37 +61,39 @@ TEST_F(Editing, ThreeTypedDotsBecomeOneEllipsis)
 {
     Given("");
     Type("a...");
-    EXPECT_EQ(view.text, "a\x85\r");
+    EXPECT_EQ(view.text(), "a\x85\r");
     EXPECT_EQ(view.caret, 3);
     view.SetText("");
     Type("..");
-    EXPECT_EQ(view.text, "..\r") << "a dot after a single dot leaves two dots";
+    EXPECT_EQ(view.text(), "..\r") << "a dot after a single dot leaves two dots";
     Type(".");
-    EXPECT_EQ(view.text, "\x85\r");
+    EXPECT_EQ(view.text(), "\x85\r");
 }
 
 TEST_F(Editing, ControlCharactersAreNotTypedButHighCharactersAre)
 {
     Given("");
     Type("\b\t\x1b\r");
-    EXPECT_EQ(view.text, "");
+    EXPECT_EQ(view.text(), "");
     Type("\xE9\x80");
-    EXPECT_EQ(view.text, "\xE9\x80\r");
+    EXPECT_EQ(view.text(), "\xE9\x80\r");
 }
 
 TEST_F(Editing, InsertedCharactersTakeTheStyleOfTheCharacterBeforeThem)
 {
     Given("abcd\r");
-    view.styles.push_back(view.styles[0]);
-    view.styles[1].highlight = true;
-    view.charStyles = {0, 0, 1, 1, 0, 0};
+    StyleEntry highlighted = view.styles()[0];
+    highlighted.highlight = true;
+    ASSERT_EQ(view.document().AddStyle(highlighted), 1);
+    view.document().SetCharStyles(1, std::vector<std::uint8_t>{0, 1, 1, 0, 0});
+    ASSERT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0}));
     view.SetCaret(4);  // after the highlighted "b c"
     view.InsertText("XY");
-    EXPECT_EQ(view.text, "abcXYd\r");
-    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 0, 1, 1, 1, 1, 0, 0}));
+    EXPECT_EQ(view.text(), "abcXYd\r");
+    EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 1, 1, 1, 1, 0, 0}));
     view.SetCaret(1);
     view.InsertText("Z");
-    EXPECT_EQ(view.charStyles[1], 0) << "before character 1 the style is style 0";
+    EXPECT_EQ(view.charStyles()[1], 0) << "before character 1 the style is style 0";
 }
 
 TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
@@ -109,13 +111,13 @@ TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
     };
     for (const auto& d : deletions) {
         Given("ab.xy\r", d.caret);
-        for (int p : d.cuts) view.cuts.push_back(Cut{p, 1, 20, 2});
+        for (int p : d.cuts) view.document().AddCut(Cut{p, 1, 20, 2});
         Key(VK_DELETE);
         EXPECT_EQ(CutPositions(view), d.after) << "caret " << d.caret;
     }
 
     Given("abcdef\r", 3);
-    view.cuts = {Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}};
+    view.document().ReplaceCuts({Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}});
     view.InsertText("XY");
     EXPECT_EQ(CutPositions(view), (std::vector<int>{5, 2})) << "a cut at the caret moves after the insertion";
 }
@@ -123,33 +125,33 @@ TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
 TEST_F(Editing, DeletingDoesNotMarkTheDocumentModified)
 {
     Given("abc\r", 2);
-    view.modified = false;
+    view.document().SetModified(false);
     Key(VK_DELETE);
     Key(VK_BACK);
-    EXPECT_EQ(view.text, "c\r");
-    EXPECT_FALSE(view.modified);
+    EXPECT_EQ(view.text(), "c\r");
+    EXPECT_FALSE(view.modified());
     Type("z");
-    EXPECT_TRUE(view.modified);
+    EXPECT_TRUE(view.modified());
 }
 
 TEST_F(Editing, DeleteOnTheFinalCrRemovesIt)
 {
     Given("ab\r", 3);
     Key(VK_DELETE);
-    EXPECT_EQ(view.text, "ab");
-    EXPECT_EQ(view.charStyles.size(), 3u);
+    EXPECT_EQ(view.text(), "ab");
+    EXPECT_EQ(view.charStyles().size(), 3u);
 
     // The caret still stands after the last character: typing there appends, and undo takes
     // the typed character away again.
     Type("c");
-    EXPECT_EQ(view.text, "abc");
-    EXPECT_EQ(view.charStyles.size(), 4u);
+    EXPECT_EQ(view.text(), "abc");
+    EXPECT_EQ(view.charStyles().size(), 4u);
     view.Undo();
-    EXPECT_EQ(view.text, "ab");
+    EXPECT_EQ(view.text(), "ab");
 
     // Typed characters keep their order, and the caret is shown where the next one goes.
     Type("cde");
-    EXPECT_EQ(view.text, "abcde");
+    EXPECT_EQ(view.text(), "abcde");
     EXPECT_EQ(view.caret, 6);
     const Rect last = view.CharRect(5);
     const Rect after = view.CharRect(6);
@@ -188,7 +190,7 @@ TEST_F(Editing, KeysOfPreparationMode)
             view.SetCaret(c.caret);
         }
         Key(c.key);
-        EXPECT_EQ(view.text, c.after) << c.what;
+        EXPECT_EQ(view.text(), c.after) << c.what;
         EXPECT_EQ(view.caret, c.caretAfter) << c.what;
         EXPECT_EQ(view.selLength, 0) << c.what;
     }
@@ -212,7 +214,7 @@ TEST_F(Editing, InWorkModeOnlyTheSpaceBarActs)
     view.SetWorkMode(1);
     for (int key : {VK_BACK, VK_DELETE, VK_RETURN, VK_LEFT, VK_RIGHT}) Key(key);
     Type("xyz");
-    EXPECT_EQ(view.text, "abc\r");
+    EXPECT_EQ(view.text(), "abc\r");
     EXPECT_FALSE(journal().CanUndo());
 }
 
@@ -222,14 +224,14 @@ TEST_F(Editing, ASelectionReachingOutsideTheTextDeletesOnlyWhatIsInside)
     view.selStart = -1;
     view.selLength = 3;  // -1, 0 and character 1
     view.DeleteSelection();
-    EXPECT_EQ(view.text, "bcd\r");
-    EXPECT_EQ(view.charStyles.size(), 5u);
+    EXPECT_EQ(view.text(), "bcd\r");
+    EXPECT_EQ(view.charStyles().size(), 5u);
     EXPECT_EQ(view.selLength, 0);
 
     Given("abcd\r", 4);
     view.DeleteChars(50);
-    EXPECT_EQ(view.text, "abc");
-    EXPECT_EQ(view.charStyles.size(), 4u) << "never more entries removed than characters";
+    EXPECT_EQ(view.text(), "abc");
+    EXPECT_EQ(view.charStyles().size(), 4u) << "never more entries removed than characters";
 }
 
 TEST_F(Editing, ATextReplacedInWorkModeShowsNoBlinkingCaret)

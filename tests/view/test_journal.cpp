@@ -24,18 +24,18 @@ TEST_F(JournalTest, TypedLettersAreUndoneAndRedoneOneByOne)
 {
     view.SetText("");
     Type("abc");
-    ASSERT_EQ(view.text, "abc\r");
+    ASSERT_EQ(view.text(), "abc\r");
     view.Undo();
-    EXPECT_EQ(view.text, "ab\r");
+    EXPECT_EQ(view.text(), "ab\r");
     view.Undo();
     view.Undo();
-    EXPECT_EQ(view.text, "\r") << "the CR that the first letter brought stays";
+    EXPECT_EQ(view.text(), "\r") << "the CR that the first letter brought stays";
     EXPECT_FALSE(journal().CanUndo());
     const auto size = journal().Size();
     view.Redo();
     view.Redo();
     view.Redo();
-    EXPECT_EQ(view.text, "abc\r");
+    EXPECT_EQ(view.text(), "abc\r");
     EXPECT_FALSE(journal().CanRedo());
     EXPECT_EQ(journal().Size(), size) << "replays write no record";
 }
@@ -48,7 +48,7 @@ TEST_F(JournalTest, ANewChangeDropsWhatCouldHaveBeenRedone)
     EXPECT_TRUE(journal().CanRedo());
     Type("x");
     EXPECT_FALSE(journal().CanRedo());
-    EXPECT_EQ(view.text, "ax\r");
+    EXPECT_EQ(view.text(), "ax\r");
 }
 
 TEST_F(JournalTest, TypingOverASelectionUndoesInTwoSteps)
@@ -58,11 +58,11 @@ TEST_F(JournalTest, TypingOverASelectionUndoesInTwoSteps)
     view.SetSelLength(3);  // "bcd", caret after it
     view.SetCaret(5);
     Type("X");
-    ASSERT_EQ(view.text, "aXef\r");
+    ASSERT_EQ(view.text(), "aXef\r");
     view.Undo();
-    EXPECT_EQ(view.text, "abcdXef\r") << "first the selection comes back before the typed text";
+    EXPECT_EQ(view.text(), "abcdXef\r") << "first the selection comes back before the typed text";
     view.Undo();
-    EXPECT_EQ(view.text, "abcdef\r");
+    EXPECT_EQ(view.text(), "abcdef\r");
 }
 
 TEST_F(JournalTest, StylesComeBackExactly)
@@ -71,20 +71,20 @@ TEST_F(JournalTest, StylesComeBackExactly)
     view.ApplyHighlight(1, 2, kYellow);
     view.ApplyUnderline(1, 2, clRed);
     view.Undo();
-    const StyleEntry& e = view.styles[view.charStyles[1]];
+    const StyleEntry& e = view.styles()[view.charStyles()[1]];
     EXPECT_TRUE(e.highlight);
     EXPECT_FALSE(e.underline);
     EXPECT_EQ(e.color, kYellow);
     view.Redo();
-    EXPECT_EQ(view.styles[view.charStyles[1]].color, clRed);
+    EXPECT_EQ(view.styles()[view.charStyles()[1]].color, clRed);
 
-    Font f = view.styles[0].font;
+    Font f = view.styles()[0].font;
     f.name = "Liberation Mono";
     view.SetBaseFont(f);
     view.Undo();
-    EXPECT_EQ(view.styles[0].font.name, host.parentFont.name);
+    EXPECT_EQ(view.styles()[0].font.name, host.parentFont.name);
     view.Redo();
-    EXPECT_EQ(view.styles[0].font.name, "Liberation Mono");
+    EXPECT_EQ(view.styles()[0].font.name, "Liberation Mono");
 }
 
 TEST_F(JournalTest, UndoingADeletionBringsTheWordBackInTheStyleBeforeIt)
@@ -93,10 +93,10 @@ TEST_F(JournalTest, UndoingADeletionBringsTheWordBackInTheStyleBeforeIt)
     view.ApplyHighlight(4, 5, kYellow);
     view.SetCaret(4);
     view.DeleteChars(2);
-    ASSERT_EQ(view.text, "ab \r");
+    ASSERT_EQ(view.text(), "ab \r");
     view.Undo();
-    EXPECT_EQ(view.text, "ab cd\r");
-    EXPECT_EQ(view.charStyles[4], view.charStyles[3]) << "the former highlight is not restored";
+    EXPECT_EQ(view.text(), "ab cd\r");
+    EXPECT_EQ(view.charStyles()[4], view.charStyles()[3]) << "the former highlight is not restored";
 }
 
 TEST_F(JournalTest, CutBatchesRestoreTheListWithItsPauses)
@@ -104,25 +104,25 @@ TEST_F(JournalTest, CutBatchesRestoreTheListWithItsPauses)
     Given("un\rdeux\rtrois\r");
     view.SetCaret(2);
     view.SetCutAtCaret(true);
-    view.cuts[0].pause = 7;
+    view.document().SetCutPause(0, 7);
     view.CutParagraphs();
-    ASSERT_EQ(view.cuts.size(), 3u);
+    ASSERT_EQ(view.cuts().size(), 3u);
     view.Undo();
-    ASSERT_EQ(view.cuts.size(), 1u);
-    EXPECT_EQ(view.cuts[0].position, 2);
-    EXPECT_EQ(view.cuts[0].pause, 7);
+    ASSERT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.cuts()[0].position, 2);
+    EXPECT_EQ(view.cuts()[0].pause, 7);
     view.Redo();
-    EXPECT_EQ(view.cuts.size(), 3u);
+    EXPECT_EQ(view.cuts().size(), 3u);
 }
 
 TEST_F(JournalTest, UndoingTheRemovalOfANonexistentCutAddsOne)
 {
     Given("ab cd\r", 3);
     view.SetCutAtCaret(false);
-    EXPECT_TRUE(view.cuts.empty());
+    EXPECT_TRUE(view.cuts().empty());
     view.Undo();
-    ASSERT_EQ(view.cuts.size(), 1u);
-    EXPECT_EQ(view.cuts[0].position, 3);
+    ASSERT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.cuts()[0].position, 3);
 }
 
 TEST_F(JournalTest, RecordsOfAnotherDocumentReplayWithinBounds)
@@ -135,15 +135,13 @@ TEST_F(JournalTest, RecordsOfAnotherDocumentReplayWithinBounds)
     view.DeleteChars(50);
     view.SetCaret(60);
     view.SetCutAtCaret(true);
-    view.text = "ab\r";
-    view.charStyles.assign(4, 0);
-    view.cuts.clear();
+    view.document().Reset("ab\r", view.styles());
     view.caret = 1;
     for (int k = 0; k < 3; ++k) view.Undo();
-    EXPECT_EQ(view.charStyles.size(), view.text.size() + 1);
-    for (std::uint8_t s : view.charStyles) EXPECT_LT(s, view.styles.size());
+    EXPECT_EQ(view.charStyles().size(), view.text().size() + 1);
+    for (std::uint8_t s : view.charStyles()) EXPECT_LT(s, view.styles().size());
     for (int k = 0; k < 3; ++k) view.Redo();
-    EXPECT_EQ(view.charStyles.size(), view.text.size() + 1);
+    EXPECT_EQ(view.charStyles().size(), view.text().size() + 1);
 
     journal().Clear();
     EXPECT_FALSE(journal().CanUndo());
@@ -206,7 +204,7 @@ TEST_F(JournalTest, EveryKindOfRecordHasTheDocumentedLayout)
     EXPECT_EQ(RecordOf(journal(), [&] { view.ApplyHighlight(1, 3, yellow); }),
               Framed(2, Cat({Snapshot(stylesNow), Le32(decHighlight), Le32(1), Le32(3), Le32(static_cast<std::int32_t>(yellow))})));
 
-    Font bold = view.styles[0].font;
+    Font bold = view.styles()[0].font;
     bold.style = fsBold;
     const Bytes beforeFont = StylesOf(view);
     EXPECT_EQ(RecordOf(journal(), [&] { view.ApplyFont(2, 4, bold); }),
@@ -218,7 +216,7 @@ TEST_F(JournalTest, EveryKindOfRecordHasTheDocumentedLayout)
 
     view.SetCaret(4);
     EXPECT_EQ(RecordOf(journal(), [&] { view.SetCutAtCaret(true); }), Framed(5, Cat({Le32(4), Bytes{1}})));
-    const Cut& c = view.cuts.at(0);
+    const Cut& c = view.cuts().at(0);
     EXPECT_EQ(RecordOf(journal(), [&] { view.RemoveAllCuts(); }),
               Framed(6, Cat({Le32(batchRemoveAll), Le32(1), Le32(c.position), Le32(c.markWidth), Le32(c.markHeight),
                              Le32(c.pause)})));
@@ -228,24 +226,24 @@ TEST_F(JournalTest, EveryKindOfRecordHasTheDocumentedLayout)
 TEST_F(JournalTest, AFontOfARangeAndASingleCutAreUndoneAndRedone)
 {
     Given("abcd\r", 3);
-    Font serif = view.styles[0].font;
+    Font serif = view.styles()[0].font;
     serif.name = "Liberation Serif";
     view.ApplyFont(2, 3, serif);
-    ASSERT_EQ(view.styles[view.charStyles[2]].font.name, "Liberation Serif");
+    ASSERT_EQ(view.styles()[view.charStyles()[2]].font.name, "Liberation Serif");
     view.Undo();
-    EXPECT_EQ(view.charStyles, (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(view.styles.size(), 1u);
+    EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(view.styles().size(), 1u);
     view.Redo();
-    EXPECT_EQ(view.styles[view.charStyles[3]].font.name, "Liberation Serif");
-    EXPECT_EQ(view.charStyles[4], 0);
+    EXPECT_EQ(view.styles()[view.charStyles()[3]].font.name, "Liberation Serif");
+    EXPECT_EQ(view.charStyles()[4], 0);
 
     view.SetCaret(3);
     view.SetCutAtCaret(true);
     view.Undo();
-    EXPECT_TRUE(view.cuts.empty());
+    EXPECT_TRUE(view.cuts().empty());
     view.Redo();
-    ASSERT_EQ(view.cuts.size(), 1u);
-    EXPECT_EQ(view.cuts[0].position, 3);
+    ASSERT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.cuts()[0].position, 3);
 }
 
 TEST_F(JournalTest, ASelectionMadeSinceIsNotTypedOverByAReplay)
@@ -255,7 +253,7 @@ TEST_F(JournalTest, ASelectionMadeSinceIsNotTypedOverByAReplay)
     view.SetSelStart(1);
     view.SetSelLength(2);  // "ab" selected
     view.Undo();
-    EXPECT_EQ(view.text, "abcdef\r");
+    EXPECT_EQ(view.text(), "abcdef\r");
 
     view.SetCaret(7);
     view.InsertText("X");  // "abcdefX"
@@ -263,7 +261,7 @@ TEST_F(JournalTest, ASelectionMadeSinceIsNotTypedOverByAReplay)
     view.SetSelStart(1);
     view.SetSelLength(3);
     view.Redo();
-    EXPECT_EQ(view.text, "abcdefX\r");
+    EXPECT_EQ(view.text(), "abcdefX\r");
 }
 
 namespace {
@@ -271,7 +269,7 @@ namespace {
 std::vector<int> CutPositions(const TEditeur& v)
 {
     std::vector<int> out;
-    for (const Cut& c : v.cuts) out.push_back(c.position);
+    for (const Cut& c : v.cuts()) out.push_back(c.position);
     return out;
 }
 
@@ -394,18 +392,18 @@ TEST_F(JournalTest, UndoAndRedoGiveBackTheTextWhereItWas)
     for (const Case& c : cases) {
         program.Reset();
         Given(c.text);
-        for (int p : c.cuts) view.cuts.push_back(Cut{p, 1, 20, 2});
+        for (int p : c.cuts) view.document().AddCut(Cut{p, 1, 20, 2});
         c.edit(*this);
-        ASSERT_EQ(view.text, c.edited) << c.checks;
+        ASSERT_EQ(view.text(), c.edited) << c.checks;
         int n = 0;
         for (const Step& s : c.steps) {
             ++n;
             if (s.what == Step::Undo) view.Undo();
             if (s.what == Step::Redo) view.Redo();
             if (s.what == Step::Left) Key(VK_LEFT);
-            EXPECT_EQ(view.text, s.text) << c.checks << ", step " << n;
+            EXPECT_EQ(view.text(), s.text) << c.checks << ", step " << n;
             EXPECT_EQ(CutPositions(view), s.cuts) << c.checks << ", step " << n;
-            EXPECT_EQ(view.charStyles.size(), view.text.size() + 1) << c.checks << ", step " << n;
+            EXPECT_EQ(view.charStyles().size(), view.text().size() + 1) << c.checks << ", step " << n;
         }
     }
 }

@@ -94,9 +94,9 @@ public:
     {
         cells.assign(1, Cell{});
         for (int k = 1; k <= view.Length(); ++k)
-            cells.push_back(Cell{view.text[static_cast<std::size_t>(k - 1)], view.charStyles[static_cast<std::size_t>(k)], {}});
-        for (const Cut& c : view.cuts) cells.at(static_cast<std::size_t>(c.position)).cutPause = c.pause;
-        table = view.styles;
+            cells.push_back(Cell{view.text()[static_cast<std::size_t>(k - 1)], view.charStyles()[static_cast<std::size_t>(k)], {}});
+        for (const Cut& c : view.cuts()) cells.at(static_cast<std::size_t>(c.position)).cutPause = c.pause;
+        table = view.styles();
     }
 
     // --- The document operations ---------------------------------------------------
@@ -391,7 +391,7 @@ public:
 std::vector<std::pair<int, int>> CutsOf(const TEditeur& view)
 {
     std::vector<std::pair<int, int>> out;
-    for (const Cut& c : view.cuts) out.emplace_back(c.position, c.pause);
+    for (const Cut& c : view.cuts()) out.emplace_back(c.position, c.pause);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -425,7 +425,7 @@ struct JournalProperty : ViewFixture {
     void Note(const std::string& step)
     {
         log.push_back(step + "  caret " + std::to_string(view.caret) + " sel " + std::to_string(view.selStart) + "+" +
-                      std::to_string(view.selLength) + "  -> " + Shown(view.text));
+                      std::to_string(view.selLength) + "  -> " + Shown(view.text()));
         if (log.size() > 16) log.pop_front();
     }
 
@@ -437,22 +437,22 @@ struct JournalProperty : ViewFixture {
             ADD_FAILURE() << what << Log();
             ok = false;
         };
-        if (view.text != model.Text()) fail("text " + Shown(view.text) + " instead of " + Shown(model.Text()));
-        if (view.charStyles.size() != view.text.size() + 1) fail("charStyles of another length than the text");
+        if (view.text() != model.Text()) fail("text " + Shown(view.text()) + " instead of " + Shown(model.Text()));
+        if (view.charStyles().size() != view.text().size() + 1) fail("charStyles of another length than the text");
         if (ok) {
             for (std::size_t k = 0; k < model.cells.size(); ++k) {
-                if (view.charStyles[k] != model.cells[k].style) {
+                if (view.charStyles()[k] != model.cells[k].style) {
                     fail("style of character " + std::to_string(k));
                     break;
                 }
             }
         }
-        if (view.styles.size() != model.table.size()) {
-            fail("style table of " + std::to_string(view.styles.size()) + " entries instead of " +
+        if (view.styles().size() != model.table.size()) {
+            fail("style table of " + std::to_string(view.styles().size()) + " entries instead of " +
                  std::to_string(model.table.size()));
         } else {
             for (std::size_t i = 0; i < model.table.size(); ++i)
-                if (!SameEntry(view.styles[i], model.table[i])) fail("style entry " + std::to_string(i));
+                if (!SameEntry(view.styles()[i], model.table[i])) fail("style entry " + std::to_string(i));
         }
         if (CutsOf(view) != model.Cuts()) {
             std::ostringstream s;
@@ -528,7 +528,7 @@ struct JournalProperty : ViewFixture {
             Key(key);
             Note("caret key " + std::to_string(key));
         } else if (roll <= 72) {
-            if (view.selLength <= 0 || view.styles.empty()) return;
+            if (view.selLength <= 0 || view.styles().empty()) return;
             const int first = view.selStart, last = view.selStart + view.selLength - 1;
             const Color col = kColors[Pick(0, 2)];
             switch (Pick(0, 3)) {
@@ -545,7 +545,7 @@ struct JournalProperty : ViewFixture {
                      [&] { view.ApplyFrame(first, last, col); });
                 break;
             default: {
-                Font f = view.styles[0].font;
+                Font f = view.styles()[0].font;
                 f.name = Chance(50) ? "Liberation Serif" : "Liberation Mono";
                 if (Chance(50)) f.style = fsBold;
                 Step("font " + f.name, [&](Model& m) { m.Style(StyleOp::Font, first, last, 0, f, JournalKind::FontRange); },
@@ -626,7 +626,7 @@ TEST_F(JournalProperty, RandomSessionsAreUndoneAndRedoneToTheLetter)
             ok = Matches();
         }
         if (!ok) continue;
-        const std::string last = view.text;
+        const std::string last = view.text();
         std::size_t undone = 0;
         while (journal().CanUndo() && undone <= model.journal.size()) {
             view.Undo();
@@ -636,7 +636,7 @@ TEST_F(JournalProperty, RandomSessionsAreUndoneAndRedoneToTheLetter)
             if (!Matches()) break;
         }
         EXPECT_FALSE(journal().CanUndo());
-        EXPECT_EQ(view.text, first) << "undoing everything";
+        EXPECT_EQ(view.text(), first) << "undoing everything";
         // Cuts that deletions removed stay away, but no cut stands where the first document
         // had none.
         for (auto cut : CutsOf(view))
@@ -649,7 +649,7 @@ TEST_F(JournalProperty, RandomSessionsAreUndoneAndRedoneToTheLetter)
             Note("redo");
             if (!Matches()) break;
         }
-        EXPECT_EQ(view.text, last) << "redoing everything";
+        EXPECT_EQ(view.text(), last) << "redoing everything";
     }
 }
 

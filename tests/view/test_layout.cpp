@@ -148,15 +148,22 @@ TEST_F(LayoutTest, CharactersOfDifferentSizesShareTheLineBottom)
 
 TEST_F(LayoutTest, AnEmptyTextAnswersWithoutReadingIt)
 {
+    // An emptied text keeps only the style entry that belongs to no character; a view whose
+    // document was never set has nothing at all to read, not even a style table.
     Doc("");
-    view.charStyles.clear();  // nothing at all to read
-    EXPECT_EQ(view.PosAtPoint(50, 50), 0);
-    EXPECT_EQ(view.PosAtPoint(50, 5), 0);
-    EXPECT_EQ(view.CharRect(1), (Rect{20, 20, 20, 20}));
-    EXPECT_EQ(view.RangeRect(1, 3), (Rect{20, 20, 20, 20}));
-    view.PaintView();
-    view.RefreshRange(1, 1);
-    EXPECT_TRUE(host.repaintedRects.empty());
+    TEditeur fresh(host, program.Services());
+    ASSERT_TRUE(fresh.charStyles().empty());
+    ASSERT_TRUE(fresh.styles().empty());
+    for (TEditeur* v : {&view, &fresh}) {
+        SCOPED_TRACE(v == &view ? "emptied text" : "document never set");
+        EXPECT_EQ(v->PosAtPoint(50, 50), 0);
+        EXPECT_EQ(v->PosAtPoint(50, 5), 0);
+        EXPECT_EQ(v->CharRect(1), (Rect{20, 20, 20, 20}));
+        EXPECT_EQ(v->RangeRect(1, 3), (Rect{20, 20, 20, 20}));
+        v->PaintView();
+        v->RefreshRange(1, 1);
+        EXPECT_TRUE(host.repaintedRects.empty());
+    }
 }
 
 }  // namespace

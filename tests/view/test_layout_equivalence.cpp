@@ -1,14 +1,18 @@
 // The line table against the plain walk from the first character: on random styled
 // documents, at several zooms, spacings and widths, every layout answer and every drawing
-// must be the same, also after the document, the view settings or the canvas changed behind
-// the view's back.
+// must be the same, also after the document was edited between the questions (the table
+// then fits again only the lines an edit touched) and after the view settings or the canvas
+// changed behind the view's back.
 #include "LayoutFixture.h"
+
+#include "view/Layout.h"
 
 #include "platform/QtCanvas.h"
 
 #include <QImage>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -63,8 +67,10 @@ std::string Describe(const TEditeur& view)
     std::ostringstream out;
     out << "zoom " << view.zoom << ", word spacing " << view.wordSpacing << ", line spacing " << view.lineSpacing
         << ", width " << const_cast<TEditeur&>(view).Host().ClientSize().width << ", top " << view.topMargin << ", "
-        << view.styles.size() << " styles, text of " << view.Length() << ":";
-    for (char c : view.text) out << (c == '\r' ? '|' : c);
+        << view.styles().size() << " styles, text of " << view.Length() << ":";
+    for (char c : view.text()) out << (c == '\r' ? '|' : c);
+    out << " styles:";
+    for (std::size_t k = 1; k < view.charStyles().size(); ++k) out << static_cast<int>(view.charStyles()[k]);
     return out.str();
 }
 
@@ -157,9 +163,8 @@ void RandomDocument(TEditeur& view, std::mt19937& rng, const platform::Font& bas
     std::string text;
     for (int k = 0; k < n; ++k) text += pool[pick(rng)];
     if (!text.empty()) text += '\r';
-    view.text = text;
 
-    view.styles.clear();
+    std::vector<StyleEntry> styles;
     const int heights[] = {-20, -14, -30, -40, -11, 24};
     std::uniform_int_distribution<int> styleCount(1, 5);
     std::uniform_int_distribution<int> hpick(0, 5);
@@ -172,15 +177,17 @@ void RandomDocument(TEditeur& view, std::mt19937& rng, const platform::Font& bas
         e.highlight = (rng() % 3) == 0;
         e.underline = (rng() % 3) == 0;
         e.frame = (rng() % 4) == 0;
-        view.styles.push_back(e);
+        styles.push_back(e);
     }
-    view.charStyles.assign(text.size() + 1, 0);
+    view.document().Reset(text, styles);
+    std::vector<std::uint8_t> indices(text.size());
     std::uniform_int_distribution<int> runLength(1, 40);
     std::uniform_int_distribution<int> stylePick(0, count - 1);
-    for (std::size_t k = 1; k < view.charStyles.size();) {
+    for (std::size_t k = 0; k < indices.size();) {
         const int s = stylePick(rng);
-        for (int r = runLength(rng); r > 0 && k < view.charStyles.size(); --r, ++k) view.charStyles[k] = static_cast<std::uint8_t>(s);
+        for (int r = runLength(rng); r > 0 && k < indices.size(); --r, ++k) indices[k] = static_cast<std::uint8_t>(s);
     }
+    view.document().SetCharStyles(1, indices);
     view.caret = text.empty() ? 0 : 1 + static_cast<int>(rng() % text.size());
     view.selStart = static_cast<int>(rng() % (text.size() + 2));
     view.selLength = static_cast<int>(rng() % 30);
@@ -197,19 +204,38 @@ void RandomSettings(TEditeur& view, TestHost& host, std::mt19937& rng)
     host.size = {widths[rng() % 4], 300};
 }
 
-// Changes one thing the layout depends on, directly in the fields.
+// A font of the style table at another height.
+void ResizeStyle(TEditeur& view, int index, int height)
+{
+    platform::Font f = view.styles()[static_cast<std::size_t>(index)].font;
+    f.height = height;
+    view.document().SetStyleFont(index, f);
+}
+
+// Changes one thing the layout depends on: the document through its primitives, the view
+// settings and the canvas directly.
 void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
 {
     const int L = view.Length();
+    Document& doc = view.document();
     switch (rng() % 9) {
     case 0:  // a character replaced in place: same length, other width or a new break
-        if (L > 1) view.text[rng() % (L - 1)] = "W -\ri"[rng() % 5];
+        if (L > 1) {
+            const int k = 1 + static_cast<int>(rng() % (L - 1));
+            const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(k));
+            doc.Erase(k, 1);
+            doc.Insert(k, std::string(1, "W -\ri"[rng() % 5]), style);
+        }
         break;
     case 1:  // another style for one character
-        if (L > 1) view.charStyles[1 + rng() % (L - 1)] = static_cast<std::uint8_t>(rng() % view.styles.size());
+        if (L > 1) {
+            const int k = 1 + static_cast<int>(rng() % (L - 1));
+            doc.SetCharStyle(k, k, static_cast<std::uint8_t>(rng() % view.styles().size()));
+        }
         break;
     case 2:
-        view.styles[rng() % view.styles.size()].font.height = -8 - static_cast<int>(rng() % 40);
+        if (!view.styles().empty())
+            ResizeStyle(view, static_cast<int>(rng() % view.styles().size()), -8 - static_cast<int>(rng() % 40));
         break;
     case 3:
         view.zoom *= 1.2;
@@ -225,9 +251,8 @@ void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
         break;
     case 7:  // text inserted as the editing code does it, styles following
         if (L > 1) {
-            const std::size_t at = rng() % (L - 1);
-            view.text.insert(at, "xyz \r");
-            view.charStyles.insert(view.charStyles.begin() + static_cast<std::ptrdiff_t>(at) + 1, 5, view.charStyles[at]);
+            const int at = 1 + static_cast<int>(rng() % (L - 1));
+            doc.Insert(at, "xyz \r", static_cast<std::uint8_t>(view.StyleIndexOf(at - 1)));
         }
         break;
     case 8:
@@ -260,6 +285,232 @@ TEST(LayoutEquivalence, LineTableAnswersAsThePlainWalkOnRandomDocuments)
     }
 }
 
+// The mended table line by line against one laid out from scratch: starts, ends, heights,
+// the sums of heights above and what each line read.
+void ExpectSameLines(TEditeur& view)
+{
+    // An empty text is answered without its line table, which is then left as it was.
+    if (view.Length() == 0) return;
+    ASSERT_NE(view.lineTable(), nullptr);
+    LineTable scratch;
+    scratch.Update(view, view.ViewCanvas(), view.zoom, view.MarginPx(), view.WidthLimit());
+    const auto& mended = view.lineTable()->lines();
+    const auto& fresh = scratch.lines();
+    ASSERT_EQ(mended.size(), fresh.size()) << Describe(view);
+    for (std::size_t j = 0; j < fresh.size(); ++j) {
+        const LineTable::Line& a = mended[j];
+        const LineTable::Line& b = fresh[j];
+        ASSERT_TRUE(a.first == b.first && a.last == b.last && a.height == b.height && a.above == b.above &&
+                    a.reach == b.reach)
+            << "line " << j << ": " << a.first << ".." << a.last << " h " << a.height << " above " << a.above
+            << " reach " << a.reach << " instead of " << b.first << ".." << b.last << " h " << b.height << " above "
+            << b.above << " reach " << b.reach << " " << Describe(view);
+    }
+}
+
+// Where an edit happens: at the start, at the end, or anywhere in between.
+int EditPosition(int L, std::mt19937& rng)
+{
+    switch (rng() % 4) {
+    case 0: return 1;
+    case 1: return std::max(1, L);
+    default: return 1 + static_cast<int>(rng() % static_cast<unsigned>(std::max(1, L)));
+    }
+}
+
+// One edit of the kinds the editing operations make, through the document's primitives;
+// says what it did.
+std::string RandomEdit(TEditeur& view, std::mt19937& rng)
+{
+    Document& doc = view.document();
+    const int L = view.Length();
+    const std::string pool = "aaabcdeeeiW     --\r\r,.";
+    std::ostringstream what;
+    switch (rng() % 8) {
+    case 0:
+    case 1: {  // typing or pasting, in the style of the character before
+        const int at = rng() % 6 == 0 ? L + 1 : EditPosition(L, rng);
+        const int n = rng() % 3 == 0 ? 1 + static_cast<int>(rng() % 25) : 1;
+        std::string s;
+        for (int k = 0; k < n; ++k) s += pool[rng() % pool.size()];
+        doc.Insert(at, s, static_cast<std::uint8_t>(view.StyleIndexOf(at - 1)));
+        what << "insert " << n << " at " << at;
+        break;
+    }
+    case 2: {  // a deletion, of a character or of a passage
+        const int at = EditPosition(L, rng);
+        const int n = 1 + static_cast<int>(rng() % (rng() % 3 == 0 ? 60 : 3));
+        doc.Erase(at, n);
+        what << "erase " << n << " at " << at;
+        break;
+    }
+    case 3: {  // a line end typed or deleted
+        std::vector<int> crs;
+        for (int k = 1; k <= L; ++k) {
+            if (view.Ch(k) == '\r') crs.push_back(k);
+        }
+        if (!crs.empty() && rng() % 2) {
+            const int at = crs[rng() % crs.size()];
+            doc.Erase(at, 1);
+            what << "erase CR at " << at;
+        } else {
+            const int at = EditPosition(L, rng);
+            doc.Insert(at, "\r", static_cast<std::uint8_t>(view.StyleIndexOf(at - 1)));
+            what << "insert CR at " << at;
+        }
+        break;
+    }
+    case 4:  // the closing CR deleted
+        if (L > 0 && view.Ch(L) == '\r') doc.Erase(L, 1);
+        what << "erase the last character";
+        break;
+    case 5: {  // a passage in another style of the table
+        const int first = EditPosition(L, rng);
+        const int last = first + static_cast<int>(rng() % 30);
+        doc.SetCharStyle(first, last, static_cast<std::uint8_t>(rng() % view.styles().size()));
+        what << "restyle " << first << ".." << last;
+        break;
+    }
+    case 6: {  // a passage in a new size: its lines change height
+        const int heights[] = {-12, -28, -45, 30};
+        StyleEntry e = view.styles()[rng() % view.styles().size()];
+        e.font.height = heights[rng() % 4];
+        e.color = platform::MakeColor(static_cast<int>(rng() % 256), 0, 0);
+        const int index = doc.AddStyle(e);
+        const int first = EditPosition(L, rng);
+        const int last = first + static_cast<int>(rng() % 12);
+        if (index < static_cast<int>(Document::kMaxStyles)) doc.SetCharStyle(first, last, static_cast<std::uint8_t>(index));
+        what << "resize " << first << ".." << last << " to " << e.font.height;
+        break;
+    }
+    case 7: {  // a word replaced: a deletion and an insertion at one place
+        const int at = EditPosition(L, rng);
+        const int n = 1 + static_cast<int>(rng() % 8);
+        const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(at));
+        doc.Erase(at, n);
+        doc.Insert(at, std::string(static_cast<std::size_t>(1 + rng() % 10), "aW i"[rng() % 4]), style);
+        what << "replace " << n << " at " << at;
+        break;
+    }
+    }
+    return what.str();
+}
+
+TEST(LayoutEquivalence, EditsBetweenQuestionsMendTheTableAsThePlainWalkAnswers)
+{
+    std::mt19937 rng(31337);
+    int mended = 0;
+    for (int round = 0; round < 60; ++round) {
+        ProgramSet program;
+        TestHost host;
+        TEditeur view(host, program.Services());
+        host.view = &view;
+        host.canvas.SetCharWidth('W', 25);
+        host.canvas.SetCharWidth('i', 4);
+        RandomDocument(view, rng, host.parentFont);
+        RandomSettings(view, host, rng);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
+        std::string history;
+        for (int step = 1; step <= 12; ++step) {
+            // Up to three edits between two questions: the table mends them at once.
+            const int edits = 1 + static_cast<int>(rng() % 3);
+            for (int e = 0; e < edits; ++e) history += RandomEdit(view, rng) + "; ";
+            SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(step) + ": " + history);
+            const int before = view.lineTable()->RefitCount();
+            ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
+            ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
+            mended += view.lineTable()->RefitCount() - before;
+            if (step % 4 == 0) {
+                ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
+            }
+        }
+    }
+    // Most steps are mended (printing and emptied texts lay everything out again): the
+    // answers above are those of mended tables.
+    EXPECT_GT(mended, 400) << mended;
+}
+
+TEST(LayoutEquivalence, AnEditFitsAgainOnlyTheLinesAroundIt)
+{
+    // 120 lines "abc de" in the narrow fixture (room for eight characters a line), each
+    // line 1 + 7k .. 7 + 7k ending with its CR.
+    struct Narrow : LayoutFixture {
+        void TestBody() override {}
+    } f;
+    std::string text;
+    for (int k = 0; k < 120; ++k) text += "abc de\r";
+    f.Doc(text);
+    TEditeur& view = f.view;
+    const int big = f.AddStyle(-40);  // 20 x 40 pixels a character
+    const int topBefore = view.CharRect(view.Length()).top;
+    const int rebuilds = view.lineTable()->RebuildCount();
+    const struct {
+        const char* what;
+        std::function<void(Document&)> edit;
+        int lastTopMoves;  // how far the last character has moved down since before every edit
+    } cases[] = {
+        {"a character typed at the start of line 58", [](Document& d) { d.Insert(400, "x", 0); }, 0},
+        {"a character of that line made taller: the line is 40 high",
+         [big](Document& d) { d.SetCharStyle(402, 402, static_cast<std::uint8_t>(big)); }, 20},
+        {"the character back in the base size", [](Document& d) { d.SetCharStyle(402, 402, 0); }, 0},
+        {"the whole line deleted: every later line moves up", [](Document& d) { d.Erase(400, 8); }, -20},
+        {"a line end typed within the first line", [](Document& d) { d.Insert(4, "\r", 0); }, 0},
+        {"the closing CR deleted: the last line is measured to its end", [](Document& d) { d.Erase(d.Length(), 1); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.edit(view.document());
+        const Rect last = view.CharRect(view.Length());
+        EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds);
+        EXPECT_LE(view.lineTable()->LastRefitLines(), 3u) << "lines fitted again";
+        EXPECT_EQ(last.top - topBefore, c.lastTopMoves);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
+        view.layoutPath = LayoutPath::PlainWalk;
+        EXPECT_EQ(view.CharRect(view.Length()), last);
+        view.layoutPath = LayoutPath::LineTable;
+    }
+}
+
+TEST(LayoutEquivalence, EditsAtTheEdgesOfLinesAndOfTheText)
+{
+    // The narrow fixture: eight characters a line. Each row edits a text once its table is
+    // built; the mended table must be the one laid out from scratch.
+    const struct {
+        const char* text;
+        std::function<void(Document&)> edit;
+        const char* checks;
+    } rows[] = {
+        {"abcd efgh ij\r", [](Document& d) { d.Erase(6, 3); },
+         "a word at a line's start shortened moves up to the line before"},
+        {"abcd h ij\r", [](Document& d) { d.Insert(6, "efg", 0); }, "a word at a line's start lengthened moves down"},
+        {"ab\r\rcd\r", [](Document& d) { d.Erase(5, 3); },
+         "the line before a skipped CR becomes the last when what followed goes"},
+        {"ab\r\r", [](Document& d) { d.Insert(5, "cd\r", 0); }, "a line appears after a skipped CR at the end"},
+        {"ab\r\rcd\r", [](Document& d) { d.Erase(4, 1); }, "the skipped CR deleted"},
+        {"ab\rcd\r", [](Document& d) { d.Insert(4, "\r", 0); }, "a second CR typed: it is skipped"},
+        {"ab cd\r", [](Document& d) { d.Erase(6, 1); }, "the closing CR deleted"},
+        {"ab cd", [](Document& d) { d.Insert(6, "e", 0); }, "typing after the last character once the CR is gone"},
+        {"ab cd\r", [](Document& d) { d.Insert(1, "\r", 0); }, "a CR typed before the first character"},
+        {"\rab cd\r", [](Document& d) { d.Erase(1, 1); }, "the CR before the first character deleted"},
+        {"", [](Document& d) { d.Insert(1, "ab\r", 0); }, "the first characters of an empty text"},
+        {"ab cd\r", [](Document& d) { d.Erase(1, 6); }, "every character deleted"},
+        {"abcdefghijklmnop\r", [](Document& d) { d.Insert(8, " ", 0); }, "a space typed into a word broken at the limit"},
+    };
+    std::mt19937 rng(8);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.checks);
+        struct Narrow : LayoutFixture {
+            void TestBody() override {}
+        } f;
+        f.Doc(row.text);
+        TEditeur& view = f.view;
+        view.CharRect(1);  // the table of the text before the edit
+        row.edit(view.document());
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
+        ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
+    }
+}
+
 TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
 {
     // Deleting the closing CR leaves a last line that the line fitting must measure: one or two
@@ -274,9 +525,11 @@ TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
         host.canvas.SetCharWidth('W', 25);
         RandomDocument(view, rng, host.parentFont);
         RandomSettings(view, host, rng);
-        if (!view.text.empty()) view.text.pop_back();
-        view.text += endings[round % std::size(endings)];
-        view.charStyles.resize(view.text.size() + 1, view.charStyles.back());
+        // The closing CR replaced by the ending, in the CR's style.
+        const int L = view.Length();
+        const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(L));
+        view.document().Erase(L, 1);
+        view.document().Insert(std::max(L, 1), endings[round % std::size(endings)], style);
         view.caret = view.Length() + 1;
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
@@ -333,9 +586,11 @@ TEST(LayoutEquivalence, SameAnswersWithRealFonts)
         base.height = -29;
         base.color = platform::clBlack;
         RandomDocument(view, rng, base);
-        for (std::size_t s = 1; s < view.styles.size(); ++s) {
-            if (s % 2) view.styles[s].font.name = "Liberation Serif";
-            if (s == 2) view.styles[s].font.style = platform::fsBold | platform::fsItalic;
+        for (std::size_t s = 1; s < view.styles().size(); ++s) {
+            platform::Font f = view.styles()[s].font;
+            if (s % 2) f.name = "Liberation Serif";
+            if (s == 2) f.style = platform::fsBold | platform::fsItalic;
+            view.document().SetStyleFont(static_cast<int>(s), f);
         }
         RandomSettings(view, host, rng);
         if (view.zoom > 8) view.zoom = 1.2;
@@ -355,8 +610,7 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     TEditeur view(host, program.Services());
     std::mt19937 rng(1);
     RandomDocument(view, rng, host.parentFont);
-    view.text = std::string(200, 'a') + "\r";
-    view.charStyles.assign(view.text.size() + 1, 0);
+    view.document().Reset(std::string(200, 'a') + "\r", view.styles());
     host.canvas.ops.clear();
     const int before = host.canvas.textWidthCalls;
     view.CharRect(100);
@@ -371,9 +625,15 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     EXPECT_GT(afterFirst, before);
     EXPECT_EQ(host.canvas.textWidthCalls, afterFirst) << "no measuring after the table was built";
     const Rect before150 = view.CharRect(150);
-    view.text[10] = ' ';  // the line now breaks at this space
+    const int rebuilds = view.lineTable()->RebuildCount();
+    const int refits = view.lineTable()->RefitCount();
+    // Character 11 becomes a space: the first line now breaks there.
+    view.document().Erase(11, 1);
+    view.document().Insert(11, " ", 0);
     const Rect after150 = view.CharRect(150);
     EXPECT_NE(after150, before150) << "a changed character is noticed";
+    EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds) << "an edit is no reason to lay everything out again";
+    EXPECT_EQ(view.lineTable()->RefitCount(), refits + 1) << "both edits are mended at once";
     view.layoutPath = LayoutPath::PlainWalk;
     EXPECT_EQ(view.CharRect(150), after150);
 }

@@ -194,7 +194,7 @@ TEST_F(PaintTest, TheLastLineIsDrawnWithOrWithoutTheClosingCRAndTheCaretStandsAf
 TEST_F(PaintTest, CutMarksInPreparationAndTheReadingMarkerInWorkMode)
 {
     Doc("abcd efgh\r");
-    view.cuts = {{6, 2, 20, 2}};
+    view.document().ReplaceCuts({{6, 2, 20, 2}});
     view.markerRect = {20, 40, 30, 60};
     view.zoom = 1.0;
     auto ops = Paint();

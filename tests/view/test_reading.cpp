@@ -58,7 +58,7 @@ struct ReadingTest : ::testing::Test {
     }
     std::string Chars(int first, int last) const
     {
-        return view.text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+        return view.text().substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
     }
     // Whole words read in order, from a text's segments.
     std::vector<std::string> Spoken() const { return speech.Texts(); }
@@ -611,7 +611,7 @@ TEST_F(PupilPresses, TheSegmentIsPaintedInTheScanColourTheStopPointInTheSuspendC
 TEST_F(ReadingTest, EditVocalChangeAsksUnderTheWordAndKeepsOneEntryPerWord)
 {
     view.SetText("un chat noir\r");
-    view.modified = false;
+    view.document().SetModified(false);
     const auto journalSize = program.journal.Size();
     struct Asked {
         Rect at;
@@ -632,27 +632,27 @@ TEST_F(ReadingTest, EditVocalChangeAsksUnderTheWordAndKeepsOneEntryPerWord)
         << "the word's first character, on the screen";
     EXPECT_EQ(view.selStart, 4);
     EXPECT_EQ(view.selLength, 4) << "the word is selected";
-    ASSERT_EQ(view.vocalChanges.size(), 1u);
-    EXPECT_EQ(view.vocalChanges[0].start, 4);
-    EXPECT_EQ(view.vocalChanges[0].length, 4);
-    EXPECT_EQ(view.vocalChanges[0].spoken, "minou");
+    ASSERT_EQ(view.vocalChanges().size(), 1u);
+    EXPECT_EQ(view.vocalChanges()[0].start, 4);
+    EXPECT_EQ(view.vocalChanges()[0].length, 4);
+    EXPECT_EQ(view.vocalChanges()[0].spoken, "minou");
 
     view.SetSelStart(6);
     view.EditVocalChange(answer("mimi"));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1].shown, "minou") << "the text entered before";
-    ASSERT_EQ(view.vocalChanges.size(), 1u) << "no second entry";
-    EXPECT_EQ(view.vocalChanges[0].spoken, "mimi");
+    ASSERT_EQ(view.vocalChanges().size(), 1u) << "no second entry";
+    EXPECT_EQ(view.vocalChanges()[0].spoken, "mimi");
 
     view.EditVocalChange(answer(std::nullopt));
-    EXPECT_EQ(view.vocalChanges[0].spoken, "mimi") << "a cancel changes nothing";
+    EXPECT_EQ(view.vocalChanges()[0].spoken, "mimi") << "a cancel changes nothing";
 
     view.SetSelStart(3);  // the space between "un" and "chat"
     view.EditVocalChange(answer("rien"));
     EXPECT_EQ(asked.size(), 3u) << "no word and no selection: no prompt";
-    EXPECT_EQ(view.vocalChanges.size(), 1u);
+    EXPECT_EQ(view.vocalChanges().size(), 1u);
 
-    EXPECT_FALSE(view.modified) << "the command does not mark the document modified";
+    EXPECT_FALSE(view.modified()) << "the command does not mark the document modified";
     EXPECT_EQ(program.journal.Size(), journalSize) << "and records no undo step";
 }
 

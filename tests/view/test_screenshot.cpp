@@ -49,22 +49,21 @@ struct Screenshot : ::testing::Test {
 
     int AddStyle(const char* face, int height, platform::Color color, bool highlight, bool underline, bool frame)
     {
-        StyleEntry e = view->styles[0];
+        StyleEntry e = view->styles()[0];
         e.font.name = face;
         e.font.height = height;
         e.color = color;
         e.highlight = highlight;
         e.underline = underline;
         e.frame = frame;
-        view->styles.push_back(e);
-        return static_cast<int>(view->styles.size()) - 1;
+        return view->document().AddStyle(e);
     }
     // Gives the characters of the first occurrence of `words` style s; returns its range.
     std::pair<int, int> Mark(const std::string& words, int s)
     {
-        const int first = static_cast<int>(view->text.find(words)) + 1;
+        const int first = static_cast<int>(view->text().find(words)) + 1;
         const int last = first + static_cast<int>(words.size()) - 1;
-        for (int k = first; k <= last; ++k) view->charStyles[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(s);
+        view->document().SetCharStyle(first, last, static_cast<std::uint8_t>(s));
         return {first, last};
     }
     QImage Shoot()
@@ -111,9 +110,9 @@ TEST_F(Screenshot, BackgroundsLinesAndFramesSitOnTheGlyphs)
     view->lineSpacing = 10;
     view->SetWordSpacing(4);
     view->SetGuidesVisible(true);
-    view->selStart = static_cast<int>(view->text.find("phrase")) + 1;
+    view->selStart = static_cast<int>(view->text().find("phrase")) + 1;
     view->selLength = 6;
-    view->caret = static_cast<int>(view->text.find("prunes")) + 3;
+    view->caret = static_cast<int>(view->text().find("prunes")) + 3;
 
     const QImage image = Shoot();
     if (const char* path = std::getenv("QOR_SCREENSHOT")) {

@@ -63,7 +63,7 @@ TEST_F(ScrollPageTest, TheBaseFontMakesTheLineNotTheStyledCharactersNorTheCanvas
     TestHost freshHost;
     freshHost.parentFont.height = -30;
     TEditeur fresh(freshHost, program.Services());
-    ASSERT_TRUE(fresh.styles.empty());
+    ASSERT_TRUE(fresh.styles().empty());
     EXPECT_EQ(fresh.ScrollPage(), 47);
 }
 

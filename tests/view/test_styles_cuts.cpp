@@ -16,31 +16,31 @@ TEST_F(Styles, EqualEntriesAreSharedAndUnusedOnesStay)
 {
     Given("le chat noir\r");
     view.ApplyHighlight(4, 7, kYellow);
-    EXPECT_EQ(view.styles.size(), 2u);
+    EXPECT_EQ(view.styles().size(), 2u);
     view.ApplyHighlight(4, 7, kYellow);
-    EXPECT_EQ(view.styles.size(), 2u) << "the same highlight again adds nothing";
+    EXPECT_EQ(view.styles().size(), 2u) << "the same highlight again adds nothing";
     view.ApplyHighlight(4, 7, kGreen);
-    EXPECT_EQ(view.styles.size(), 3u) << "the yellow entry stays although nothing uses it";
-    for (int k = 4; k <= 7; ++k) EXPECT_EQ(view.charStyles[k], 2);
-    EXPECT_EQ(view.charStyles[3], 0);
-    EXPECT_EQ(view.charStyles[8], 0);
+    EXPECT_EQ(view.styles().size(), 3u) << "the yellow entry stays although nothing uses it";
+    for (int k = 4; k <= 7; ++k) EXPECT_EQ(view.charStyles()[k], 2);
+    EXPECT_EQ(view.charStyles()[3], 0);
+    EXPECT_EQ(view.charStyles()[8], 0);
 }
 
 TEST_F(Styles, EachSourceStyleGetsItsOwnDecoratedEntry)
 {
     Given("abcdef\r");
-    Font bold = view.styles[0].font;
+    Font bold = view.styles()[0].font;
     bold.style = fsBold;
     view.ApplyFont(1, 3, bold);
-    ASSERT_EQ(view.styles.size(), 2u);
+    ASSERT_EQ(view.styles().size(), 2u);
     view.ApplyUnderline(2, 5, kGreen);
     // bold+underline and plain+underline.
-    EXPECT_EQ(view.styles.size(), 4u);
-    EXPECT_EQ(std::set<int>({view.charStyles[2], view.charStyles[3]}).size(), 1u);
-    EXPECT_NE(view.charStyles[3], view.charStyles[4]);
-    EXPECT_TRUE(view.styles[view.charStyles[2]].font.Bold());
-    EXPECT_FALSE(view.styles[view.charStyles[4]].font.Bold());
-    EXPECT_TRUE(view.styles[view.charStyles[4]].underline);
+    EXPECT_EQ(view.styles().size(), 4u);
+    EXPECT_EQ(std::set<int>({view.charStyles()[2], view.charStyles()[3]}).size(), 1u);
+    EXPECT_NE(view.charStyles()[3], view.charStyles()[4]);
+    EXPECT_TRUE(view.styles()[view.charStyles()[2]].font.Bold());
+    EXPECT_FALSE(view.styles()[view.charStyles()[4]].font.Bold());
+    EXPECT_TRUE(view.styles()[view.charStyles()[4]].underline);
 }
 
 TEST_F(Styles, OneColourServesEveryDecorationOfAnEntry)
@@ -48,7 +48,7 @@ TEST_F(Styles, OneColourServesEveryDecorationOfAnEntry)
     Given("abc\r");
     view.ApplyHighlight(1, 3, kYellow);
     view.ApplyUnderline(1, 3, clRed);
-    const StyleEntry& e = view.styles[view.charStyles[1]];
+    const StyleEntry& e = view.styles()[view.charStyles()[1]];
     EXPECT_TRUE(e.highlight);
     EXPECT_TRUE(e.underline);
     EXPECT_EQ(e.color, clRed);
@@ -58,23 +58,24 @@ TEST_F(Styles, TheBaseFontChangesPlainTextOnly)
 {
     Given("abcd\r");
     view.ApplyHighlight(3, 4, kYellow);
-    Font big = view.styles[0].font;
+    Font big = view.styles()[0].font;
     big.name = "Liberation Serif";
     big.height = -40;
-    const bool modifiedBefore = view.modified = false;
+    view.document().SetModified(false);
+    const bool modifiedBefore = view.modified();
     view.SetBaseFont(big);
-    EXPECT_EQ(view.modified, modifiedBefore);
-    EXPECT_EQ(view.styles[view.charStyles[1]].font.name, "Liberation Serif");
-    EXPECT_EQ(view.styles[view.charStyles[3]].font.name, host.parentFont.name) << "decorated text keeps its font";
+    EXPECT_EQ(view.modified(), modifiedBefore);
+    EXPECT_EQ(view.styles()[view.charStyles()[1]].font.name, "Liberation Serif");
+    EXPECT_EQ(view.styles()[view.charStyles()[3]].font.name, host.parentFont.name) << "decorated text keeps its font";
 }
 
 TEST_F(Styles, BackgroundColourLeavesEntriesAloneUntilTheNextText)
 {
     Given("abc\r");
     view.SetBackColor(kYellow);
-    EXPECT_EQ(view.styles[0].color, clWhite);
+    EXPECT_EQ(view.styles()[0].color, clWhite);
     view.SetText("x");
-    EXPECT_EQ(view.styles[0].color, kYellow);
+    EXPECT_EQ(view.styles()[0].color, kYellow);
 }
 
 TEST_F(Styles, OnlyAFrameRefreshesTheMainWindow)
@@ -84,11 +85,11 @@ TEST_F(Styles, OnlyAFrameRefreshesTheMainWindow)
     view.OnStateChanged = [&](TEditeur&) { ++refreshes; };
     view.ApplyHighlight(1, 2, kYellow);
     view.ApplyUnderline(1, 2, kYellow);
-    view.ApplyFont(1, 2, view.styles[0].font);
+    view.ApplyFont(1, 2, view.styles()[0].font);
     EXPECT_EQ(refreshes, 0);
     view.ApplyFrame(1, 2, clBlack);
     EXPECT_EQ(refreshes, 1);
-    EXPECT_TRUE(view.modified);
+    EXPECT_TRUE(view.modified());
 }
 
 TEST_F(Styles, AFullTableLeavesCharactersTheirStyleAndTheDocumentValid)
@@ -96,15 +97,15 @@ TEST_F(Styles, AFullTableLeavesCharactersTheirStyleAndTheDocumentValid)
     std::string text(300, 'a');
     Given(text);
     for (int k = 1; k <= 300; ++k) view.ApplyHighlight(k, k, MakeColor(k % 256, k / 256, 7));
-    EXPECT_EQ(view.styles.size(), 255u);
+    EXPECT_EQ(view.styles().size(), 255u);
     // Characters 1..254 got their own entry; the rest could not and kept style 0.
-    EXPECT_EQ(view.charStyles[254], 254);
-    EXPECT_EQ(view.charStyles[255], 0);
-    EXPECT_EQ(view.charStyles[300], 0);
-    for (std::uint8_t s : view.charStyles) EXPECT_LT(s, view.styles.size());
+    EXPECT_EQ(view.charStyles()[254], 254);
+    EXPECT_EQ(view.charStyles()[255], 0);
+    EXPECT_EQ(view.charStyles()[300], 0);
+    for (std::uint8_t s : view.charStyles()) EXPECT_LT(s, view.styles().size());
     // An entry that already exists can still be used.
     view.ApplyHighlight(300, 300, MakeColor(10, 0, 7));
-    EXPECT_EQ(view.charStyles[300], 10);
+    EXPECT_EQ(view.charStyles()[300], 10);
 }
 
 TEST_F(Styles, RangesOutsideTheTextTouchOnlyWhatIsInside)
@@ -112,10 +113,10 @@ TEST_F(Styles, RangesOutsideTheTextTouchOnlyWhatIsInside)
     Given("abc\r");
     view.ApplyHighlight(-1, 2, kYellow);
     view.ApplyUnderline(3, 99, kYellow);
-    EXPECT_EQ(view.charStyles.size(), 5u);
-    EXPECT_EQ(view.charStyles[0], 0);
-    EXPECT_NE(view.charStyles[1], 0);
-    EXPECT_NE(view.charStyles[4], 0) << "the final CR is a character too";
+    EXPECT_EQ(view.charStyles().size(), 5u);
+    EXPECT_EQ(view.charStyles()[0], 0);
+    EXPECT_NE(view.charStyles()[1], 0);
+    EXPECT_NE(view.charStyles()[4], 0) << "the final CR is a character too";
 }
 
 TEST_F(Cuts, NoCutBeforeTheFirstCharacterNorOnTheFinalCr)
@@ -124,7 +125,7 @@ TEST_F(Cuts, NoCutBeforeTheFirstCharacterNorOnTheFinalCr)
     view.SetCutAtCaret(true);
     view.SetCaret(4);
     view.SetCutAtCaret(true);
-    EXPECT_TRUE(view.cuts.empty());
+    EXPECT_TRUE(view.cuts().empty());
     EXPECT_FALSE(journal().CanUndo()) << "nothing is recorded either";
 }
 
@@ -149,9 +150,9 @@ TEST_F(Cuts, AManualCutTakesThePauseOfWhatPrecedesIt)
         program.Reset();
         Given(c.text, c.caret);
         view.SetCutAtCaret(true);
-        ASSERT_EQ(view.cuts.size(), 1u) << c.text;
-        EXPECT_EQ(view.cuts[0].pause, c.pause) << c.text;
-        EXPECT_EQ(view.cuts[0].position, c.caret);
+        ASSERT_EQ(view.cuts().size(), 1u) << c.text;
+        EXPECT_EQ(view.cuts()[0].pause, c.pause) << c.text;
+        EXPECT_EQ(view.cuts()[0].position, c.caret);
     }
 }
 
@@ -160,23 +161,23 @@ TEST_F(Cuts, TheMarkIsMeasuredOnTheCutsCharacter)
     Given("abcd\r", 3);
     view.zoom = 1.5;  // characters 15 x 30 pixels
     view.SetCutAtCaret(true);
-    ASSERT_EQ(view.cuts.size(), 1u);
-    EXPECT_EQ(view.cuts[0].markWidth, 3);    // 15 / 8 + 1 = 2.875
-    EXPECT_EQ(view.cuts[0].markHeight, 20);  // 30 / 1.5
+    ASSERT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.cuts()[0].markWidth, 3);    // 15 / 8 + 1 = 2.875
+    EXPECT_EQ(view.cuts()[0].markHeight, 20);  // 30 / 1.5
 }
 
 TEST_F(Cuts, SentencesEndAtFullStopsColonsQuestionsExclamationsAndEllipses)
 {
     Given("Il pleut. Il vente.\r");
     view.CutSentences();
-    ASSERT_EQ(view.cuts.size(), 1u) << "no cut after the last sentence";
-    EXPECT_EQ(view.cuts[0].position, 10);
-    EXPECT_EQ(view.cuts[0].pause, 6);
+    ASSERT_EQ(view.cuts().size(), 1u) << "no cut after the last sentence";
+    EXPECT_EQ(view.cuts()[0].position, 10);
+    EXPECT_EQ(view.cuts()[0].pause, 6);
 
     Given("a: b, c! d? e\x85 f\r");
     view.CutSentences();
     std::vector<int> positions;
-    for (const Cut& c : view.cuts) positions.push_back(c.position);
+    for (const Cut& c : view.cuts()) positions.push_back(c.position);
     EXPECT_EQ(positions, (std::vector<int>{3, 9, 12, 15})) << "a colon ends a sentence, a comma does not";
 }
 
@@ -184,17 +185,17 @@ TEST_F(Cuts, PunctuationCutsFollowEveryMarkAndParagraphCutsStandOnTheCr)
 {
     Given("a, b;\rc\r");
     view.CutPunctuation();
-    ASSERT_EQ(view.cuts.size(), 2u);
-    EXPECT_EQ(view.cuts[0].pause, 2);
-    EXPECT_EQ(view.cuts[1].position, 6);
-    EXPECT_EQ(view.cuts[1].pause, 10) << "a mark followed by a paragraph end gets the paragraph pause";
+    ASSERT_EQ(view.cuts().size(), 2u);
+    EXPECT_EQ(view.cuts()[0].pause, 2);
+    EXPECT_EQ(view.cuts()[1].position, 6);
+    EXPECT_EQ(view.cuts()[1].pause, 10) << "a mark followed by a paragraph end gets the paragraph pause";
 
     Given("\run\rdeux\rtrois\r");
     view.CutParagraphs();
     std::vector<int> positions;
-    for (const Cut& c : view.cuts) positions.push_back(c.position);
+    for (const Cut& c : view.cuts()) positions.push_back(c.position);
     EXPECT_EQ(positions, (std::vector<int>{4, 9})) << "no cut on a leading empty line nor on the final CR";
-    for (const Cut& c : view.cuts) EXPECT_EQ(c.pause, 10);
+    for (const Cut& c : view.cuts()) EXPECT_EQ(c.pause, 10);
     EXPECT_FALSE(program.journal.batchCutting);
 }
 
@@ -218,11 +219,11 @@ TEST_F(Cuts, AMarkAtTheVeryEndGetsNoCutOnceTheFinalCrIsGone)
         const std::string text = c.text;
         Given(text + "\r", static_cast<int>(text.size()) + 1);
         view.HandleKeyDown(VK_DELETE, 0);
-        ASSERT_EQ(view.text, text);
+        ASSERT_EQ(view.text(), text);
         view.SetCaret(c.caret);
         (view.*c.command)();
         std::vector<int> positions;
-        for (const Cut& cut : view.cuts) positions.push_back(cut.position);
+        for (const Cut& cut : view.cuts()) positions.push_back(cut.position);
         EXPECT_EQ(positions, c.cuts) << c.checks;
     }
 }
@@ -231,10 +232,10 @@ TEST_F(Cuts, RunningACommandTwiceAddsNothingButIsRecordedTwice)
 {
     Given("a. b. c.\r");
     view.CutSentences();
-    const auto cuts = view.cuts.size();
+    const auto cuts = view.cuts().size();
     const auto size = journal().Size();
     view.CutSentences();
-    EXPECT_EQ(view.cuts.size(), cuts);
+    EXPECT_EQ(view.cuts().size(), cuts);
     EXPECT_GT(journal().Size(), size);
 }
 
@@ -243,7 +244,7 @@ TEST_F(Cuts, PauseAtTheCaretCanBeReadAndChanged)
     Given("ab cd\r", 3);
     EXPECT_EQ(view.CutPauseAtCaret(), 0);
     view.SetCutPauseAtCaret(9);
-    EXPECT_TRUE(view.cuts.empty());
+    EXPECT_TRUE(view.cuts().empty());
     view.SetCutAtCaret(true);
     EXPECT_TRUE(view.HasCutAtCaret());
     view.SetCutPauseAtCaret(0);
