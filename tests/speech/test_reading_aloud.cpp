@@ -133,13 +133,17 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
     view.OnReadingStateChanged = [&](TEditeur& v) {
         if (v.scanning) stepEnds.push_back(recorder.SamplesSoFar());
     };
+    RecordingClock clock(recorder);
     long pressedAt = -1;
-    QTimer::singleShot(50, [&] {
+    qint64 pressedMs = -1;
+    QTimer::singleShot(100, [&] {
         pressedAt = recorder.SamplesSoFar();
+        pressedMs = clock.Now();
         view.StartStopReading();
     });
     WhileReading(20000);
     QThread::msleep(200);
+    clock.Stop();
     const std::vector<std::int16_t> rec = recorder.Stop();
     ASSERT_GE(pressedAt, 0);
     ASSERT_FALSE(view.scanning) << "the scan reached the end of the text";
@@ -148,12 +152,15 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
     stepEnds.front() = pressedAt;
     stepEnds.push_back(static_cast<long>(rec.size()));
 
-    // The press to the first sound. The monitor may deliver up to one rendering block
-    // (20 ms, the recorder's latency) ahead of the clock the press was read on, so what is
-    // measured must leave that much room under 60 ms.
-    const long first = FirstLoud(rec, pressedAt);
+    // The press to the first sound. The null sink renders up to one block (20 ms, the
+    // recorder's latency) ahead of the clock, so the recording may lead the clock by that
+    // much: what is measured must leave that room under 60 ms, and cannot be earlier than it.
+    const long first = FirstLoud(rec, pressedAt - kRate / 10);
     ASSERT_GE(first, 0) << "nothing heard";
-    EXPECT_LT(Ms(first - pressedAt) + 20.0, 60.0) << "from the press to the first sound";
+    const double toFirstSound = Ms(first - clock.IndexAt(pressedMs));
+    EXPECT_LT(toFirstSound + 20.0, 60.0) << "from the press to the first sound";
+    EXPECT_GT(toFirstSound, -20.0) << "the recording's clock is off by more than a block";
+    std::printf("from the press to the first sound: %.1f ms, the recording leading by up to 20 ms\n", toFirstSound);
 
     struct Heard {
         long first, last;

@@ -7,11 +7,13 @@
 #include "platform/Wav.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,41 @@ private:
     QString path_;
     QProcess process_;
     bool started_ = false;
+};
+
+// The recording's index of a moment of the process's clock. The recorder writes the monitor
+// in chunks and may be kept waiting, so one reading of its length can be late; many readings,
+// taken every few milliseconds while the messages run, give the latest mapping from the
+// clock to the recording: the most samples any reading found ahead of the clock.
+class RecordingClock {
+public:
+    explicit RecordingClock(const Recorder& recorder) : recorder_(recorder)
+    {
+        clock_.start();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Read(); });
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.start(3);
+        Read();
+    }
+    // Milliseconds on the clock, for the moments a test notes.
+    qint64 Now() const { return clock_.elapsed(); }
+    long IndexAt(qint64 ms) const { return static_cast<long>(ms * kRate / 1000) + ahead_; }
+    void Stop() { timer_.stop(); }
+
+private:
+    void Read()
+    {
+        const long n = recorder_.SamplesSoFar();
+        const long ahead = n - static_cast<long>(clock_.elapsed() * kRate / 1000);
+        if (!read_ || ahead > ahead_) ahead_ = ahead;
+        read_ = true;
+    }
+
+    const Recorder& recorder_;
+    QElapsedTimer clock_;
+    QTimer timer_;
+    long ahead_ = 0;
+    bool read_ = false;
 };
 
 struct Span {
