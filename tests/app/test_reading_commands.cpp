@@ -4,7 +4,7 @@
 // is spoken; each speech lasts a few polls, during which a test plays the pupil's presses.
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
-#include "WhileModal.h"
+#include "Modal.h"
 
 #include "platform/RecordingVoice.h"
 #include "speech/udlgmodifson.h"

@@ -39,7 +39,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WhileModal.h"
+#include "Modal.h"
 
 #include <functional>
 #include <map>

@@ -12,7 +12,7 @@
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
 
-#include "WhileModal.h"
+#include "Modal.h"
 
 #include <QAction>
 #include <QCheckBox>
