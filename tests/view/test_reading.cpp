@@ -123,7 +123,9 @@ TEST_F(ReadingTest, NextSegmentFindsWordsAndCutSegments)
         EXPECT_EQ(seg.first, c.first) << c.what;
         EXPECT_EQ(seg.last, c.last) << c.what;
         EXPECT_EQ(seg.closed, c.closed) << c.what;
-        if (c.closed) EXPECT_EQ(seg.pause, c.pause) << c.what;
+        if (c.closed) {
+            EXPECT_EQ(seg.pause, c.pause) << c.what;
+        }
     }
 }
 
@@ -589,10 +591,12 @@ TEST_F(PupilPresses, TheSegmentIsPaintedInTheScanColourTheStopPointInTheSuspendC
         ASSERT_FALSE(texts.empty()) << c.what;
         // The runs of the text, then the stop point drawn again over its own background.
         for (const auto& op : texts) {
-            if (op.brush.color == program.workOptions.scanColor && op.brush.style == platform::BrushStyle::Solid)
+            if (op.brush.color == program.workOptions.scanColor && op.brush.style == platform::BrushStyle::Solid) {
                 EXPECT_EQ(op.text, " Le chien court.") << c.what << ": the segment in the scan colour";
-            if (op.brush.color == program.workOptions.suspendColor && op.brush.style == platform::BrushStyle::Solid)
+            }
+            if (op.brush.color == program.workOptions.suspendColor && op.brush.style == platform::BrushStyle::Solid) {
                 EXPECT_EQ(op.text, "Le chat dort.") << c.what << ": the stop point in the suspend colour";
+            }
         }
         for (std::size_t i = 0; i < texts.size() && drawn.size() < c.drawn.size(); ++i) drawn += texts[i].text;
         EXPECT_EQ(drawn, c.drawn) << c.what;
