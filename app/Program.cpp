@@ -2,6 +2,7 @@
 
 #include "app/Unit1.h"
 #include "app/uconsigne.h"
+#include "view/uEditeur.h"
 #include "speech/DlgSpeng.h"
 #include "speech/udlgmodifson.h"
 #include "speech/udlgponct.h"
@@ -36,7 +37,13 @@ Tdlgoptions& Program::OptionsDialog()
         dlgoptions = new Tdlgoptions(workOptions, optionsFilePath, [this] {
             EnsureSpeechDialog();
             dlgSpeech->exec();
+            // The voice chosen there decides whether the spoken word can be followed.
+            if (dlgoptions) dlgoptions->UpdateWordFollowing();
         }, mainWindow);
+        dlgoptions->SetWordFollowing([this] { return speech.FollowsWords(); },
+                                     [this](bool follow) {
+                                         if (view) view->followSpokenWord = follow;
+                                     });
     }
     return *dlgoptions;
 }

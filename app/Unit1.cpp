@@ -12,6 +12,7 @@
 #include "platform/QtKeys.h"
 #include "platform/Shell.h"
 #include "speech/DlgSpeng.h"
+#include "speech/uBasreg.h"
 #include "store/ReadingSettingsBlocks.h"
 #include "store/uhst.h"
 #include "view/EditorWidget.h"
@@ -122,6 +123,8 @@ void TFqor::FormCreate()
     // A default settings file that cannot be read is reported and the window is still set up
     // in full: without its hooks the view would never get the keyboard.
     platform::Guarded([&program] { LoadDefaultOptions(platform::FindDataFile("optionsqor.opt"), program.workOptions); });
+    // The user's preference, not the document's.
+    Editor().followSpokenWord = LoadFollowSpokenWord();
     Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
     Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
     Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };

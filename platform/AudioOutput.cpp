@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -99,6 +100,7 @@ public:
                 }
                 size_ += k;
                 done += k;
+                pushed_ += k;
                 highWater_ = std::max(highWater_, size_);
                 waiterWoken_ = false;
             }
@@ -162,7 +164,99 @@ public:
     }
     std::size_t CapacityBytes() const { return capacity_ * 2; }
 
+    std::uint64_t Pushed() const
+    {
+        std::lock_guard lock(mutex_);
+        return pushed_;
+    }
+
+    void AtPlayed(std::uint64_t index, std::uint64_t gen, std::function<void()> action)
+    {
+        std::lock_guard lock(mutex_);
+        if (gen != gen_) return;
+        inRing_.emplace(index, Marker{gen, 0, std::move(action)});
+    }
+
 private:
+    // An action waiting for its sample to be played: first in the queue, then written to the
+    // device output at a place of that output's own count.
+    struct Marker {
+        std::uint64_t gen = 0;
+        std::uint64_t devicePos = 0;
+        std::function<void()> action;
+    };
+
+    // The queue's first sample, by the count of Pushed.
+    std::uint64_t FrontLocked() const { return pushed_ - size_; }
+
+    // Before samples leave the queue for the device output: where they will stand in what the
+    // current output was given.
+    void NoteWriting(std::uint64_t front, std::size_t n)
+    {
+        std::lock_guard lock(mutex_);
+        if (markSink_ != sink_) {
+            // A new output counts from nothing; what the old one held was never played out.
+            markSink_ = sink_;
+            writtenToSink_ = 0;
+            for (auto& m : onDevice_) due_.push_back(std::move(m.action));
+            onDevice_.clear();
+        }
+        while (!inRing_.empty() && inRing_.begin()->first < front + n) {
+            auto node = inRing_.extract(inRing_.begin());
+            if (node.mapped().gen != gen_) continue;
+            if (node.key() < front) {
+                due_.push_back(std::move(node.mapped().action));
+                continue;
+            }
+            node.mapped().devicePos = writtenToSink_ + (node.key() - front);
+            onDevice_.push_back(std::move(node.mapped()));
+        }
+    }
+
+    // After a write to the device output, speech or silence.
+    void NoteWritten(std::size_t samples)
+    {
+        std::lock_guard lock(mutex_);
+        writtenToSink_ += samples;
+    }
+
+    // The actions whose samples the device output has played, and those of the silent output
+    // (what it took from the queue is being played), run outside the lock.
+    void ReleasePlayed()
+    {
+        std::vector<std::function<void()>> run;
+        {
+            std::lock_guard lock(mutex_);
+            if (silent_) {
+                const std::uint64_t front = FrontLocked();
+                while (!inRing_.empty() && inRing_.begin()->first < front) {
+                    auto node = inRing_.extract(inRing_.begin());
+                    if (node.mapped().gen == gen_) run.push_back(std::move(node.mapped().action));
+                }
+            }
+            if (!onDevice_.empty() && sink_ && sink_ == markSink_) {
+                const qint64 inBuffer = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()) / 2;
+                const qint64 played = sink_->processedUSecs() * rate_ / 1000000 - inBuffer;
+                std::size_t kept = 0;
+                for (Marker& m : onDevice_) {
+                    if (m.gen != gen_) continue;
+                    if (static_cast<qint64>(m.devicePos) <= played) run.push_back(std::move(m.action));
+                    else onDevice_[kept++] = std::move(m);
+                }
+                onDevice_.resize(kept);
+            } else if (!sink_) {
+                // The output went silent or away: what it held counts as played.
+                for (Marker& m : onDevice_) {
+                    if (m.gen == gen_) run.push_back(std::move(m.action));
+                }
+                onDevice_.clear();
+            }
+            for (auto& a : due_) run.push_back(std::move(a));
+            due_.clear();
+        }
+        for (auto& a : run) a();
+    }
+
     bool DrainedLocked() const
     {
         if (closed_) return true;
@@ -300,6 +394,7 @@ private:
         if (busy) lastActive_ = now;
         if (silent_) FeedSilent(now);
         else if (busy) FeedDevice();
+        ReleasePlayed();
         bool wake = false, idle = false;
         {
             std::lock_guard lock(mutex_);
@@ -346,9 +441,15 @@ private:
         EnsureRunning();
         if (!io_ || corked_) return;
         std::size_t free = static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bytesFree())) / 2;
+        std::uint64_t front = 0;
+        {
+            std::lock_guard lock(mutex_);
+            front = FrontLocked();
+        }
         const std::size_t n = Take(free);
         if (n > 0) {
-            io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2));
+            NoteWriting(front, n);
+            NoteWritten(static_cast<std::size_t>(std::max<qint64>(0, io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2)))) / 2);
             handed_ += n;
             free -= n;
             speechEndUs_ = sink_->processedUSecs();
@@ -369,7 +470,7 @@ private:
         if (pad) {
             // Silence after the speech, so that the server plays its last samples out.
             silence_.assign(free, 0);
-            io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(free * 2));
+            NoteWritten(static_cast<std::size_t>(std::max<qint64>(0, io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(free * 2)))) / 2);
         }
     }
 
@@ -393,7 +494,7 @@ private:
     std::int64_t lastActive_ = 0;
     std::int64_t lastSilentFeed_ = 0;
     // Shared.
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable room_;
     std::vector<std::int16_t> ring_;
     std::size_t head_ = 0, size_ = 0, highWater_ = 0;
@@ -410,6 +511,13 @@ private:
     std::atomic<int> pauses_{0};
     std::atomic<int> bufferBytes_{0};
     std::atomic<std::int64_t> lastHeardMs_{0};
+    // The actions waiting for their samples (AtPlayed), under mutex_.
+    std::uint64_t pushed_ = 0;
+    std::multimap<std::uint64_t, Marker> inRing_;
+    std::vector<Marker> onDevice_;
+    std::vector<std::function<void()>> due_;
+    const QAudioSink* markSink_ = nullptr;  // the output whose count writtenToSink_ is
+    std::uint64_t writtenToSink_ = 0;
 };
 
 AudioOutput::AudioOutput(int rate, bool silent) : d_(std::make_unique<Impl>(rate, silent)) {}
@@ -454,6 +562,13 @@ std::size_t AudioOutput::HighWaterBytes() { return d_->HighWaterBytes(); }
 std::size_t AudioOutput::CapacityBytes() const { return d_->CapacityBytes(); }
 
 std::int64_t AudioOutput::SteadyMs() { return NowMs(); }
+
+std::uint64_t AudioOutput::Pushed() const { return d_->Pushed(); }
+
+void AudioOutput::AtPlayed(std::uint64_t index, std::uint64_t gen, std::function<void()> action)
+{
+    d_->AtPlayed(index, gen, std::move(action));
+}
 
 PcmSound LoadSoundFile(const std::u16string& name, const std::string& folder, int rate)
 {

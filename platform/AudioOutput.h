@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -64,6 +65,14 @@ public:
     std::size_t CapacityBytes() const;
 
     static std::int64_t SteadyMs();
+
+    // Samples accepted by Push since the output was made: the index the next pushed sample
+    // will have. Indices keep counting across Clear.
+    std::uint64_t Pushed() const;
+    // Runs action on the output's thread once the sample of that index (see Pushed) is being
+    // played: the output's processed time, less what its buffer still holds, has reached it.
+    // An action whose gen is cleared before that never runs.
+    void AtPlayed(std::uint64_t index, std::uint64_t gen, std::function<void()> action);
 
 private:
     class Impl;

@@ -18,7 +18,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -51,7 +53,33 @@ struct Item {
     int pitch = 0;
     std::vector<std::int16_t> samples;
     std::uint64_t gen = 0;
+    // A followed text: its number, and for each character of ssml its place in the text.
+    std::uint64_t follow = 0;
+    std::vector<int> sourceOf;
 };
+
+// A word whose first sample is being played, waiting for the caller's thread.
+struct Heard {
+    std::uint64_t follow = 0;
+    std::uint64_t gen = 0;
+    SpokenWord word;
+};
+
+// The word of an espeak-ng word event, as a place in the text the item was made from.
+std::optional<SpokenWord> WordOfEvent(const Item& item, const espeak_EVENT& event)
+{
+    // Positions count characters of the SSML from 1; 0 stands for no place in it.
+    if (event.text_position < 1 || item.sourceOf.empty()) return std::nullopt;
+    const std::size_t at = static_cast<std::size_t>(event.text_position - 1);
+    if (at >= item.sourceOf.size()) return std::nullopt;
+    const std::size_t end = at + static_cast<std::size_t>(std::max(event.length, 1));
+    SpokenWord word;
+    word.position = item.sourceOf[at];
+    const int last = end < item.sourceOf.size() ? item.sourceOf[end] : item.sourceOf.back();
+    word.length = std::max(1, last - word.position);
+    word.sample = static_cast<std::uint64_t>(std::max(event.sample, 0));
+    return word;
+}
 
 std::string LanguageTag(const std::string& language)
 {
@@ -85,8 +113,12 @@ struct EspeakVoice::Impl {
     bool forceSilent = false;
     int idleMs = 0;
     std::unique_ptr<AudioOutput> player;
+    // The handlers of the followed texts not yet heard, by their numbers.
+    std::map<std::uint64_t, SpokenWordHandler> followers;
+    std::uint64_t lastFollow = 0;
 
-    // Shared with the worker.
+    // Shared with the worker and the output's thread.
+    std::deque<Heard> heard;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Item> queue;
@@ -212,13 +244,54 @@ struct EspeakVoice::Impl {
     struct SynthContext {
         Impl* impl;
         const Item* item;
+        std::uint64_t firstSample;  // the output's index (AudioOutput::Pushed) of the item's first sample
     };
+
+    // The caller's thread: the words whose samples are being played, to their handlers.
+    void DeliverHeard()
+    {
+        for (;;) {
+            Heard h;
+            {
+                std::lock_guard lock(mutex);
+                if (heard.empty()) return;
+                h = heard.front();
+                heard.pop_front();
+                if (h.gen != gen.load()) continue;
+            }
+            const auto it = followers.find(h.follow);
+            if (it == followers.end()) continue;
+            // The handler may skip the speech (a nested stop) and so end its own follower.
+            const SpokenWordHandler handler = it->second;
+            if (handler) handler(h.word);
+        }
+    }
+
+    static void FollowWords(const SynthContext& ctx, const espeak_EVENT* events)
+    {
+        for (const espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+            if (e->type != espeakEVENT_WORD) continue;
+            const std::optional<SpokenWord> word = WordOfEvent(*ctx.item, *e);
+            if (!word) continue;
+            Impl* impl = ctx.impl;
+            const Heard h{ctx.item->follow, ctx.item->gen, *word};
+            impl->player->AtPlayed(ctx.firstSample + word->sample, ctx.item->gen, [impl, h] {
+                {
+                    std::lock_guard lock(impl->mutex);
+                    impl->heard.push_back(h);
+                }
+                impl->player->WakeWaiter();
+            });
+        }
+    }
 
     static int OnSamples(short* wav, int count, espeak_EVENT* events)
     {
         auto* ctx = static_cast<SynthContext*>(events ? events->user_data : nullptr);
         if (!ctx) return 0;
         if (ctx->item->gen != ctx->impl->gen.load()) return 1;
+        // The events of a block fall on its own samples: they are placed before the samples are queued.
+        if (ctx->item->follow) FollowWords(*ctx, events);
         if (wav && count > 0 && !ctx->impl->player->Push(wav, static_cast<std::size_t>(count), ctx->item->gen, ctx->item->volume)) return 1;
         return 0;
     }
@@ -241,7 +314,7 @@ struct EspeakVoice::Impl {
         espeak_SetParameter(espeakWORDGAP, gap, 0);
         espeak_SetParameter(espeakPITCH, PitchOfTag(item.pitch), 0);
         espeak_SetParameter(espeakVOLUME, 100, 0);
-        SynthContext ctx{this, &item};
+        SynthContext ctx{this, &item, player->Pushed()};
         unsigned flags = espeakCHARS_UTF8 | espeakSSML | (item.phonemes ? espeakPHONEMES : 0);
         espeak_Synth(item.ssml.c_str(), item.ssml.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, &ctx);
     }
@@ -285,7 +358,9 @@ void EspeakVoice::SetRate(int rate)
     d_->rate = std::clamp(rate, -10, 10);
 }
 
-void EspeakVoice::Speak(const std::u16string& text, int flags)
+void EspeakVoice::Speak(const std::u16string& text, int flags) { SpeakFollowed(text, flags, nullptr); }
+
+void EspeakVoice::SpeakFollowed(const std::u16string& text, int flags, SpokenWordHandler onWord)
 {
     d_->Connect();
     d_->EnsurePlayer();
@@ -304,19 +379,34 @@ void EspeakVoice::Speak(const std::u16string& text, int flags)
         if (markup.pitch && (flags & SVSFPersistXML)) d_->pitch = *markup.pitch;
         item.pitch = markup.pitch && !(flags & SVSFPersistXML) ? *markup.pitch : d_->pitch;
         item.ssml = std::move(markup.ssml);
+        item.sourceOf = std::move(markup.sourceOf);
         item.phonemes = markup.hasPhonemes;
     } else {
         item.pitch = d_->pitch;
         std::u16string escaped;
-        for (const char16_t c : text) {
+        std::vector<int> textOf;  // for each unit of escaped, its place in text
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            const std::size_t before = escaped.size();
             if (c == u'<') escaped += u"&lt;";
             else if (c == u'>') escaped += u"&gt;";
             else if (c == u'&') escaped += u"&amp;";
             else escaped += c;
+            textOf.insert(textOf.end(), escaped.size() - before, static_cast<int>(i));
         }
-        item.ssml = TranslateMarkup(escaped).ssml;
+        textOf.push_back(static_cast<int>(text.size()));
+        EspeakMarkup markup = TranslateMarkup(escaped);
+        item.ssml = std::move(markup.ssml);
+        item.sourceOf = std::move(markup.sourceOf);
+        for (int& p : item.sourceOf) p = textOf[static_cast<std::size_t>(std::clamp(p, 0, static_cast<int>(escaped.size())))];
     }
     if (item.ssml == "<speak></speak>") return;
+    if (onWord) {
+        item.follow = ++d_->lastFollow;
+        d_->followers[item.follow] = std::move(onWord);
+    } else {
+        item.sourceOf.clear();
+    }
     d_->Queue(std::move(item));
 }
 
@@ -325,7 +415,13 @@ bool EspeakVoice::WaitUntilDone(int ms)
     d_->Connect();
     const std::uint32_t start = Messages().TickCount();
     for (;;) {
-        if (d_->Done()) return true;
+        d_->DeliverHeard();
+        if (d_->Done()) {
+            // Every word was played before the last sample.
+            d_->DeliverHeard();
+            d_->followers.clear();
+            return true;
+        }
         const std::uint32_t elapsed = Messages().TickCount() - start;
         if (elapsed >= static_cast<std::uint32_t>(std::max(ms, 0))) return false;
         // Short slices: the window's messages keep running while the speech is heard.
@@ -341,7 +437,9 @@ void EspeakVoice::Skip(const std::u16string&, int)
         std::lock_guard lock(d_->mutex);
         gen = ++d_->gen;
         d_->queue.clear();
+        d_->heard.clear();
     }
+    d_->followers.clear();
     if (d_->player) d_->player->Clear(gen);
 }
 

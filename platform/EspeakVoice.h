@@ -9,7 +9,9 @@
 // Invariants: synthesis runs at most a few seconds of sound ahead of the output (it waits
 // for room, and a skip or the voice's end releases it); a speech is done once the output's
 // processed time shows its last sample played, and the waiting caller is woken then; every
-// start of the device output asks for the same buffer. espeak-ng synthesises for one voice
+// start of the device output asks for the same buffer; a word of a followed text is reported
+// on the caller's thread, inside WaitUntilDone, once the output plays its first sample, and
+// never after a Skip. espeak-ng synthesises for one voice
 // object at a time, so a second object's speech waits while the first one's synthesis is
 // held back.
 #pragma once
@@ -36,6 +38,9 @@ public:
     void SetVolume(int volume) override;
     void SetRate(int rate) override;
     void Speak(const std::u16string& text, int flags) override;
+    // Each word event of espeak-ng (its place in the SSML led back to the text) is reported
+    // once the output plays the event's sample.
+    void SpeakFollowed(const std::u16string& text, int flags, SpokenWordHandler onWord) override;
     bool WaitUntilDone(int ms) override;
     void Skip(const std::u16string& type, int count) override;
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;

@@ -106,34 +106,81 @@ std::string DecodeText(const std::string& text)
 
 class Writer {
 public:
+    // Where the next characters come from, as a UTF-16 index of the markup.
+    void From(int source) { source_ = source; }
+
     // Plain text: escaped for SSML; a doubled bracket is split so that it never opens
     // phoneme input.
     void Text(const std::string& s)
     {
         for (const char c : s) {
-            if ((c == '[' || c == ']') && last_ == c) out_ += ' ';
+            if ((c == '[' || c == ']') && last_ == c) Put(" ");
             switch (c) {
-            case '<': out_ += "&lt;"; break;
-            case '>': out_ += "&gt;"; break;
-            case '&': out_ += "&amp;"; break;
+            case '<': Put("&lt;"); break;
+            case '>': Put("&gt;"); break;
+            case '&': Put("&amp;"); break;
             default:
                 // Control characters have no place in the markup (a NUL would end it).
-                out_ += (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? ' ' : c;
+                Put((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? std::string(" ") : std::string(1, c));
             }
             last_ = c;
         }
     }
     void Raw(const std::string& s)
     {
-        out_ += s;
+        Put(s);
         last_ = 0;
     }
     std::string& Out() { return out_; }
+    std::vector<int>& Sources() { return sources_; }
 
 private:
+    void Put(const std::string& s)
+    {
+        for (const char c : s) {
+            // One source per code point: continuation bytes of UTF-8 add none.
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) sources_.push_back(source_);
+        }
+        out_ += s;
+    }
+
     std::string out_;
+    std::vector<int> sources_;
+    int source_ = 0;
     char last_ = 0;
 };
+
+// The UTF-16 index in the markup of each byte of its UTF-8 form, and one more entry for the end.
+std::vector<int> Utf16IndexOfBytes(const std::u16string& markup, const std::string& utf8)
+{
+    std::vector<int> index;
+    index.reserve(utf8.size() + 1);
+    int unit = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        if ((b & 0xC0) == 0x80) {
+            index.push_back(index.empty() ? 0 : index.back());
+            continue;
+        }
+        index.push_back(unit);
+        // A four-byte sequence is a pair of UTF-16 units.
+        unit += b >= 0xF0 ? 2 : 1;
+    }
+    index.push_back(static_cast<int>(markup.size()));
+    return index;
+}
+
+}  // namespace
+
+int MarkupPosition(const EspeakMarkup& markup, int position)
+{
+    if (markup.sourceOf.empty()) return 0;
+    if (position < 0) return markup.sourceOf.front();
+    if (static_cast<std::size_t>(position) >= markup.sourceOf.size()) return markup.sourceOf.back();
+    return markup.sourceOf[static_cast<std::size_t>(position)];
+}
+
+namespace {
 
 // Phoneme symbols keep to the characters of the voices' phoneme notation.
 std::string CleanPhonemes(const std::string& s)
@@ -151,6 +198,7 @@ std::string CleanPhonemes(const std::string& s)
 EspeakMarkup TranslateMarkup(const std::u16string& markup)
 {
     const std::string text = QString::fromStdU16String(markup).toStdString();
+    const std::vector<int> unitOf = Utf16IndexOfBytes(markup, text);
     EspeakMarkup result;
     Writer w;
     w.Raw("<speak>");
@@ -168,6 +216,7 @@ EspeakMarkup TranslateMarkup(const std::u16string& markup)
 
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
+        w.From(unitOf[i]);
         if (c == '&') {
             w.Text(DecodeEntity(text, i));
             continue;
@@ -218,12 +267,14 @@ EspeakMarkup TranslateMarkup(const std::u16string& markup)
         }
         // Every other tag (voice, volume, rate, bookmark, ...) is left out; its content stays.
     }
+    w.From(static_cast<int>(markup.size()));
     while (!open.empty()) {
         w.Raw("</" + open.back() + ">");
         open.pop_back();
     }
     w.Raw("</speak>");
     result.ssml = std::move(w.Out());
+    result.sourceOf = std::move(w.Sources());
     return result;
 }
 

@@ -5,6 +5,8 @@
 // QtSpeechVoice (the desktop's speech service); tests of the layer's logic use RecordingVoice.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,14 @@ private:
 
 using VoiceTokenPtr = std::shared_ptr<const VoiceToken>;
 
+// A word of a text given to SpeakFollowed, reported once its first sample is being played.
+struct SpokenWord {
+    int position = 0;         // where the word starts in that text, in UTF-16 units
+    int length = 0;           // its length there, 1 at least
+    std::uint64_t sample = 0; // its first sample's place among the samples made of that text
+};
+using SpokenWordHandler = std::function<void(const SpokenWord&)>;
+
 class TSpVoice {
 public:
     virtual ~TSpVoice() = default;
@@ -72,6 +82,15 @@ public:
     virtual void SetRate(int rate) = 0;
     // Queues a text (or with SVSFIsFilename a sound file) and returns at once.
     virtual void Speak(const std::u16string& text, int flags) = 0;
+    // Speak, and report each word of the text when the output plays its first sample. The
+    // reports come on the caller's thread, from inside WaitUntilDone, in the order of the
+    // text; none comes after a Skip. A voice without word events (Abilities().wordEvents
+    // false) speaks and reports nothing.
+    virtual void SpeakFollowed(const std::u16string& text, int flags, SpokenWordHandler onWord)
+    {
+        (void)onWord;
+        Speak(text, flags);
+    }
     // True when everything queued has been heard; false when ms milliseconds have passed
     // first. The window's messages keep being processed meanwhile.
     virtual bool WaitUntilDone(int ms) = 0;

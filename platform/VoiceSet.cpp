@@ -41,6 +41,11 @@ void VoiceSet::SetRate(int rate)
 
 void VoiceSet::Speak(const std::u16string& text, int flags) { Active().Speak(text, flags); }
 
+void VoiceSet::SpeakFollowed(const std::u16string& text, int flags, SpokenWordHandler onWord)
+{
+    Active().SpeakFollowed(text, flags, std::move(onWord));
+}
+
 bool VoiceSet::WaitUntilDone(int ms) { return Active().WaitUntilDone(ms); }
 
 void VoiceSet::Skip(const std::u16string& type, int count) { Active().Skip(type, count); }

@@ -28,6 +28,7 @@ public:
     void SetVolume(int volume) override;
     void SetRate(int rate) override;
     void Speak(const std::u16string& text, int flags) override;
+    void SpeakFollowed(const std::u16string& text, int flags, SpokenWordHandler onWord) override;
     bool WaitUntilDone(int ms) override;
     void Skip(const std::u16string& type, int count) override;
     // The voices of every object, in the objects' order.

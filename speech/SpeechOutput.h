@@ -4,6 +4,7 @@
 // speech layer (speech/Usapi.h) is the implementation.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class SpeechOutput {
@@ -17,4 +18,17 @@ public:
     virtual void Speak(const std::string& text) = 0;
     // Drops the speech in progress.
     virtual void StopSpeaking() = 0;
+
+    // A word of the text being spoken, reported when the sound reaches it: where it starts in
+    // the text (0-based) and how many characters it has there.
+    using WordHandler = std::function<void(int first, int length)>;
+    // Speak, and report each word as it is heard, from inside the call. Without a voice that
+    // reports its words this is Speak.
+    virtual void SpeakFollowed(const std::string& text, WordHandler onWord)
+    {
+        (void)onWord;
+        Speak(text);
+    }
+    // The current voice reports the words it speaks.
+    virtual bool FollowsWords() const { return false; }
 };

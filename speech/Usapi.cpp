@@ -10,7 +10,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <fstream>
 #include <iterator>
 
@@ -186,12 +188,20 @@ std::string SpeechLayer::FolderOfProgram() const
     return programFolder_.empty() ? platform::ProgramFolder() : programFolder_;
 }
 
-void SpeechLayer::Speak(const std::string& text)
+void SpeechLayer::Speak(const std::string& text) { SpeakFollowed(text, nullptr); }
+
+bool SpeechLayer::FollowsWords() const
+{
+    platform::TSpVoice* voice = CurrentVoiceObject();
+    return voice && voice->Voice()->Abilities().wordEvents;
+}
+
+void SpeechLayer::SpeakFollowed(const std::string& text, WordHandler onWord)
 {
     if (text.empty() || speaking) return;
     speaking = true;
     try {
-        SpeakAndWait(text);
+        SpeakAndWait(text, onWord);
     } catch (...) {
         speaking = false;
         throw;
@@ -205,7 +215,7 @@ void SpeechLayer::StopSpeaking()
     speaking = false;
 }
 
-void SpeechLayer::SpeakAndWait(const std::string& text)
+void SpeechLayer::SpeakAndWait(const std::string& text, const WordHandler& onWord)
 {
     platform::TSpVoice* voice = CurrentVoiceObject();
     if (!voice) return;
@@ -217,14 +227,32 @@ void SpeechLayer::SpeakAndWait(const std::string& text)
     std::snprintf(tag, sizeof tag, "<pitch absmiddle=\"%d\" />", PitchFromPosition(Positions().pitch));
     voice->Speak(QString::fromLatin1(tag).toStdU16String(), platform::SVSFlagsAsync | platform::SVSFIsXML | platform::SVSFPersistXML);
 
+    // A piece begins at offset in the text; the voice reports places in the piece's spoken form.
+    const auto speakPiece = [&](const std::string& piece, int offset) {
+        if (!onWord) {
+            voice->Speak(ApplyDictionary(piece, form), pieceFlags);
+            return;
+        }
+        auto sourceOf = std::make_shared<std::vector<int>>();
+        const std::u16string spoken = ApplyDictionary(piece, form, sourceOf.get());
+        voice->SpeakFollowed(spoken, pieceFlags, [onWord, sourceOf, offset](const platform::SpokenWord& w) {
+            const auto at = [&](int unit) {
+                return (*sourceOf)[static_cast<std::size_t>(std::clamp(unit, 0, static_cast<int>(sourceOf->size()) - 1))];
+            };
+            const int first = at(w.position);
+            onWord(offset + first, std::max(1, at(w.position + w.length) - first));
+        });
+    };
     std::string rest = text;
+    int offset = 0;
     for (std::size_t star = rest.find('*'); star != std::string::npos; star = rest.find('*')) {
         const std::string piece = rest.substr(0, star);
         rest.erase(0, star + 1);
-        voice->Speak(ApplyDictionary(piece, form), pieceFlags);
+        speakPiece(piece, offset);
+        offset += static_cast<int>(star) + 1;
         voice->Speak(u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename);
     }
-    voice->Speak(ApplyDictionary(rest, form), pieceFlags);
+    speakPiece(rest, offset);
 
     for (;;) {
         platform::ProcessMessages();
@@ -239,21 +267,32 @@ void SpeechLayer::SkipSpeech()
     if (platform::TSpVoice* voice = CurrentVoiceObject()) voice->Skip(u"Sentence", 1000);
 }
 
-std::u16string SpeechLayer::ApplyDictionary(const std::string& text, VoiceInput form) const
+std::u16string SpeechLayer::ApplyDictionary(const std::string& text, VoiceInput form, std::vector<int>* sourceOf) const
 {
     std::u16string result;
     std::string word;
-    for (const char c : text) {
+    std::size_t wordStart = 0;
+    // What was appended since the last note stands for the character at source.
+    const auto note = [&](std::size_t source) {
+        if (sourceOf) sourceOf->resize(result.size(), static_cast<int>(source));
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (IsSeparator(static_cast<unsigned char>(c))) {
             result += LookUpWord(word, form);
+            note(wordStart);
             if (form == VoiceInput::Markup) AppendEscaped(result, std::string(1, c));
             else AppendPlain(result, std::string(1, c));
+            note(i);
             word.clear();
+            wordStart = i + 1;
         } else {
             word += c;
         }
     }
     result += LookUpWord(word, form);
+    note(wordStart);
+    if (sourceOf) sourceOf->push_back(static_cast<int>(text.size()));
     return result;
 }
 

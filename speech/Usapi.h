@@ -117,14 +117,22 @@ public:
     void Speak(const std::string& text) override;
     // Also clears `speaking`.
     void StopSpeaking() override;
+    // The words' places reported by the voice are led back through the dictionary's spoken
+    // forms to the text: a word replaced by its spoken form is reported as the word.
+    void SpeakFollowed(const std::string& text, WordHandler onWord) override;
+    bool FollowsWords() const override;
     // The pipeline behind Speak: pitch, pieces and beeps, dictionary, waiting.
-    void SpeakAndWait(const std::string& text);
+    void SpeakAndWait(const std::string& text, const WordHandler& onWord = nullptr);
     void SkipSpeech();
 
     // The text with every word replaced by its spoken form. In markup the document's own
     // characters are escaped, so that a "<", ">" or "&" of the text is spoken as what it is;
     // only dictionary values carry markup.
-    std::u16string ApplyDictionary(const std::string& text, VoiceInput form = VoiceInput::Markup) const;
+    // sourceOf, when given, receives for each UTF-16 unit of the result the place in text
+    // (0-based) of what it stands for: its character, or the start of the word whose spoken
+    // form it is; and one more entry, the text's length.
+    std::u16string ApplyDictionary(const std::string& text, VoiceInput form = VoiceInput::Markup,
+                                   std::vector<int>* sourceOf = nullptr) const;
     std::u16string LookUpWord(const std::string& word, VoiceInput form = VoiceInput::Markup) const;
 
     // wait false: only the voices known at once; a speech service that has not answered yet

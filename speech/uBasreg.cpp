@@ -31,3 +31,31 @@ std::optional<SavedSpeechSettings> LoadSpeechSettings()
     s.pitch = store.ReadInteger(kSpeechSettingsKey, "pitch");
     return s;
 }
+
+namespace {
+
+constexpr char kFollowSpokenWord[] = "suivremotlu";
+
+}  // namespace
+
+bool LoadFollowSpokenWord()
+{
+    const platform::SettingsStore& store = platform::UserSettings();
+    if (!store.ValueExists(kReadingPreferencesKey, kFollowSpokenWord)) return false;
+    try {
+        return store.ReadBool(kReadingPreferencesKey, kFollowSpokenWord);
+    } catch (const platform::SettingsError&) {
+        // A value of another type, written by hand: the option stays off until it is chosen.
+        return false;
+    }
+}
+
+void SaveFollowSpokenWord(bool follow)
+{
+    platform::SettingsStore& store = platform::UserSettings();
+    store.WriteBool(kReadingPreferencesKey, kFollowSpokenWord, follow);
+    if (!store.Sync()) {
+        throw platform::SettingsError(platform::FormatMessage("Impossible de créer la clé %s dans le fichier \"%s\".",
+                                                              {kReadingPreferencesKey, store.Path()}));
+    }
+}

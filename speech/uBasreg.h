@@ -1,5 +1,6 @@
 // The user's speech settings: the voice and the positions of the speech dialog's bars,
-// kept under one key of the user's settings store.
+// kept under one key of the user's settings store; and the user's reading preference
+// "Suivre le mot lu", under a key of its own, which documents and option files never hold.
 #pragma once
 
 #include <optional>
@@ -20,3 +21,11 @@ void SaveSpeechSettings(const std::string& voice, int volume, int speed, int pit
 // Nothing when the key does not exist. A value of the wrong type (or a missing integer)
 // raises SettingsError; every value is read before any is returned.
 std::optional<SavedSpeechSettings> LoadSpeechSettings();
+
+inline constexpr char kReadingPreferencesKey[] = "Software\\KORVAN\\Brivalte\\\\preferences";
+
+// "Suivre le mot lu", the value "suivremotlu": false when it was never saved or does not
+// hold an integer.
+bool LoadFollowSpokenWord();
+// Raises SettingsError when the settings file cannot be written.
+void SaveFollowSpokenWord(bool follow);

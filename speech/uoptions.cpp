@@ -4,6 +4,7 @@
 #include "platform/QtCanvas.h"
 #include "platform/SafeFile.h"
 #include "platform/Stream.h"
+#include "speech/uBasreg.h"
 #include "store/ReadingSettingsBlocks.h"
 
 #include <QApplication>
@@ -121,6 +122,13 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
     RectCoulSuspension->setGeometry(552, 60, 60, 28);
     Chbreecriture = checkBox("Chbreecriture", "réécriture du texte", 340, 112, 272);
     Chbsurldrnmot = checkBox("Chbsurldrnmot", "Surlignage du dernier mot lu", 364, 142, 248);
+    ChBSuivreMot = checkBox("ChBSuivreMot", "Suivre le mot lu", 340, 182, 272);
+    LabelSuivreMot = new QLabel(Text("La voix choisie n'indique pas le mot qu'elle lit : "
+                                     "choisissez une voix eSpeak NG pour suivre le mot lu."), this);
+    name(LabelSuivreMot, "LabelSuivreMot");
+    LabelSuivreMot->setWordWrap(true);
+    LabelSuivreMot->setGeometry(364, 208, 248, 48);
+    LabelSuivreMot->hide();
 
     ChBEnreg = checkBox("ChBEnreg", "Enregistrer comme options par défaut", 24, 264, 400);
     BoutOk = button("BoutOk", "OK", 214, 304, 96);
@@ -161,7 +169,15 @@ void Tdlgoptions::FormActivate()
     RectCoulSuspension->SetBrushColor(options_.suspendColor);
     Chbreecriture->setChecked(options_.rewriteText);
     Chbsurldrnmot->setChecked(options_.highlightLastWord);
+    ChBSuivreMot->setChecked(LoadFollowSpokenWord());
     ChBEnreg->setChecked(false);
+    UpdateOptionControls();
+}
+
+void Tdlgoptions::SetWordFollowing(std::function<bool()> voiceReportsWords, std::function<void(bool)> apply)
+{
+    voiceReportsWords_ = std::move(voiceReportsWords);
+    applyWordFollowing_ = std::move(apply);
     UpdateOptionControls();
 }
 
@@ -171,6 +187,15 @@ void Tdlgoptions::CHBVocalisationClick()
     SBTemporisation->setEnabled(!speaking);
     Label2->setEnabled(!speaking);
     BoutSynthese->setEnabled(speaking);
+    UpdateWordFollowing();
+}
+
+void Tdlgoptions::UpdateWordFollowing()
+{
+    const bool reports = !voiceReportsWords_ || voiceReportsWords_();
+    // The box keeps its state while disabled: the preference holds for a voice chosen later.
+    ChBSuivreMot->setEnabled(reports && CHBVocalisation->isChecked());
+    LabelSuivreMot->setVisible(!reports);
 }
 
 void Tdlgoptions::UpdateOptionControls()
@@ -190,6 +215,7 @@ void Tdlgoptions::UpdateOptionControls()
     boutCoulSuspension->setEnabled(scanning && marksShown);
     Chbsurldrnmot->setEnabled(rewriting);
     TBoccultation->setEnabled(RBBrivalte->isEnabled() && pointer);
+    UpdateWordFollowing();
 }
 
 void Tdlgoptions::boutcoulbalayageClick()
@@ -224,6 +250,10 @@ void Tdlgoptions::BoutOkClick()
         WriteOptionsBlock(s, options_);
         platform::SaveFileReplacing(defaultsFilePath_, s.Data());
     }
+    const bool follow = ChBSuivreMot->isChecked();
+    if (applyWordFollowing_) applyWordFollowing_(follow);
+    // Written only when it changes, so that an OK leaves a settings file it need not touch alone.
+    if (follow != LoadFollowSpokenWord()) SaveFollowSpokenWord(follow);
     accept();
 }
 

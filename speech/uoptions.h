@@ -12,6 +12,11 @@
 // outside that range is shown at the nearest end and kept as it is until the bar is moved.
 // The reading-mode radio buttons and the occultation bar are hidden: the radio buttons carry
 // `readingMode` through the dialog, the occultation bar never touches `occultation`.
+//
+// "Suivre le mot lu" is the user's preference, not an option of the documents: it is loaded
+// from the user's settings store at every activation and saved there by OK, never into the
+// options file. It can be chosen only with vocalisation and a voice that reports the words it
+// speaks; with another voice it is disabled and a French hint says why.
 #pragma once
 
 #include "platform/Color.h"
@@ -73,6 +78,8 @@ public:
     QCheckBox* Chbsurldrnmot = nullptr;
     QLabel* Label1 = nullptr;             // hidden
     QSlider* TBoccultation = nullptr;     // hidden
+    QCheckBox* ChBSuivreMot = nullptr;
+    QLabel* LabelSuivreMot = nullptr;     // the hint shown while the voice cannot follow
     QCheckBox* ChBEnreg = nullptr;
     QPushButton* BoutOk = nullptr;
     QPushButton* BitBtn2 = nullptr;       // cancel
@@ -87,8 +94,16 @@ public:
 
     // Which controls are enabled, from the states of the radio buttons and check boxes.
     void UpdateOptionControls();
+    // "Suivre le mot lu" enabled with vocalisation and a voice that reports its words; the hint
+    // shown when the voice does not.
+    void UpdateWordFollowing();
 
     const std::string& DefaultsFilePath() const { return defaultsFilePath_; }
+
+    // voiceReportsWords: whether the current voice reports its words (asked at every
+    // activation and when "Vocalisation" changes); apply: hands the preference chosen by OK to
+    // the view. Without them the voice counts as reporting its words and nothing is applied.
+    void SetWordFollowing(std::function<bool()> voiceReportsWords, std::function<void(bool)> apply);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,4 +114,6 @@ private:
     const std::function<void()> showSpeechOptions_;
     // The time bar has been moved since the activation: OK takes its position.
     bool tempoMoved_ = false;
+    std::function<bool()> voiceReportsWords_;
+    std::function<void(bool)> applyWordFollowing_;
 };

@@ -1,7 +1,8 @@
 // Painting of the reading view: background, guides, the styled text, the selection and the
 // caret (both by XOR inversion, so that drawing them twice restores the pixels), the cut
 // marks of preparation mode, and in work mode the reading marker, the segment being read,
-// the stop points, the progressive rewriting and the fading around the pointer's line.
+// the stop points, the progressive rewriting and the fading around the pointer's line, and
+// within the segment the word being heard, when the user follows it.
 //
 // Every paint draws everything; the host clips the drawing to what needs repainting.
 // Lines that lie wholly outside the view are not drawn at all, which is invisible on screen.
@@ -143,6 +144,7 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
         bool selected = false;
         bool inSegment = false;
         bool inStopPoint = false;
+        bool inSpokenWord = false;
         bool operator==(const Props&) const = default;
     };
     const auto propsOf = [&](int k) {
@@ -151,6 +153,7 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
         p.selected = selLength > 0 && selStart <= k && k < selStart + selLength;
         p.inSegment = scanning && segFirst <= k && k <= segLast;
         p.inStopPoint = workMode == 1 && IsInStopPoint(k);
+        p.inSpokenWord = p.inSegment && spokenFirst > 0 && spokenFirst <= k && k <= spokenLast;
         return p;
     };
 
@@ -160,7 +163,7 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
         // A run that holds only a CR has nothing to draw (a frame round nothing would be a bar).
         if (run.empty()) return;
         DrawRun(styles()[static_cast<std::size_t>(runProps.style)], run, x, bottom, z, canvas, runProps.selected,
-                runProps.inSegment, runProps.inStopPoint);
+                runProps.inSegment, runProps.inStopPoint, runProps.inSpokenWord);
         x += MeasureText(canvas, run, z);
         run.clear();
     };
@@ -178,7 +181,7 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
 }
 
 void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, Canvas& canvas,
-                       bool selected, bool inSegment, bool inStopPoint)
+                       bool selected, bool inSegment, bool inStopPoint, bool inSpokenWord)
 {
     const WorkOptions& options = services_.workOptions;
     platform::Font font = entry.font;
@@ -187,7 +190,8 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
 
     canvas.brush = entry.highlight ? platform::Brush{entry.color, BrushStyle::Solid}
                                    : platform::Brush{entry.color, BrushStyle::Clear};
-    if (workMode == 1 && scanning && inSegment) canvas.brush = {options.scanColor, BrushStyle::Solid};
+    if (workMode == 1 && scanning && inSegment)
+        canvas.brush = {inSpokenWord ? SpokenWordColor() : options.scanColor, BrushStyle::Solid};
     if (workMode == 1 && inStopPoint) canvas.brush = {options.suspendColor, BrushStyle::Solid};
     if (workMode == 1 && options.readingMode == 1 && !hoverSuspended &&
         (bottom <= hoverLineTop || bottom > hoverLineBottom))
@@ -253,6 +257,15 @@ platform::Color TEditeur::FadeColor(platform::Color fontColor, platform::Color t
     return platform::MakeColor(mix(platform::RedOf(from), platform::RedOf(to)),
                                mix(platform::GreenOf(from), platform::GreenOf(to)),
                                mix(platform::BlueOf(from), platform::BlueOf(to)));
+}
+
+platform::Color TEditeur::SpokenWordColor() const
+{
+    // Each channel at 60 %: aqua becomes a teal and yellow an olive that black text still
+    // reads on, and the word stands out from the rest of its segment.
+    const platform::Color c = platform::ColorToRGB(services_.workOptions.scanColor);
+    const auto dark = [](int v) { return platform::RoundHalfEven(v * 0.6); };
+    return platform::MakeColor(dark(platform::RedOf(c)), dark(platform::GreenOf(c)), dark(platform::BlueOf(c)));
 }
 
 void TEditeur::DrawCutMarks()

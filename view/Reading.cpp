@@ -7,6 +7,10 @@
 // pointer press or a command runs nested inside its speech or its wait; those steer the loop
 // through scanning and scanPaused, which it reads again after every wait.
 //
+// Followed words: while a segment is spoken with followSpokenWord, the speech reports each
+// word as the sound reaches it, and the word is repainted in the darker scan colour; the
+// mark goes once the speech returns, before the cut's pause.
+//
 // Invariants:
 //  - at most one ReadOn is on the call stack, and no ReadOn runs under a live Speak: a press
 //    that would resume the scan while the loop is still finishing the segment it was asked
@@ -110,8 +114,20 @@ void TEditeur::ReadOn()
         const bool shown = scanning;
         if (shown) RefreshRange(first, last);
         if (options.vocalisation) {
-            if (!SpeakVocalChange(first))
-                services_.speech.Speak(text().substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+            if (!SpeakVocalChange(first)) {
+                const std::string spoken = text().substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+                if (followSpokenWord && shown) {
+                    services_.speech.SpeakFollowed(spoken, [this, first, last](int at, int) { FollowSpokenWord(first, last, first + at); });
+                    // Once the speech is over no word is being heard, also during the cut's pause.
+                    if (spokenFirst > 0) {
+                        const int a = spokenFirst, b = spokenLast;
+                        spokenFirst = spokenLast = 0;
+                        if (!taken()) RefreshRange(a, b);
+                    }
+                } else {
+                    services_.speech.Speak(spoken);
+                }
+            }
             // The final segment, which no cut closes, waits nothing; a segment paused during
             // its speech skips its pause.
             if (!taken() && seg.closed && seg.pause > 0 && !scanPaused)
@@ -139,6 +155,24 @@ void TEditeur::ReadOn()
     // Rewriting drew the text only up to the segment; once no scan runs all of it shows.
     if (options.rewriteText) host_.Invalidate();
     RaiseReadingStateChanged();
+}
+
+void TEditeur::FollowSpokenWord(int first, int last, int pos)
+{
+    if (!followSpokenWord || !scanning || segFirst != first || segLast != last) return;
+    if (pos < first || pos > last) return;
+    // The voice may report a place on a space or a line end: the word is the next one.
+    while (pos <= last && IsBreakChar(Ch(pos))) ++pos;
+    if (pos > last) return;
+    int a = pos, b = pos;
+    while (a > first && !IsBreakChar(Ch(a - 1))) --a;
+    while (b < last && !IsBreakChar(Ch(b + 1))) ++b;
+    if (a == spokenFirst && b == spokenLast) return;
+    const int oldFirst = spokenFirst, oldLast = spokenLast;
+    spokenFirst = a;
+    spokenLast = b;
+    if (oldFirst > 0) RefreshRange(oldFirst, oldLast);
+    RefreshRange(a, b);
 }
 
 void TEditeur::StartStopReading() { Request({ScanRequest::Button, {}}); }

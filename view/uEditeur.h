@@ -211,7 +211,7 @@ public:
     // Draws characters first..last of one line, the line's bottom at `bottom`, from x.
     void DrawLineRange(int first, int last, double z, platform::Canvas& canvas, int limit, int bottom, int x);
     void DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, platform::Canvas& canvas,
-                 bool selected, bool inSegment, bool inStopPoint);
+                 bool selected, bool inSegment, bool inStopPoint, bool inSpokenWord = false);
     void DrawSpacedText(platform::Canvas& canvas, int x, int y, std::string_view s, double z);
     // The text colour faded toward target by occultation / 20.
     platform::Color FadeColor(platform::Color fontColor, platform::Color target) const;
@@ -354,6 +354,19 @@ public:
     // The main window's "Garder les points d'arrêts affichés": a resumed segment keeps its
     // stop point.
     bool keepStopPoints = false;
+    // "Suivre le mot lu", a preference of the user rather than of the document: while a
+    // segment is spoken, the word being heard is drawn in SpokenWordColor.
+    bool followSpokenWord = false;
+    // The word being heard, inside the current segment; 0 and 0 while none is. It is set only
+    // while followSpokenWord and a segment is spoken, and cleared when that speech ends.
+    std::int32_t spokenFirst = 0;
+    std::int32_t spokenLast = 0;
+    // The scan colour darkened: the same hue, stronger, under the same black text.
+    platform::Color SpokenWordColor() const;
+    // The speech of the segment first..last has reached its character pos: the word there
+    // (up to the break characters around it, within the segment) becomes the spoken word.
+    // Nothing when that segment is no longer the current one.
+    void FollowSpokenWord(int first, int last, int pos);
 
     // --- Vocalisation changes (view/VocalChanges.cpp) ----------------------------------
     // The first change that starts at pos, or -1.
