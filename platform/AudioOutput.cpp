@@ -235,8 +235,10 @@ private:
                 }
             }
             if (!onDevice_.empty() && sink_ && sink_ == markSink_) {
-                const qint64 inBuffer = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()) / 2;
-                const qint64 played = sink_->processedUSecs() * rate_ / 1000000 - inBuffer;
+                // The sound server's processed time of the output is what it has played: it
+                // already leaves out what waits in the buffer (measured on the null sink: less
+                // the buffer's content, every word came one buffer, 90 ms, late).
+                const qint64 played = sink_->processedUSecs() * rate_ / 1000000;
                 std::size_t kept = 0;
                 for (Marker& m : onDevice_) {
                     if (m.gen != gen_) continue;

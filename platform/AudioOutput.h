@@ -70,7 +70,8 @@ public:
     // will have. Indices keep counting across Clear.
     std::uint64_t Pushed() const;
     // Runs action on the output's thread once the sample of that index (see Pushed) is being
-    // played: the output's processed time, less what its buffer still holds, has reached it.
+    // played: the output's processed time has reached it (on the silent output: once it has
+    // taken the sample, at real-time pace).
     // An action whose gen is cleared before that never runs.
     void AtPlayed(std::uint64_t index, std::uint64_t gen, std::function<void()> action);
 
