@@ -1,6 +1,7 @@
 // The sound output on its own, without a voice: the silent half, which takes the samples at
 // real-time pace when there is no device, its bounded queue, the generations that a stop
-// makes stale, its end; and the sound files that callers name. The device half is heard
+// makes stale, the actions run when a sample is played, its end; and the sound files that
+// callers name. The device half is heard
 // through the null sink by the speech tests.
 #include "platform/AudioOutput.h"
 #include "platform/Errors.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -61,6 +63,58 @@ TEST(AudioOutput, AStopMakesWhatWasQueuedAndLaterPushesOfItsGenerationStale)
     EXPECT_TRUE(WaitDrained(out, 500)) << "a cleared queue is heard at once";
     EXPECT_FALSE(out.Push(two.data(), two.size(), 1, 100)) << "a push of the stopped sound is refused";
     EXPECT_TRUE(out.Push(two.data(), 100, 2, 100)) << "the next sound goes on";
+}
+
+TEST(AudioOutput, AnActionAtASampleRunsWhenTheSampleIsPlayedAndNotForAStoppedSound)
+{
+    AudioOutput out(kRate, true);
+    out.SetGeneration(1);
+    const std::vector<std::int16_t> second(kRate, 1000);
+    EXPECT_EQ(out.Pushed(), 0u);
+    QElapsedTimer clock;
+    clock.start();
+    // Written from the output's thread, read here once everything has been heard: when each
+    // action ran, and how far the output had taken the sound then.
+    struct Ran {
+        std::atomic<qint64> ms{-1};
+        std::atomic<std::uint64_t> handed{0};
+    };
+    Ran ran[3];
+    const std::uint64_t at[3] = {0, kRate / 2, kRate - 1};
+    for (int k = 0; k < 3; ++k) {
+        out.AtPlayed(at[k], 1, [&, k] {
+            ran[k].handed = out.Handed();
+            ran[k].ms = clock.elapsed();
+        });
+    }
+    ASSERT_TRUE(out.Push(second.data(), second.size(), 1, 100));
+    EXPECT_EQ(out.Pushed(), static_cast<std::uint64_t>(kRate));
+    ASSERT_TRUE(WaitDrained(out, 5000));
+    platform::Messages().WaitForMessages(50);
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_GE(ran[k].ms, 0) << "action " << k;
+        // The silent output plays what it takes: the action runs in the round that takes its sample.
+        EXPECT_GT(ran[k].handed, at[k]) << "action " << k << " ran before its sample was played";
+        EXPECT_LE(ran[k].handed, at[k] + kRate / 20) << "action " << k << " ran late";
+    }
+    EXPECT_LT(ran[0].ms, 150) << "the first sample is played at once";
+    EXPECT_GE(ran[1].ms, 400) << "half a second of sound is played first";
+
+    // After a stop: the stopped sound's actions never run, a stale generation's are not
+    // taken, and the indices go on counting from where they were.
+    bool stale = false, stopped = false, next = false;
+    out.AtPlayed(out.Pushed() + kRate / 4, 1, [&] { stopped = true; });
+    ASSERT_TRUE(out.Push(second.data(), second.size(), 1, 100));
+    out.Clear(2);
+    out.AtPlayed(out.Pushed(), 1, [&] { stale = true; });
+    out.AtPlayed(out.Pushed() + 10, 2, [&] { next = true; });
+    EXPECT_EQ(out.Pushed(), 2u * kRate);
+    ASSERT_TRUE(out.Push(second.data(), kRate / 10, 2, 100));
+    ASSERT_TRUE(WaitDrained(out, 5000));
+    platform::Messages().WaitForMessages(50);
+    EXPECT_FALSE(stopped);
+    EXPECT_FALSE(stale);
+    EXPECT_TRUE(next);
 }
 
 TEST(AudioOutput, APushWaitingForRoomGivesUpWhenTheOutputEnds)

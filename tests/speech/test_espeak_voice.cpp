@@ -127,6 +127,40 @@ TEST(EspeakMarkup, TranslationNeverFailsAndKeepsTextAsText)
     EXPECT_TRUE(platform::TranslateMarkup(u"<pron sym=\"a\"/>").hasPhonemes);
 }
 
+TEST(EspeakMarkup, EveryCharacterOfTheTranslationKnowsWhereInTheMarkupItCameFrom)
+{
+    struct Case {
+        const char* what;
+        std::u16string markup;
+        std::u16string found;  // a piece of the SSML (its first character is looked at)
+        int source;            // the markup's UTF-16 index it comes from
+    };
+    const Case cases[] = {
+        {"a plain character", u"abc", u"c</speak>", 2},
+        {"an entity of the markup, at its \"&\"", u"a&amp;b", u"&amp;b", 1},
+        {"the character after an entity", u"a&amp;b", u"b</speak>", 6},
+        {"a character of the markup escaped in the SSML", u"a < b", u"&lt;", 2},
+        {"after letters of two UTF-8 bytes", u"\u00E9t\u00E9 x", u"x</speak>", 4},
+        {"after a character of two UTF-16 units", u"\U0001F600 x", u"x</speak>", 3},
+        {"a translated element stands at its tag", u"le <spell>AB</spell> c", u"<say-as", 3},
+        {"text inside it keeps its own place", u"le <spell>AB</spell> c", u"AB", 10},
+        {"after the element", u"le <spell>AB</spell> c", u"c</speak>", 21},
+        {"phoneme input stands at its tag", u"un <pron sym=\"bOn\" /> x", u"[[bOn", 3},
+        {"the end of the speech stands at the markup's end", u"abc", u"</speak>", 3},
+        {"what closes an element left open too", u"<emph>x", u"</emphasis>", 7},
+    };
+    for (const Case& c : cases) {
+        const platform::EspeakMarkup m = platform::TranslateMarkup(c.markup);
+        const std::u32string ssml = QString::fromStdString(m.ssml).toStdU32String();
+        ASSERT_EQ(m.sourceOf.size(), ssml.size()) << c.what << ": one place for each character of the SSML";
+        const std::size_t at = ssml.find(QString::fromStdU16String(c.found).toStdU32String());
+        ASSERT_NE(at, std::u32string::npos) << c.what << ": " << m.ssml;
+        EXPECT_EQ(platform::MarkupPosition(m, static_cast<int>(at)), c.source) << c.what << ": " << m.ssml;
+    }
+    const platform::EspeakMarkup m = platform::TranslateMarkup(u"abc");
+    EXPECT_EQ(platform::MarkupPosition(m, 1000), 3) << "past the SSML: the markup's end";
+}
+
 TEST(EspeakScales, RateAndPitch)
 {
     struct Case {

@@ -5,6 +5,8 @@
 #include "platform/SafeFile.h"
 #include "platform/Win1252.h"
 #include "speech/ReadingSettings.h"
+#include "platform/Settings.h"
+#include "speech/uBasreg.h"
 #include "speech/udlgmodifson.h"
 #include "speech/udlgponct.h"
 #include "speech/uoptions.h"
@@ -758,6 +760,135 @@ TEST_F(WorkOptionsDialogTest, TheSpeechOptionsButtonCallsTheSpeechDialog)
     alone.show();
     alone.BoutSynthese->click();
     EXPECT_TRUE(alone.isVisible());
+}
+
+// "Suivre le mot lu": the user's preference, in the settings store of the test's own.
+class WordFollowingTest : public WorkOptionsDialogTest {
+protected:
+    WordFollowingTest() { platform::SetUserSettings(&store); }
+    ~WordFollowingTest() override { platform::SetUserSettings(nullptr); }
+
+    std::string settingsPath = dir.path().toStdString() + "/qor.ini";
+    platform::SettingsStore store{settingsPath};
+};
+
+TEST_F(WordFollowingTest, TheBoxIsOffByDefaultAndOkKeepsItInTheSettingsStoreNotInTheOptions)
+{
+    std::optional<bool> applied;
+    dialog.SetWordFollowing([] { return true; }, [&](bool follow) { applied = follow; });
+    dialog.show();
+    EXPECT_EQ(Utf8(dialog.ChBSuivreMot->text()), "Suivre le mot lu");
+    EXPECT_FALSE(dialog.ChBSuivreMot->isChecked()) << "off while never chosen";
+    EXPECT_TRUE(dialog.ChBSuivreMot->isEnabled());
+    EXPECT_FALSE(dialog.LabelSuivreMot->isVisible());
+    EXPECT_TRUE(QRect(QPoint(0, 0), dialog.size()).contains(dialog.ChBSuivreMot->geometry()));
+    // An OK that leaves it off writes nothing at all to the store.
+    dialog.BoutOk->click();
+    EXPECT_EQ(applied, false);
+    EXPECT_FALSE(fs::exists(settingsPath)) << "nothing to write";
+
+    // The options file saved with the box checked holds the same bytes as without it.
+    dialog.show();
+    ClickBox(dialog.ChBEnreg);
+    dialog.BoutOk->click();
+    const std::vector<std::uint8_t> without = ReadAll(defaultsPath);
+    const WorkOptions optionsWithout = options;
+    dialog.show();
+    ClickBox(dialog.ChBSuivreMot);
+    ClickBox(dialog.ChBEnreg);
+    dialog.BoutOk->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(applied, true) << "handed to the view";
+    EXPECT_EQ(ReadAll(defaultsPath), without) << "the options file stays byte for byte as it was";
+    EXPECT_EQ(options, optionsWithout);
+    ASSERT_TRUE(fs::exists(settingsPath));
+    EXPECT_TRUE(LoadFollowSpokenWord());
+    {
+        // Where it is kept, for another run of the program.
+        platform::SettingsStore again(settingsPath);
+        EXPECT_EQ(again.ReadInteger(kReadingPreferencesKey, "suivremotlu"), 1);
+    }
+    // The next activation shows it from the store; a cancel changes nothing.
+    dialog.show();
+    EXPECT_TRUE(dialog.ChBSuivreMot->isChecked());
+    ClickBox(dialog.ChBSuivreMot);
+    dialog.BitBtn2->click();
+    EXPECT_TRUE(LoadFollowSpokenWord());
+    dialog.show();
+    EXPECT_TRUE(dialog.ChBSuivreMot->isChecked());
+    ClickBox(dialog.ChBSuivreMot);
+    dialog.BoutOk->click();
+    EXPECT_FALSE(LoadFollowSpokenWord());
+    EXPECT_EQ(applied, false);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(WordFollowingTest, AVoiceWithoutWordEventsOrNoSpeechLeavesTheBoxDisabledWithAHint)
+{
+    bool reports = false;
+    dialog.SetWordFollowing([&] { return reports; }, nullptr);
+    store.WriteBool(kReadingPreferencesKey, "suivremotlu", true);
+    struct Case {
+        const char* what;
+        bool voiceReports, vocalisation;
+        bool enabled, hint;
+    };
+    const Case cases[] = {
+        {"a voice of espeak-ng, with speech", true, true, true, false},
+        {"the speech service's voice", false, true, false, true},
+        {"no speech at all", true, false, false, false},
+        {"the speech service's voice, without speech", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        reports = c.voiceReports;
+        options.vocalisation = c.vocalisation;
+        dialog.show();
+        EXPECT_EQ(dialog.ChBSuivreMot->isEnabled(), c.enabled) << c.what;
+        EXPECT_EQ(dialog.LabelSuivreMot->isVisible(), c.hint) << c.what;
+        EXPECT_TRUE(dialog.ChBSuivreMot->isChecked()) << c.what << ": the preference stays as chosen";
+        dialog.BitBtn2->click();
+    }
+    reports = false;
+    options.vocalisation = true;
+    dialog.show();
+    EXPECT_EQ(Utf8(dialog.LabelSuivreMot->text()),
+              "La voix choisie n'indique pas le mot qu'elle lit : choisissez une voix eSpeak NG pour suivre le mot lu.");
+    EXPECT_TRUE(QRect(QPoint(0, 0), dialog.size()).contains(dialog.LabelSuivreMot->geometry()));
+    EXPECT_GE(dialog.LabelSuivreMot->height(), dialog.LabelSuivreMot->heightForWidth(dialog.LabelSuivreMot->width()))
+        << "the hint is not cut";
+    // Unchecking "Vocalisation" and checking it again follows the voice's ability.
+    reports = true;
+    dialog.UpdateWordFollowing();
+    EXPECT_TRUE(dialog.ChBSuivreMot->isEnabled());
+    ClickBox(dialog.CHBVocalisation);
+    EXPECT_FALSE(dialog.ChBSuivreMot->isEnabled());
+    ClickBox(dialog.CHBVocalisation);
+    EXPECT_TRUE(dialog.ChBSuivreMot->isEnabled());
+    dialog.BitBtn2->click();
+}
+
+TEST_F(WordFollowingTest, AValueThatIsNotANumberReadsAsOffAndAnUnwritableStoreIsReported)
+{
+    store.WriteString(kReadingPreferencesKey, "suivremotlu", "oui");
+    EXPECT_FALSE(LoadFollowSpokenWord());
+    dialog.show();
+    EXPECT_FALSE(dialog.ChBSuivreMot->isChecked());
+    dialog.BitBtn2->click();
+
+    // A settings file the user may not write: OK says so and the dialog stays open.
+    store.WriteInteger(kReadingPreferencesKey, "suivremotlu", 0);
+    ASSERT_TRUE(store.Sync());
+    fs::permissions(settingsPath, fs::perms::owner_read);
+    platform::SettingsStore readOnly(settingsPath);
+    platform::SetUserSettings(&readOnly);
+    dialog.show();
+    ClickBox(dialog.ChBSuivreMot);
+    dialog.BoutOk->click();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_NE(dialogs.errors[0].find("Impossible de créer la clé"), std::string::npos) << dialogs.errors[0];
+    EXPECT_TRUE(dialog.isVisible());
+    platform::SetUserSettings(&store);
+    fs::permissions(settingsPath, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // --- Vocalisation prompt ----------------------------------------------------------------------
