@@ -245,6 +245,7 @@ struct EspeakVoice::Impl {
         Impl* impl;
         const Item* item;
         std::uint64_t firstSample;  // the output's index (AudioOutput::Pushed) of the item's first sample
+        int lastPosition = 0;       // the last word event taken, by its place in the SSML
     };
 
     // The caller's thread: the words whose samples are being played, to their handlers.
@@ -267,10 +268,14 @@ struct EspeakVoice::Impl {
         }
     }
 
-    static void FollowWords(const SynthContext& ctx, const espeak_EVENT* events)
+    static void FollowWords(SynthContext& ctx, const espeak_EVENT* events)
     {
         for (const espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
             if (e->type != espeakEVENT_WORD) continue;
+            // Words come in the order of the text: an event that goes back to a place already
+            // passed is not a new word (espeak-ng may report one again at a clause's end).
+            if (e->text_position <= ctx.lastPosition) continue;
+            ctx.lastPosition = e->text_position;
             const std::optional<SpokenWord> word = WordOfEvent(*ctx.item, *e);
             if (!word) continue;
             Impl* impl = ctx.impl;

@@ -10,18 +10,30 @@
 #include "speech/Usapi.h"
 #include "view/uEditeur.h"
 
+#include "platform/Settings.h"
+#include "speech/uBasreg.h"
+#include "speech/uoptions.h"
+
+#include "MainWindowFixture.h"
+#include "Modal.h"
 #include "ProgramSet.h"
 #include "SoundSink.h"
 #include "TestHost.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -240,6 +252,92 @@ TEST_F(FollowedWords, EachWordIsMarkedWithin50msOfTheMomentItsFirstSampleIsPlaye
     }
     std::printf("[ figures  ] %zu words followed, marked from %.1f to %.1f ms after their first sample's playing\n",
                 voice->notes.size(), earliest, latest);
+}
+
+// The whole road through the main window: the option chosen in "Paramètres du mode travail",
+// kept in the user's settings, and a reading of the real voice in which the word being heard
+// shows in the darker scan colour on the screen. With QOR_SCREENSHOT set to a file name the
+// window is saved there at that moment (tools/screenshot-follow.sh runs this under Xvfb).
+struct FollowedThroughTheWindow : MainWindowFixture {
+    void SetUp() override
+    {
+        ASSERT_FALSE(PulseServer::Sink().empty()) << "no PulseAudio server with a null sink could be started";
+        platform::SetUserSettings(&store);
+        program.speech.voiceObject = platform::CreateSystemVoice();
+        MainWindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        platform::SetUserSettings(nullptr);
+    }
+    // How many pixels of the rectangle (view coordinates) have exactly the colour c.
+    static int PixelsOf(const QImage& image, const platform::Rect& r, platform::Color c)
+    {
+        const QRgb wanted = qRgb(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
+        int n = 0;
+        for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
+            for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+        return n;
+    }
+
+    QTemporaryDir dir;
+    platform::SettingsStore store{dir.path().toStdString() + "/qor.ini"};
+};
+
+TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHeardOnTheScreen)
+{
+    TEditeur& v = view();
+    ClickView(QPoint(5, 5));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Le matin, Marie lit un livre rouge. Son ami Louis arrive."));
+    window->Coupuresdesphrases1->trigger();
+    ASSERT_EQ(v.cuts().size(), 1u);
+    window->BoutMode->click();
+    ASSERT_EQ(v.workMode, 1);
+    ASSERT_FALSE(v.followSpokenWord) << "off by default";
+    WhileModal([&] { window->OptionsModetravail1->trigger(); }, [](QDialog& d) {
+        auto& options = dynamic_cast<Tdlgoptions&>(d);
+        ASSERT_TRUE(options.ChBSuivreMot->isEnabled()) << "espeak-ng's voice reports its words";
+        EXPECT_FALSE(options.ChBSuivreMot->isChecked());
+        options.ChBSuivreMot->click();
+        options.BoutOk->click();
+    });
+    ASSERT_TRUE(v.followSpokenWord);
+    EXPECT_TRUE(LoadFollowSpokenWord()) << "kept for the next run";
+
+    // Once "livre" is being heard, the screen as the pupil sees it.
+    const int livre = static_cast<int>(v.text().find("livre")) + 1;
+    QImage shown;
+    platform::Rect word, rest;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!shown.isNull() || v.spokenFirst != livre) return;
+        shown = window->EditorHost()->grab().toImage();
+        word = v.RangeRect(v.spokenFirst, v.spokenLast);
+        rest = v.RangeRect(1, 2);  // "Le", heard before
+        if (const char* path = std::getenv("QOR_SCREENSHOT")) window->grab().save(QString::fromLocal8Bit(path));
+    });
+    poll.start(5);
+    Recorder recorder;  // a listener on the sink, as a sound card is
+    window->BoutBalayage->click();
+    QElapsedTimer limit;
+    limit.start();
+    while ((v.scanning || v.ReadingInProgress()) && limit.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    poll.stop();
+    ASSERT_FALSE(shown.isNull()) << "\"livre\" was never marked";
+    const double scale = shown.devicePixelRatio();
+    auto scaled = [scale](platform::Rect r) {
+        return platform::Rect{static_cast<int>(r.left * scale), static_cast<int>(r.top * scale), static_cast<int>(r.right * scale),
+                              static_cast<int>(r.bottom * scale)};
+    };
+    const platform::Color scan = program.workOptions.scanColor;
+    const platform::Color darker = v.SpokenWordColor();
+    const int area = (word.right - word.left) * (word.bottom - word.top);
+    EXPECT_GT(PixelsOf(shown, scaled(word), darker), area / 3) << "the word being heard in the darker scan colour";
+    EXPECT_EQ(PixelsOf(shown, scaled(word), scan), 0);
+    EXPECT_GT(PixelsOf(shown, scaled(rest), scan), (rest.right - rest.left) * (rest.bottom - rest.top) / 3)
+        << "the rest of the segment in the scan colour";
+    EXPECT_EQ(PixelsOf(shown, scaled(rest), darker), 0);
 }
 
 }  // namespace
