@@ -92,7 +92,10 @@ void EditorWidget::paintEvent(QPaintEvent* event)
     UpdateScrollPage();
     if (view_ && !dirty_.isEmpty()) {
         painting_ = true;
-        canvas_->SetClip(dirty_);
+        // One rectangle round what was asked for: with a clip of several rectangles the text
+        // outside them was lost (two words apart, the parts of a segment on two lines). The
+        // view draws everything at each paint, so this costs pixels only.
+        canvas_->SetClip(QRegion(dirty_.boundingRect()));
         dirty_ = QRegion();
         view_->Paint();
         canvas_->ClearClip();

@@ -337,7 +337,8 @@ TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHear
     EXPECT_EQ(PixelsOf(shown, scaled(word), scan), 0);
     EXPECT_GT(PixelsOf(shown, scaled(rest), scan), (rest.right - rest.left) * (rest.bottom - rest.top) / 3)
         << "the rest of the segment in the scan colour";
-    EXPECT_EQ(PixelsOf(shown, scaled(rest), darker), 0);
+    // The edges of black glyphs on the scan colour may blend into the darker colour now and then.
+    EXPECT_LT(PixelsOf(shown, scaled(rest), darker), (rest.right - rest.left) * (rest.bottom - rest.top) / 50);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The widget hands the pointer to the view in the order the view expects: press, click,
-// release; a double click as the double click followed by its second press.
+// release; a double click as the double click followed by its second press. A repaint of
+// a few separate rectangles leaves the rest of the view as it was.
 #include "ProgramSet.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
@@ -63,6 +64,34 @@ TEST_F(EditorWidgetTest, PointerActionsReachTheView)
     EXPECT_EQ(view->selLength, 4);
     EXPECT_EQ(view->caret, 8);
     EXPECT_FALSE(view->dblClickPending) << "its release ended it";
+}
+
+TEST_F(EditorWidgetTest, ARepaintOfSeparateRectanglesLeavesTheRestAsItWas)
+{
+    // Two words apart on one line, as the followed word and the word before it are asked for,
+    // and the parts of a segment on two lines: the model has not changed, so the view must
+    // look exactly as before.
+    view->SetText("le chat dort sur le tapis de la cuisine et le chien aboie dans le jardin de la maison\r");
+    view->SetWorkMode(1);
+    view->scanning = true;
+    view->segFirst = 4;
+    view->segLast = 60;
+    widget->repaint();
+    const QImage before = widget->grab().toImage();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> ranges;
+    };
+    const Case cases[] = {
+        {"two words of one line", {{1, 2}, {9, 12}}},
+        {"a word on each line", {{4, 7}, {58, 60}}},
+        {"three words", {{1, 2}, {14, 16}, {40, 41}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [a, b] : c.ranges) widget->InvalidateRect(view->RangeRect(a, b));
+        widget->repaint();
+        EXPECT_TRUE(widget->grab().toImage() == before) << c.what;
+    }
 }
 
 }  // namespace
