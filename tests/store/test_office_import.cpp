@@ -9,7 +9,13 @@
 #include "view/uEditeur.h"
 #include "view/usauve.h"
 
+#include "platform/Win1252.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -234,4 +240,33 @@ TEST(OfficeImport, FormatsAreToldByTheExtensionInAnyCase)
         {"/classe/lecture.doc", std::nullopt},        {"/classe/docx", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(OfficeFormatOfPath(c.path), c.format) << c.path;
+}
+
+namespace {
+
+std::vector<std::uint8_t> SeedFile(const std::string& name)
+{
+    const char* dir = std::getenv("QOR_SOURCE_DIR");
+    const std::filesystem::path root =
+        dir ? std::filesystem::path(dir) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    std::ifstream in(root / "fuzz" / "corpus" / name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// The fuzzer starts from these seeds: they must be files that the reader takes whole, so that
+// its mutations reach the paragraphs and not only the archive's checks.
+TEST(OfficeImport, TheFuzzersSeedsAreTakenWhole)
+{
+    const std::string word = "L'\xE9t\xE9  arrive\x85\r?\r\rcase\rb";
+    const std::string odf = "Titre\rL'\xE9t\xE9 arrive  x y\r?\r\rpoint\r";
+    EXPECT_EQ(OfficeTextToWin1252(SeedFile("paragraphs.docx"), OfficeFormat::Docx), word);
+    EXPECT_EQ(OfficeTextToWin1252(SeedFile("paragraphs.odt"), OfficeFormat::Odt), odf);
+    const auto xmlText = [](const std::vector<std::uint8_t>& xml, OfficeFormat format) {
+        const std::string_view bytes(reinterpret_cast<const char*>(xml.data()), xml.size());
+        return platform::Utf8ToWin1252(OfficeXmlToUtf8(bytes, format));
+    };
+    EXPECT_EQ(xmlText(SeedFile("document.xml"), OfficeFormat::Docx), word);
+    EXPECT_EQ(xmlText(SeedFile("content.xml"), OfficeFormat::Odt), odf);
 }
