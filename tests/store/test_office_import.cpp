@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,6 @@ TEST(OfficeImport, ParagraphsBecomeLinesAndOtherContentIsSkipped)
 namespace {
 
 // A body of `bytes` characters of text in one paragraph, well-formed XML.
-std::string LongWordBody(std::size_t bytes) { return "<w:p><w:r><w:t>" + std::string(bytes, 'a') + "</w:t></w:r></w:p>"; }
-
 struct ErrorCase {
     const char* checks;
     OfficeFormat format;
@@ -141,10 +140,15 @@ std::vector<ErrorCase> ErrorCases()
     const OfficeFormat W = OfficeFormat::Docx, O = OfficeFormat::Odt;
     std::vector<std::uint8_t> good = Docx(WordParagraph("Un texte assez long pour que l'archive ait du corps."));
     std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
-    // A flipped byte in the middle of the deflated document part: the inflation or its check
-    // sum fails.
-    std::vector<std::uint8_t> corrupted = office::Zip(office::WordEntries(office::WordDocumentXml(LongWordBody(4000) + WordParagraph("fin"))));
-    for (std::size_t i = corrupted.size() / 3; i < corrupted.size() / 3 + 8; ++i) corrupted[i] ^= 0x5A;
+    // Bytes changed inside the deflated document part, past its local header: the archive
+    // opens, the inflation or its check sum fails. Letters that do not repeat keep the part long.
+    std::string letters;
+    for (std::uint32_t x = 1; letters.size() < 4000; x = x * 1103515245u + 12345u) letters += char('a' + (x >> 16) % 26);
+    std::vector<std::uint8_t> corrupted = office::Zip(office::WordEntries(office::WordDocumentXml(WordParagraph(letters))));
+    const std::string partName = "word/document.xml";
+    const auto named = std::search(corrupted.begin(), corrupted.end(), partName.begin(), partName.end());
+    const std::size_t data = static_cast<std::size_t>(named - corrupted.begin()) + partName.size();
+    for (std::size_t i = data + 200; i < data + 208 && i < corrupted.size(); ++i) corrupted[i] ^= 0x5A;
     // Over the limit once inflated, though almost no text: white space between the elements,
     // which only the bound on the inflation stops. Honest headers, then headers that claim a
     // small entry.
@@ -159,7 +163,8 @@ std::vector<ErrorCase> ErrorCases()
         {"not a zip at all", W, {'B', 'o', 'n', 'j', 'o', 'u', 'r'}, "ce n'est pas une archive zip, ou elle est endommag\xC3\xA9" "e"},
         {"an empty file", O, {}, "ce n'est pas une archive zip"},
         {"a zip cut in half", W, truncated, "ce n'est pas une archive zip, ou elle est endommag\xC3\xA9" "e"},
-        {"a zip whose document part is damaged", W, corrupted, "est endommag\xC3\xA9"},
+        {"a zip whose document part is damaged", W, corrupted,
+         "est endommag\xC3\xA9 : son texte ne peut pas \xC3\xAAtre d\xC3\xA9" "compress\xC3\xA9"},
         {"an entry over the limit", W, bomb, "trop grand pour \xC3\xAAtre import\xC3\xA9 (plus de 32 Mo"},
         {"an entry over the limit whose headers claim 1000 bytes", W, lyingBomb, "trop grand pour"},
         {"an OpenDocument entry over the limit whose headers claim 1000 bytes", O, lyingOdfBomb, "trop grand pour"},
