@@ -18,6 +18,8 @@ struct ZipEntry {
     std::string name;
     std::string bytes;
     bool deflate = true;
+    // When not empty, the entry is encrypted with it (AES-256), as a protected archive is.
+    std::string password = {};
 };
 
 // The archive's bytes, written by libzip into memory.
@@ -41,6 +43,12 @@ inline std::vector<std::uint8_t> Zip(const std::vector<ZipEntry>& entries)
             throw std::runtime_error("libzip cannot add " + e.name);
         }
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), e.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+        if (!e.password.empty() &&
+            zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, e.password.c_str()) != 0) {
+            zip_discard(archive);
+            zip_source_free(buffer);
+            throw std::runtime_error("libzip cannot encrypt " + e.name);
+        }
     }
     if (zip_close(archive) != 0) {
         zip_discard(archive);
