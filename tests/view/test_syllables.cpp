@@ -206,6 +206,18 @@ TEST_F(SyllableColouring, OneUndoTakesTheWholeColouringBackAndOneRedoBringsItAga
     const auto bytes = journal().Bytes();
     ASSERT_GT(journal().Size(), size);
     EXPECT_EQ(bytes[static_cast<std::size_t>(size) + 4], 7) << "the record kind of a syllable colouring";
+    // After the snapshot: first, last and the two colours, then the record's length again.
+    const auto i32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int b = 3; b >= 0; --b) v = v << 8 | bytes[at + static_cast<std::size_t>(b)];
+        return v;
+    };
+    const std::size_t end = bytes.size();
+    EXPECT_EQ(i32(end - 20), 1u);
+    EXPECT_EQ(i32(end - 16), static_cast<std::uint32_t>(view.Length()));
+    EXPECT_EQ(i32(end - 12), kPink);
+    EXPECT_EQ(i32(end - 8), kBlue);
+    EXPECT_EQ(i32(end - 4), i32(static_cast<std::size_t>(size)));
 
     view.Undo();
     EXPECT_EQ(std::vector<std::uint8_t>(view.charStyles().begin(), view.charStyles().end()), charsBefore);
