@@ -117,6 +117,7 @@ public:
     QAction* Refaire1 = nullptr;
     QAction* Coller1 = nullptr;
     QAction* Viderletexte1 = nullptr;
+    QAction* Colorierlessyllabes1 = nullptr;
     QAction* Policedecaractres1 = nullptr;
     QAction* Couleurdefond1 = nullptr;
     QAction* guidesvisibles1 = nullptr;
@@ -227,6 +228,7 @@ private:
     void Enregistrer1Click();
     void Enregistrersous1Click();
     void Viderletexte1Click();
+    void Colorierlessyllabes1Click();
     void OptionsModetravail1Click();
     void Modifierlatemporisationdesponctuations1Click();
     void Modifierlasortievocale1Click();

@@ -80,6 +80,9 @@ void TFqor::BuildMenus()
     Coller1 = MenuItem(Edition1, "Coller1", QStringLiteral("Coller"), QKeySequence(Qt::CTRL | Qt::Key_V));
     Viderletexte1 = MenuItem(Edition1, "Viderletexte1", QStringLiteral("Vider le texte"));
     Viderletexte1->setEnabled(false);
+    Edition1->addSeparator();
+    Colorierlessyllabes1 = MenuItem(Edition1, "Colorierlessyllabes1", QStringLiteral("Colorier les syllabes"));
+    Colorierlessyllabes1->setEnabled(false);
 
     Options1 = bar->addMenu(QStringLiteral("Options"));
     Policedecaractres1 = MenuItem(Options1, "Policedecaractres1", QStringLiteral("Police de caractères"));
@@ -138,6 +141,7 @@ void TFqor::BuildMenus()
     connect(Enregistrer1, &QAction::triggered, this, &TFqor::Enregistrer1Click);
     connect(Enregistrersous1, &QAction::triggered, this, &TFqor::Enregistrersous1Click);
     connect(Viderletexte1, &QAction::triggered, this, &TFqor::Viderletexte1Click);
+    connect(Colorierlessyllabes1, &QAction::triggered, this, &TFqor::Colorierlessyllabes1Click);
     connect(consigne1, &QAction::triggered, this, &TFqor::consigne1Click);
     connect(Imprimer1, &QAction::triggered, this, &TFqor::Imprimer1Click);
     connect(Aperuavantimpression1, &QAction::triggered, this, &TFqor::Aperuavantimpression1Click);

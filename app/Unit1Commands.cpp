@@ -9,6 +9,8 @@
 #include "app/Program.h"
 #include "app/uconsigne.h"
 #include "app/udlginfo.h"
+#include "app/udlgsyllabes.h"
+#include "platform/Hyphenation.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Win1252.h"
@@ -160,6 +162,7 @@ void TFqor::RefreshControls()
     Coupuresdesphrases1->setVisible(prep);
     Coupuresaprschaqueponctuation1->setVisible(prep);
     Viderletexte1->setEnabled(prep && text);
+    Colorierlessyllabes1->setEnabled(prep && text);
     BoutBalayage->setVisible(work && scanningMode);
     ChBPointsArret->setVisible(work && scanningMode && !(options.rewriteText && !options.highlightLastWord));
     Modifierlasortievocale1->setVisible(prep && text);
@@ -296,6 +299,31 @@ void TFqor::Couleurdefond1Click()
 {
     platform::Color c = Editor().backColor;
     if (platform::UserDialogs().ChooseColor(c)) Editor().SetBackColor(c);
+}
+
+void TFqor::Colorierlessyllabes1Click()
+{
+    AfterReading([this] {
+        TEditeur& view = Editor();
+        if (view.workMode != 0 || view.text().empty()) return;
+        if (!platform::FrenchPatterns()) {
+            platform::UserDialogs().ShowError(
+                "Les motifs de coupure des mots français sont introuvables (fichier hyph_fr.dic du paquet hyphen-fr "
+                "dans /usr/share/hyphen/) : les syllabes ne peuvent pas être coloriées.");
+            return;
+        }
+        SyllableColours colours = LoadSyllableColours();
+        TdlgSyllabes dialog(this);
+        if (!dialog.Execute(colours)) return;
+        // The selection, or the whole text when nothing is selected.
+        const bool selection = view.selLength > 0;
+        const int first = selection ? view.selStart : 1;
+        const int last = selection ? view.selStart + view.selLength - 1 : view.Length();
+        view.ColourSyllables(first, last, colours.first, colours.second);
+        RefreshControls();
+        // The text is coloured even when the preference cannot be kept; the error says why.
+        platform::Guarded([&] { SaveSyllableColours(colours); });
+    });
 }
 
 void TFqor::BoutPoliceClick()

@@ -269,6 +269,11 @@ public:
     void ApplyHighlight(int first, int last, platform::Color col);
     void ApplyUnderline(int first, int last, platform::Color col);
     void ApplyFrame(int first, int last, platform::Color col);
+    // The words of characters first..last cut into syllables (view/Syllables.cpp), each
+    // syllable highlighted in turn in firstColor and secondColor, every word beginning with
+    // firstColor; one journal record for all. False, with nothing recorded or changed, when
+    // the French hyphenation patterns cannot be found.
+    bool ColourSyllables(int first, int last, platform::Color firstColor, platform::Color secondColor);
 
     // --- Reading cuts (view/Cuts.cpp) --------------------------------------------------
     int FindCut(int position) const;
