@@ -192,13 +192,11 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
         if (pause > 0) {
             EXPECT_NEAR(silence, trailing + leading + pause, 40.0) << what;
         } else {
-            // The voice's Speak returns only once the segment's last sample has been played,
-            // and the next segment then waits for its first block of synthesis and the output's
-            // start: 50 to 100 ms on the null sink, more than the 30 ms aimed at. The figure is
-            // printed; the check holds the gap under one pause unit's worth of silence.
+            // Without a pause the next segment follows within espeak-ng's own silence and
+            // the time it takes to start: its first block of synthesis and the output.
             std::printf("[ figures  ] %s: silence %.0f ms, %.0f ms beyond espeak-ng's own\n", what.c_str(), silence,
                         silence - trailing - leading);
-            EXPECT_LE(silence, trailing + leading + 150.0) << what;
+            EXPECT_LE(silence, trailing + leading + 30.0) << what;
             EXPECT_GE(silence, trailing + leading - 20.0) << what;
         }
     }
