@@ -321,6 +321,10 @@ public:
     // The scroll bar's page in scroll units (10 unzoomed pixels each): the view's height less
     // one line of the base font and the line spacing, at least 1.
     int ScrollPage();
+    // The scroll bar's last step: its first 100, and beyond them as far as it takes to bring
+    // the text's last line into the view, so that no part of a long text is out of reach;
+    // never below the current position, so that the view stays where it is.
+    int ScrollRange();
     // Requests the repaint of first..last line by line, scrolling down to show it.
     void RefreshRange(int first, int last);
 
