@@ -136,10 +136,10 @@ setxkbmap fr
 printf '%s\r\n' \
   "Le petit chat est entré dans la cuisine. Il a vu un bol de lait, près de la fenêtre !" \
   "Où est passée la souris ? Elle s'est cachée derrière le buffet… Le chat attend, patient." \
-  "Mme Martin ouvre la porte : le chat s'enfuit dans le jardin." >"$runtime/histoire.txt"
+  "Mme Martin ouvre la porte : le chat s'enfuit dans le jardin." >"$QOR_DOCUMENTS_DIR/histoire.txt"
 
-start_qor "$runtime/histoire.txt"
-main=$(window "QOR : : $runtime/histoire.brv")
+start_qor "$QOR_DOCUMENTS_DIR/histoire.txt"
+main=$(window "QOR : : $QOR_DOCUMENTS_DIR/histoire.brv")
 sleep 1
 read -r mx my _ _ < <(geometry "$main")
 main_frame=$(frame_of "$main")
