@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDatabase>
@@ -129,17 +130,26 @@ public:
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
         dialog_.setValue(0);
+        started_.start();
     }
     void SetProgress(int done, int total) override
     {
         if (dialog_.maximum() != std::max(total, 1)) dialog_.setMaximum(std::max(total, 1));
-        // A modal dialog runs the messages once it shows.
-        dialog_.setValue(std::clamp(done, 0, std::max(total, 1)));
+        const int value = std::clamp(done, 0, std::max(total, 1));
+        const bool moved = value != dialog_.value();
+        // Once it shows, a modal dialog runs the messages when its value moves.
+        dialog_.setValue(value);
+        // A step that lasts (a long segment) neither moves the value nor lets the dialog
+        // estimate how long the rest takes: the dialog shows after its delay all the same,
+        // and its cancel button keeps answering.
+        if (!dialog_.isVisible() && started_.elapsed() >= dialog_.minimumDuration()) dialog_.show();
+        if (dialog_.isVisible() && !moved) QCoreApplication::processEvents();
     }
     bool Cancelled() override { return dialog_.wasCanceled(); }
 
 private:
     QProgressDialog dialog_;
+    QElapsedTimer started_;
 };
 
 class QtDialogs final : public Dialogs {
