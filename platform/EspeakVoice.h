@@ -4,7 +4,9 @@
 // once; one worker thread runs espeak-ng's synchronous synthesis item after item; the sound
 // output's own thread (AudioOutput) hands the samples to a QAudioSink on the default output
 // device, or, when there is no device, to a silent output that consumes them at real-time
-// pace so that every timing of reading holds.
+// pace so that every timing of reading holds. Beside that played path, a SpeechCapture
+// synthesises the same items into memory on its caller's thread (the sound export), with
+// the same settings and volume scaling and no sound device.
 //
 // Invariants: synthesis runs at most a few seconds of sound ahead of the output (it waits
 // for room, and a skip or the voice's end releases it); a speech is done once the output's

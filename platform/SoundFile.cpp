@@ -124,8 +124,13 @@ void SoundEncoder::WriteSilence(std::size_t n)
 
 std::uint64_t SoundEncoder::Frames() const { return d_->frames; }
 
+const char* const kNothingToHear = "Il n'y a rien à entendre dans ce texte : aucun fichier son n'a été écrit.";
+
 std::vector<std::uint8_t> SoundEncoder::Finish()
 {
+    // libsndfile starts a FLAC stream with its first samples: without any, the bytes would
+    // be no FLAC file at all. No format is worth a file of nothing.
+    if (d_->frames == 0) throw PlatformError(kNothingToHear);
     if (d_->file) {
         const int closed = sf_close(d_->file);
         d_->file = nullptr;

@@ -21,6 +21,9 @@ enum class SoundFileFormat { Wav, Flac, OggVorbis };
 // nothing for any other name.
 std::optional<SoundFileFormat> SoundFileFormatOf(const std::string& path);
 
+// The error of a sound without a single sample (a text of spaces, silent words only).
+extern const char* const kNothingToHear;
+
 class SoundEncoder {
 public:
     // Mono 16-bit samples at rate. Raises PlatformError (in French) when libsndfile cannot
@@ -34,7 +37,8 @@ public:
     void WriteSilence(std::size_t n);
     // Samples written so far.
     std::uint64_t Frames() const;
-    // Ends the file and hands over its bytes; the encoder takes nothing more.
+    // Ends the file and hands over its bytes; the encoder takes nothing more. Raises
+    // PlatformError (kNothingToHear) when no sample was written.
     std::vector<std::uint8_t> Finish();
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/EspeakVoice.h"
 #include "platform/RecordingVoice.h"
 #include "platform/Shell.h"
+#include "platform/SoundFile.h"
 #include "platform/VoiceSet.h"
 #include "speech/Usapi.h"
 #include "view/uEditeur.h"
@@ -363,6 +364,24 @@ TEST_F(SoundExportTest, ACancelLeavesNoFileAndThePreviousOneAsItWas)
     EXPECT_LT(done, total / 2);
 }
 
+TEST_F(SoundExportTest, ASoundFileThatCannotBeReadStopsTheExportWithItsErrorAndNoFile)
+{
+    // The beep of each "*" is looked for where there is none.
+    voice->SetSoundFolder(Path("nulle-part") + "/");
+    Given({{"Regarde * le chat.\r"}, {}, 1});
+    const std::string path = Path("lecture.wav");
+    try {
+        ExportReading(view, program.speech, path);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileOpenError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Impossible d'ouvrir le fichier \"", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("bip.wav"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(Entries(folder.path().toStdString()).empty());
+    ASSERT_EQ(dialogs.progress.size(), 1u);
+    EXPECT_TRUE(dialogs.progress[0]->closed);
+}
+
 // --- Through the main window -------------------------------------------------------------
 
 struct SoundExportWindowTest : MainWindowFixture {
@@ -439,7 +458,7 @@ TEST_F(SoundExportWindowTest, TheSaveDialogOffersTheFormatsUnderTheDocumentsName
     EXPECT_GT(read.samples.size(), static_cast<std::size_t>(read.rate) / 2);
 }
 
-TEST_F(SoundExportWindowTest, ANameThatNoSoundFormatTakesOrAMissingFolderIsRefusedInFrench)
+TEST_F(SoundExportWindowTest, ANameOfNoSoundFormatAMissingFolderOrNothingToHearIsRefusedInFrench)
 {
     view().SetText("Le chat dort.\r");
     window->RefreshControls();
@@ -454,16 +473,22 @@ TEST_F(SoundExportWindowTest, ANameThatNoSoundFormatTakesOrAMissingFolderIsRefus
              "\" n'est pas celui d'un fichier son : choisissez un nom finissant par .wav, .flac ou .ogg."},
         {"a name without extension", Path("lecture"),
          "Le nom \"" + Path("lecture") + "\" n'est pas celui d'un fichier son : choisissez un nom finissant par .wav, .flac ou .ogg."},
+        {"a text with nothing to hear", Path("vide.flac"), platform::kNothingToHear},
         {"a folder that does not exist", Path("absent/lecture.wav"),
          "Impossible de créer le fichier \"" + Path("absent/lecture.wav") + "\". " + platform::SystemErrorText(ENOTDIR)},
     };
     for (const Case& c : cases) {
+        // Spaces and a hyphen only: the command is offered, and the reading says nothing.
+        view().SetText(c.message == platform::kNothingToHear ? " - \r" : "Le chat dort.\r");
+        window->RefreshControls();
         dialogs.errors.clear();
+        dialogs.progress.clear();
         dialogs.savePaths.push_back(c.path);
         window->Exporterlalecture1->trigger();
         ASSERT_EQ(dialogs.errors.size(), 1u) << c.what;
         EXPECT_EQ(dialogs.errors[0], c.message) << c.what;
-        EXPECT_TRUE(dialogs.progress.empty()) << c.what << ": refused before any synthesis";
+        // A name or a folder is refused before any synthesis.
+        if (c.message != platform::kNothingToHear) EXPECT_TRUE(dialogs.progress.empty()) << c.what;
     }
     EXPECT_TRUE(Entries(folder.path().toStdString()).empty());
 }
