@@ -215,44 +215,60 @@ void SpeechLayer::StopSpeaking()
     speaking = false;
 }
 
+std::vector<SpeechCall> SpeechLayer::CallsFor(const std::string& text, VoiceInput form) const
+{
+    const int pieceFlags = form == VoiceInput::Markup ? platform::SVSFlagsAsync | platform::SVSFIsXML : platform::SVSFlagsAsync;
+    std::vector<SpeechCall> calls;
+    // Every voice takes the pitch tag, also one that takes no other markup.
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "<pitch absmiddle=\"%d\" />", PitchFromPosition(Positions().pitch));
+    calls.push_back({QString::fromLatin1(tag).toStdU16String(), platform::SVSFlagsAsync | platform::SVSFIsXML | platform::SVSFPersistXML});
+
+    std::string rest = text;
+    for (std::size_t star = rest.find('*'); star != std::string::npos; star = rest.find('*')) {
+        const std::string piece = rest.substr(0, star);
+        rest.erase(0, star + 1);
+        calls.push_back({ApplyDictionary(piece, form), pieceFlags});
+        calls.push_back({u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename});
+    }
+    calls.push_back({ApplyDictionary(rest, form), pieceFlags});
+    return calls;
+}
+
+VoiceInput SpeechLayer::CurrentInput() const
+{
+    platform::TSpVoice* voice = CurrentVoiceObject();
+    return !voice || voice->Voice()->Abilities().markup ? VoiceInput::Markup : VoiceInput::Plain;
+}
+
 void SpeechLayer::SpeakAndWait(const std::string& text, const WordHandler& onWord)
 {
     platform::TSpVoice* voice = CurrentVoiceObject();
     if (!voice) return;
-    const VoiceInput form = voice->Voice()->Abilities().markup ? VoiceInput::Markup : VoiceInput::Plain;
-    const int pieceFlags = form == VoiceInput::Markup ? platform::SVSFlagsAsync | platform::SVSFIsXML : platform::SVSFlagsAsync;
-
-    // Every voice takes the pitch tag, also one that takes no other markup.
-    char tag[64];
-    std::snprintf(tag, sizeof tag, "<pitch absmiddle=\"%d\" />", PitchFromPosition(Positions().pitch));
-    voice->Speak(QString::fromLatin1(tag).toStdU16String(), platform::SVSFlagsAsync | platform::SVSFIsXML | platform::SVSFPersistXML);
-
-    // A piece begins at offset in the text; the voice reports places in the piece's spoken form.
-    const auto speakPiece = [&](const std::string& piece, int offset) {
-        if (!onWord) {
-            voice->Speak(ApplyDictionary(piece, form), pieceFlags);
-            return;
+    const VoiceInput form = CurrentInput();
+    // The pieces between the "*" come in the text's order after the pitch tag: from is where
+    // the next one begins. The voice reports places in a piece's spoken form, which the
+    // dictionary's map leads back to the text.
+    std::size_t from = 0;
+    for (const SpeechCall& call : CallsFor(text, form)) {
+        const bool piece = !(call.flags & platform::SVSFIsFilename) && !(call.flags & platform::SVSFPersistXML);
+        if (!onWord || !piece) {
+            voice->Speak(call.text, call.flags);
+            continue;
         }
+        const std::size_t star = std::min(text.find('*', from), text.size());
         auto sourceOf = std::make_shared<std::vector<int>>();
-        const std::u16string spoken = ApplyDictionary(piece, form, sourceOf.get());
-        voice->SpeakFollowed(spoken, pieceFlags, [onWord, sourceOf, offset](const platform::SpokenWord& w) {
+        (void)ApplyDictionary(text.substr(from, star - from), form, sourceOf.get());
+        const int offset = static_cast<int>(from);
+        from = star + 1;
+        voice->SpeakFollowed(call.text, call.flags, [onWord, sourceOf, offset](const platform::SpokenWord& w) {
             const auto at = [&](int unit) {
                 return (*sourceOf)[static_cast<std::size_t>(std::clamp(unit, 0, static_cast<int>(sourceOf->size()) - 1))];
             };
             const int first = at(w.position);
             onWord(offset + first, std::max(1, at(w.position + w.length) - first));
         });
-    };
-    std::string rest = text;
-    int offset = 0;
-    for (std::size_t star = rest.find('*'); star != std::string::npos; star = rest.find('*')) {
-        const std::string piece = rest.substr(0, star);
-        rest.erase(0, star + 1);
-        speakPiece(piece, offset);
-        offset += static_cast<int>(star) + 1;
-        voice->Speak(u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename);
     }
-    speakPiece(rest, offset);
 
     for (;;) {
         platform::ProcessMessages();

@@ -96,6 +96,33 @@ ReadingSegment TEditeur::NextSegment(int start) const
     return seg;
 }
 
+std::string TEditeur::SpokenText(const ReadingSegment& seg) const
+{
+    if (const std::string* change = VocalChangeAt(seg.first)) return *change;
+    return text().substr(static_cast<std::size_t>(seg.first - 1), static_cast<std::size_t>(seg.last - seg.first + 1));
+}
+
+std::uint32_t TEditeur::PauseAfter(const ReadingSegment& seg) const
+{
+    // The final segment, which no cut closes, waits nothing.
+    if (!seg.closed || seg.pause <= 0) return 0;
+    return WaitMs(std::int64_t{services_.workOptions.pauseUnit} * seg.pause * 100);
+}
+
+std::vector<ReadingStep> TEditeur::ReadingSteps() const
+{
+    std::vector<ReadingStep> steps;
+    // From the text's start as a scan from reading start 0 goes: the segment after 0.
+    int start = 1;
+    while (start < Length()) {
+        const ReadingSegment seg = NextSegment(start);
+        if (!seg.found) break;
+        steps.push_back({seg, SpokenText(seg), PauseAfter(seg)});
+        start = seg.last + 1;
+    }
+    return steps;
+}
+
 void TEditeur::ReadOn()
 {
     Counting depth(scanLoopDepth_);
@@ -114,24 +141,25 @@ void TEditeur::ReadOn()
         const bool shown = scanning;
         if (shown) RefreshRange(first, last);
         if (options.vocalisation) {
-            if (!SpeakVocalChange(first)) {
-                const std::string spoken = text().substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
-                if (followSpokenWord && shown) {
-                    services_.speech.SpeakFollowed(spoken, [this, first, last](int at, int) { FollowSpokenWord(first, last, first + at); });
-                    // Once the speech is over no word is being heard, also during the cut's pause.
-                    if (spokenFirst > 0) {
-                        const int a = spokenFirst, b = spokenLast;
-                        spokenFirst = spokenLast = 0;
-                        if (!taken()) RefreshRange(a, b);
-                    }
-                } else {
-                    services_.speech.Speak(spoken);
+            // The sound export speaks and waits the same (ReadingSteps). A word given another
+            // spoken form is one segment of its own: there is no word inside it to follow.
+            if (followSpokenWord && shown && !VocalChangeAt(first)) {
+                services_.speech.SpeakFollowed(SpokenText(seg),
+                                               [this, first, last](int at, int) { FollowSpokenWord(first, last, first + at); });
+                // Once the speech is over no word is being heard, also during the cut's pause.
+                if (spokenFirst > 0) {
+                    const int a = spokenFirst, b = spokenLast;
+                    spokenFirst = spokenLast = 0;
+                    if (!taken()) RefreshRange(a, b);
                 }
+            } else {
+                services_.speech.Speak(SpokenText(seg));
             }
             // The final segment, which no cut closes, waits nothing; a segment paused during
             // its speech skips its pause.
-            if (!taken() && seg.closed && seg.pause > 0 && !scanPaused)
-                WaitOrStop(WaitMs(std::int64_t{options.pauseUnit} * seg.pause * 100));
+            if (!taken() && !scanPaused) {
+                if (const std::uint32_t pause = PauseAfter(seg)) WaitOrStop(pause);
+            }
         } else {
             WaitOrStop(WaitMs(std::int64_t{last - first + 1} * options.scanTempo));
         }
