@@ -468,7 +468,10 @@ private:
             free -= n;
             speechEndUs_ = sink_->processedUSecs();
         }
-        // The processed time counts what was written; what the buffer still holds is not heard yet.
+        // Qt reports neither the server's latency nor the moment a sample is played; the
+        // processed time, the buffer's fill and kServerHoldMs together place the end of a
+        // speech within about 15 ms of its last sample on the null sink's monitor (measured,
+        // see kServerHoldMs), which is what the end of a speech is judged by.
         const qint64 inBuffer = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
         const qint64 heardUs = sink_->processedUSecs() - inBuffer / 2 * 1000000 / rate_ - kServerHoldMs * 1000;
         bool pad = false;
