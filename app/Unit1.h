@@ -110,6 +110,7 @@ public:
     QAction* Enregistrer1 = nullptr;
     QAction* Enregistrersous1 = nullptr;
     QAction* Importerfichiertxt1 = nullptr;
+    QAction* Exporterlalecture1 = nullptr;
     QAction* Imprimer1 = nullptr;
     QAction* Aperuavantimpression1 = nullptr;
     QAction* Quitter1 = nullptr;
@@ -225,6 +226,7 @@ private:
     void Quitter1Click();
     void Ouvrir1Click();
     void Importerfichiertxt1Click();
+    void Exporterlalecture1Click();
     void Enregistrer1Click();
     void Enregistrersous1Click();
     void Viderletexte1Click();

@@ -67,6 +67,9 @@ void TFqor::BuildMenus()
     Enregistrersous1->setEnabled(false);
     Fichiers1->addSeparator();
     Importerfichiertxt1 = MenuItem(Fichiers1, "Importerfichiertxt1", QStringLiteral("Importer fichier \"txt\""));
+    Exporterlalecture1 = MenuItem(Fichiers1, "Exporterlalecture1", QStringLiteral("Exporter la lecture en fichier son…"));
+    // The export's hint shows when its voice cannot be exported; no other item has a hint.
+    Fichiers1->setToolTipsVisible(true);
     Fichiers1->addSeparator();
     Imprimer1 = MenuItem(Fichiers1, "Imprimer1", QStringLiteral("Imprimer"));
     Aperuavantimpression1 = MenuItem(Fichiers1, "Aperuavantimpression1", QStringLiteral("Aperçu avant impression"));
@@ -138,6 +141,7 @@ void TFqor::BuildMenus()
     connect(N3, &QAction::triggered, this, &TFqor::N3Click);
     connect(Ouvrir1, &QAction::triggered, this, &TFqor::Ouvrir1Click);
     connect(Importerfichiertxt1, &QAction::triggered, this, &TFqor::Importerfichiertxt1Click);
+    connect(Exporterlalecture1, &QAction::triggered, this, &TFqor::Exporterlalecture1Click);
     connect(Enregistrer1, &QAction::triggered, this, &TFqor::Enregistrer1Click);
     connect(Enregistrersous1, &QAction::triggered, this, &TFqor::Enregistrersous1Click);
     connect(Viderletexte1, &QAction::triggered, this, &TFqor::Viderletexte1Click);

@@ -6,6 +6,7 @@
 
 #include "store/InstructionSettings.h"
 #include "app/Printing.h"
+#include "app/SoundExport.h"
 #include "app/Program.h"
 #include "app/uconsigne.h"
 #include "app/udlginfo.h"
@@ -151,6 +152,10 @@ void TFqor::RefreshControls()
         BoutMode->setToolTip(QStringLiteral("Revenir en mode préparation"));
     }
     for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1, Aperuavantimpression1}) a->setEnabled(text);
+    const bool exportable = SoundExportPossible(program_.speech);
+    Exporterlalecture1->setEnabled(text && exportable);
+    Exporterlalecture1->setToolTip(exportable ? QString() : QString::fromUtf8(kSoundExportHint));
+    Exporterlalecture1->setStatusTip(Exporterlalecture1->toolTip());
     BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
     BoutRestaureSit->setEnabled(combohst->count() > 0);
     for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,
@@ -440,6 +445,15 @@ void TFqor::Importerfichiertxt1Click()
             files.ImportCommand();
             RefreshControls();
         });
+    });
+}
+
+void TFqor::Exporterlalecture1Click()
+{
+    // The export reads the text as a scan would: one under way stops first.
+    AfterReading([this] {
+        platform::Guarded([&] { ExportReadingCommand(Editor(), program_.speech, files.CurrentFileName()); });
+        RefreshControls();
     });
 }
 

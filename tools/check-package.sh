@@ -52,7 +52,7 @@ echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
 # Each dependency by its name alone, without versions or alternatives.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/^ *//; s/ *$//' | sed '/^$/d')
-for wanted in libqt6widgets6 libqt6multimedia6 libqt6printsupport6 libespeak-ng1 libzip4 libhyphen0 espeak-ng-data \
+for wanted in libqt6widgets6 libqt6multimedia6 libqt6printsupport6 libespeak-ng1 libzip4 libhyphen0 libsndfile1 espeak-ng-data \
               qt6-translations-l10n fonts-liberation; do
   grep -qx "$wanted" <<<"$names" || fail "Depends lacks $wanted"
 done
