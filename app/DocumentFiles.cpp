@@ -99,13 +99,16 @@ void DocumentFiles::ImportOfficeText(const std::string& path, OfficeFormat forma
 
 void DocumentFiles::OpenCommand()
 {
-    OpenDialog1.filter = "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*";
+    OpenDialog1.filter =
+        "Fichiers Brivalte (*.qor *.brv)|*.qor;*.brv|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*";
     OpenDialog1.title = "Ouverture d'un fichier Brivalte";
     OpenDialog1.defaultExt = "qor";
     std::string file;
     if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file)) {
         const std::string ext = UpperExtension(file);
-        if (ext == ".QOR") {
+        // An imported text is named ".brv" and "Enregistrer" writes the document there: that
+        // file is a document like any ".qor".
+        if (ext == ".QOR" || ext == ".BRV") {
             ReadDocument(file);
         } else if (ext == ".TXT") {
             ImportText(file);

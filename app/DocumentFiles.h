@@ -45,7 +45,8 @@ public:
     void ImportOfficeText(const std::string& path, OfficeFormat format);
 
     // "Ouvrir": after the unsaved-work prompt, the open dialog for documents and text files;
-    // a chosen ".qor" is read, a ".txt" imported (in any case), anything else ignored.
+    // a chosen ".qor" or ".brv" (the name of an imported text) is read, a ".txt" imported (in
+    // any case), anything else ignored.
     // Errors of the file system are raised.
     void OpenCommand();
     // "Importer fichier \"txt\"": as "Ouvrir", for text files, Word (".docx") and LibreOffice

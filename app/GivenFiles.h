@@ -5,10 +5,11 @@
 // application object removes "-platform", "-style" and the others from the arguments); of
 // what is left, an argument that begins with "-" is an option, which is not taken, and
 // everything after "--" is a file name. The first file is opened as the matching command
-// opens it: a ".qor" document is read ("Ouvrir"), a ".hst" situation restored ("Restaure la
-// situation"), a ".txt" text imported ("Importer fichier \"txt\""), the extension compared
-// in any case. Another extension is not opened. One message tells the user, in French, what
-// was not taken: the other files, the options, a file of a kind the program does not open.
+// opens it: a ".qor" or ".brv" document is read ("Ouvrir"), a ".hst" situation restored
+// ("Restaure la situation"), a ".txt" text imported ("Importer fichier \"txt\""), the
+// extension compared in any case. Another extension is not opened. One message tells the
+// user, in French, what was not taken: the other files, the options, a file of a kind the
+// program does not open.
 // A second start while the program runs is a second program with a window of its own.
 //
 // Invariants: at most one file is opened; an error of that file goes to the error box and

@@ -464,6 +464,14 @@ void TFqor::Enregistrersous1Click() { files.SaveAsCommand(); }
 void TFqor::Viderletexte1Click()
 {
     AfterReading([this] {
+        // Emptying drops the text, its styles, its cuts and the undo history at once; nothing
+        // brings them back, so the user says so first.
+        if (Editor().Length() > 0 &&
+            platform::UserDialogs().ConfirmYesNo(
+                "Voulez-vous vraiment vider le texte ? Cette action ne peut pas être annulée.") !=
+                platform::ModalResult::Yes) {
+            return;
+        }
         Editor().SetText(std::string());
         program_.journal.Clear();
         SetCurrentFileName(DocumentFiles::kUntitled);

@@ -65,10 +65,26 @@ std::string TextFileToWin1252(std::string_view bytes)
     return std::string(bytes);
 }
 
+namespace {
+
+// A text file written on Linux ends its lines with a lone LF, which the view would keep as an
+// ordinary character, its paragraphs run together: such an LF becomes the view's CR. Whether
+// an LF is lone is decided on the file's bytes, so that LF LF stays two line ends.
+std::string LoneLineFeedsAsLineEnds(const std::string& text)
+{
+    std::string out = text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out[i] = '\r';
+    }
+    return out;
+}
+
+}  // namespace
+
 void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Journal& journal)
 {
-    const std::string text =
-        TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string text = LoneLineFeedsAsLineEnds(
+        TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     platform::MemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
     LoadPlainText(s, view);
     journal.Clear();

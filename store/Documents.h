@@ -48,7 +48,8 @@ void ReadSituationFrom(platform::Stream& s, TEditeur& view, const DocumentParts&
 std::string TextFileToWin1252(std::string_view bytes);
 
 // The view takes the text file's bytes as its text (only the base style, no cuts, modified);
-// the journal starts afresh.
+// the journal starts afresh. Every line end of the file becomes the view's CR: CR LF, a lone
+// CR and a lone LF alike.
 void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Journal& journal);
 
 // The same for a Word or LibreOffice document: its paragraphs become the lines of the text

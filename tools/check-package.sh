@@ -109,7 +109,7 @@ if ! XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime"
   cat "$work/mime.log"
   fail "update-mime-database does not take the MIME types as they are"
 fi
-for line in 'application/x-qor:\*.qor' 'application/x-qor-situation:\*.hst'; do
+for line in 'application/x-qor:\*.qor' 'application/x-qor:\*.brv' 'application/x-qor-situation:\*.hst'; do
   grep -q ":$line\$" "$root/usr/share/mime/globs2" 2>/dev/null || fail "the database has no glob $line"
 done
 

@@ -40,6 +40,7 @@ std::string ReadAll(const std::string& path)
 void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 const char* kAskSave = "Voulez-vous enregistrer le travail en cours ?";
+const char* kAskEmpty = "Voulez-vous vraiment vider le texte ? Cette action ne peut pas être annulée.";
 
 struct FileCommandsTest : MainWindowFixture {
     ScriptedDialogs dialogs;
@@ -55,6 +56,13 @@ struct FileCommandsTest : MainWindowFixture {
         const std::string path = Path(name);
         window->WriteDocument(path);
         return path;
+    }
+    // "Vider le texte", answering Oui to its question (a text already empty asks nothing).
+    void EmptyText()
+    {
+        if (view().Length() > 0) dialogs.answers.push_back(ModalResult::Yes);
+        window->Viderletexte1->trigger();
+        ASSERT_EQ(view().Length(), 0);
     }
 };
 
@@ -115,7 +123,7 @@ TEST_F(FileCommandsTest, SaveAsOntoAnExistingFileAsksBeforeReplacingIt)
 TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening)
 {
     const std::string other = SavedDocument("autre.qor", "Autre texte\r");
-    window->Viderletexte1->trigger();
+    EmptyText();
 
     // Annuler: nothing happens, not even the open dialog.
     view().SetText("travail en cours\r");
@@ -133,7 +141,7 @@ TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening
     ASSERT_EQ(dialogs.openDialogs.size(), 1u);
     EXPECT_EQ(dialogs.openDialogs[0].title, "Ouverture d'un fichier Brivalte");
     EXPECT_EQ(dialogs.openDialogs[0].filter,
-              "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*");
+              "Fichiers Brivalte (*.qor *.brv)|*.qor;*.brv|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*");
     EXPECT_EQ(dialogs.openDialogs[0].defaultExt, "qor");
     EXPECT_EQ(view().text(), "Autre texte\r");
     EXPECT_FALSE(view().modified());
@@ -154,7 +162,7 @@ TEST_F(FileCommandsTest, TheUnsavedWorkPromptCanCancelDiscardOrSaveBeforeOpening
 
     // Oui on an unnamed document: the save dialog comes; cancelling it means that the work
     // was not saved, so the open stops there and nothing is lost.
-    window->Viderletexte1->trigger();
+    EmptyText();
     view().SetText("jamais enregistr\xE9\r");
     dialogs.answers.push_back(ModalResult::Yes);
     dialogs.openPaths.push_back(other);
@@ -171,9 +179,9 @@ TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
     const std::string doc = SavedDocument("majuscules.qor", "En capitales\r");
     const std::string upper = Path("MAJUSCULES.QOR");
     std::filesystem::rename(doc, upper);
-    const std::string brv = Path("lecture.brv");
-    std::filesystem::copy_file(upper, brv);
-    window->Viderletexte1->trigger();
+    const std::string notDocument = Path("notes.doc");
+    std::filesystem::copy_file(upper, notDocument);
+    EmptyText();
     view().document().SetModified(false);
 
     dialogs.openPaths.push_back(upper);
@@ -181,9 +189,9 @@ TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
     EXPECT_EQ(view().text(), "En capitales\r");
     EXPECT_EQ(Caption(), "QOR : : " + upper);
 
-    dialogs.openPaths.push_back(brv);
+    dialogs.openPaths.push_back(notDocument);
     window->Ouvrir1->trigger();
-    EXPECT_EQ(Caption(), "QOR : : " + upper) << "a .brv chosen through \"Tous les fichiers\" is ignored";
+    EXPECT_EQ(Caption(), "QOR : : " + upper) << "a .doc chosen through \"Tous les fichiers\" is ignored";
 
     // The import command takes only texts: text files, Word and LibreOffice documents.
     const std::string txt = Path("texte.txt");
@@ -220,8 +228,7 @@ TEST_F(FileCommandsTest, ImportTakesWindows1252AndUtf8TextsAndKeepsInstructionAn
         view().document().SetModified(false);
         dialogs.openPaths.push_back(path);
         window->Importerfichiertxt1->trigger();
-        const bool lf = std::string(c.name) == "utf8.txt";
-        EXPECT_EQ(view().text(), lf ? "L'\xE9t\xE9 arrive\x85\nFin.\r" : "L'\xE9t\xE9 arrive\x85\rFin.\r");
+        EXPECT_EQ(view().text(), "L'\xE9t\xE9 arrive\x85\rFin.\r");
         EXPECT_EQ(Caption(), "QOR : : " + ChangeFileExt(path, ".brv"));
         EXPECT_TRUE(view().modified());
         EXPECT_EQ(program.instruction.instructionText, "Souligne les verbes.");
@@ -236,6 +243,83 @@ TEST_F(FileCommandsTest, ImportTakesWindows1252AndUtf8TextsAndKeepsInstructionAn
     EXPECT_TRUE(dialogs.saveDialogs.empty());
     EXPECT_TRUE(std::filesystem::exists(Path("bom.brv")));
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FileCommandsTest, ImportKeepsTheParagraphsOfLinuxWindowsAndOldMacTexts)
+{
+    struct Case {
+        const char* what;
+        std::string bytes, text;
+    };
+    const Case cases[] = {
+        {"Linux: each lone LF ends a line", "Un.\nDeux.\n", "Un.\rDeux.\r"},
+        {"Linux: LF LF is two line ends, the blank line stays", "Un.\n\nDeux.", "Un.\r\rDeux.\r"},
+        {"Linux: an LF first of all", "\nUn.", "\rUn.\r"},
+        {"Windows: CR LF pairs, as before", "Un.\r\nDeux.\r\n", "Un.\rDeux.\r"},
+        {"old Mac: lone CRs, as before", "Un.\rDeux.", "Un.\rDeux.\r"},
+        {"mixed: a pair, then a lone LF", "Un.\r\n\nDeux.", "Un.\r\rDeux.\r"},
+        {"mixed: a lone LF, then a pair", "Un.\n\r\nDeux.", "Un.\r\rDeux.\r"},
+        {"UTF-8 with its mark and LFs", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\nhiver\n", "\xE9t\xE9\rhiver\r"},
+    };
+    const std::string path = Path("lignes.txt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.bytes);
+        view().document().SetModified(false);
+        dialogs.openPaths.push_back(path);
+        window->Importerfichiertxt1->trigger();
+        EXPECT_EQ(view().text(), c.text);
+        EXPECT_EQ(Caption(), "QOR : : " + Path("lignes.brv"));
+    }
+
+    // "Ouvrir" imports a text file the same way; pasting, by contrast, keeps a lone LF as the
+    // character it is.
+    WriteBytes(path, "Le chat.\nLe chien.\n");
+    dialogs.answers.push_back(ModalResult::No);  // the imported text is not kept
+    dialogs.openPaths.push_back(path);
+    window->Ouvrir1->trigger();
+    EXPECT_EQ(view().text(), "Le chat.\rLe chien.\r");
+    view().SetCaret(1);
+    view().InsertText("a\nb");
+    EXPECT_EQ(view().text(), "a\nbLe chat.\rLe chien.\r");
+}
+
+TEST_F(FileCommandsTest, AnImportedTextSavedUnderItsBrvNameOpensAgainAsADocument)
+{
+    // The road of a teacher: import, save (straight to the .brv name), empty, open it again.
+    const std::string txt = Path("histoire.txt");
+    WriteBytes(txt, "Il \xC3\xA9tait une fois.\n");
+    dialogs.openPaths.push_back(txt);
+    window->Importerfichiertxt1->trigger();
+    const std::string brv = Path("histoire.brv");
+    ASSERT_EQ(Caption(), "QOR : : " + brv);
+    view().ApplyHighlight(1, 2, 0x0000FFFF);
+    program.instruction.instructionText = "Lis l'histoire.";
+    window->Enregistrer1->trigger();
+    EXPECT_TRUE(dialogs.saveDialogs.empty()) << "the .brv name is used without a dialog";
+    ASSERT_TRUE(std::filesystem::exists(brv));
+    const std::vector<std::uint8_t> charStyles(view().charStyles().begin(), view().charStyles().end());
+    EmptyText();
+
+    // The saved file, and the same under names in other cases, open as documents.
+    const std::string upper = Path("HISTOIRE.BRV"), mixed = Path("Histoire.Brv");
+    std::filesystem::copy_file(brv, upper);
+    std::filesystem::copy_file(brv, mixed);
+    for (const std::string& path : {brv, upper, mixed}) {
+        SCOPED_TRACE(path);
+        view().SetText("brouillon\r");
+        view().document().SetModified(false);
+        program.instruction.instructionText = "Autre consigne.";
+        dialogs.openPaths.push_back(path);
+        window->Ouvrir1->trigger();
+        EXPECT_EQ(view().text(), "Il \xE9tait une fois.\r");
+        EXPECT_EQ(std::vector<std::uint8_t>(view().charStyles().begin(), view().charStyles().end()), charStyles)
+            << "read as a document, with its styles";
+        EXPECT_FALSE(view().modified());
+        EXPECT_EQ(Caption(), "QOR : : " + path);
+        EXPECT_EQ(program.instruction.instructionText, "Lis l'histoire.") << "and its instruction";
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(FileCommandsTest, ImportTakesWordAndLibreOfficeTextsAndRefusesADamagedOneLeavingTheDocument)
@@ -352,23 +436,56 @@ TEST_F(FileCommandsTest, AFileThatCannotBeOpenedLeavesTheDocumentAsItWas)
     EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
 }
 
-TEST_F(FileCommandsTest, EmptyingTheTextAsksNothingAndStartsAnUnnamedModifiedDocument)
+TEST_F(FileCommandsTest, EmptyingTheTextAsksFirstAndNonChangesNothing)
 {
-    const std::string path = SavedDocument("plein.qor", "Du texte\r");
+    const std::string path = SavedDocument("plein.qor", "Du texte. Encore\r");
+    view().SetCaret(11);
+    view().SetCutAtCaret(true);
     view().InsertText("x");
     ASSERT_TRUE(program.journal.CanUndo());
     program.instruction.instructionText = "Lis.";
     window->RefreshControls();
     ASSERT_TRUE(window->Viderletexte1->isEnabled());
+    const std::string text = view().text();
+    const std::vector<std::uint8_t> charStyles(view().charStyles().begin(), view().charStyles().end());
+
+    // Non: the text, its styles and cuts, its name, its modified flag and its undo history
+    // stay as they were.
+    dialogs.answers.push_back(ModalResult::No);
     window->Viderletexte1->trigger();
+    EXPECT_EQ(dialogs.yesNoConfirmations, std::vector<std::string>{kAskEmpty});
     EXPECT_TRUE(dialogs.confirmations.empty());
+    EXPECT_EQ(view().text(), text);
+    EXPECT_EQ(std::vector<std::uint8_t>(view().charStyles().begin(), view().charStyles().end()), charStyles);
+    EXPECT_EQ(view().cuts().size(), 1u);
+    EXPECT_EQ(Caption(), "QOR : : " + path);
+    EXPECT_TRUE(view().modified());
+    EXPECT_TRUE(program.journal.CanUndo());
+    EXPECT_TRUE(window->Viderletexte1->isEnabled());
+
+    // Oui: an unnamed, modified, empty document; the instruction stays, the file on disk too.
+    dialogs.answers.push_back(ModalResult::Yes);
+    window->Viderletexte1->trigger();
+    EXPECT_EQ(dialogs.yesNoConfirmations.size(), 2u);
     EXPECT_TRUE(view().text().empty());
+    EXPECT_TRUE(view().cuts().empty());
     EXPECT_TRUE(view().modified());
     EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
     EXPECT_FALSE(program.journal.CanUndo());
     EXPECT_EQ(program.instruction.instructionText, "Lis.");
     EXPECT_FALSE(window->Enregistrer1->isEnabled());
+    EXPECT_FALSE(window->Viderletexte1->isEnabled());
     EXPECT_NE(ReadAll(path).find("Du texte"), std::string::npos);
+
+    // An empty text has nothing to lose: the command (disabled then, here forced on) asks
+    // nothing and only drops the name.
+    SavedDocument("vide.qor", "Court\r");
+    view().SetText(std::string());
+    ASSERT_EQ(Caption(), "QOR : : " + Path("vide.qor"));
+    window->Viderletexte1->setEnabled(true);
+    window->Viderletexte1->trigger();
+    EXPECT_EQ(dialogs.yesNoConfirmations.size(), 2u) << "no question for an empty text";
+    EXPECT_EQ(Caption(), "QOR : : sansnom.qor");
 }
 
 TEST_F(FileCommandsTest, QuitterAsksOnlyForModifiedWorkAndStaysOpenOnAnnuler)

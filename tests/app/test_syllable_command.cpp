@@ -175,6 +175,7 @@ TEST_F(SyllableCommand, TheColoursAreSavedWithTheDocumentAndReadBack)
     const std::string path = dir.path().toStdString() + "/syllabes.qor";
     dialogs.savePaths.push_back(path);
     window->Enregistrersous1->trigger();
+    dialogs.answers.push_back(platform::ModalResult::Yes);  // "Vider le texte" asks first
     window->Viderletexte1->trigger();
     ASSERT_EQ(view().Length(), 0);
     // The preference changes; the document keeps its own colours.

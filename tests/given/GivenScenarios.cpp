@@ -38,6 +38,10 @@ const std::vector<Scenario>& Scenarios()
          {"@MAJ.QOR"}, "@MAJ.QOR", "Le chat dort.\r", false, false, 45, {}, {}},
         {"text", "a text is imported: the name takes .brv, the options stay",
          {"texte.txt"}, "@texte.brv", "Un texte import\xE9.\r", true, false, 20, {}, {}},
+        {"linux text", "a text whose lines end in a lone LF keeps its lines",
+         {"linux.txt"}, "@linux.brv", "Un.\rDeux.\r", true, false, 20, {}, {}},
+        {"brv document", "the document saved under an imported text's .brv name is read as a document",
+         {"lecture.brv"}, "@lecture.brv", "Le chat dort.\r", false, false, 45, {}, {}},
         {"situation", "a situation is restored with its check box; the name stays",
          {"paul.hst"}, "sansnom.qor", "La situation de Paul.\r", false, true, 33, {}, {}},
         {"two files and options", "the first file only; the second and the option are named, Qt's own option is Qt's",
@@ -56,7 +60,7 @@ const std::vector<Scenario>& Scenarios()
          {"--", "-tiret.txt"}, "@-tiret.brv", "Tiret.\r", true, false, 20, {}, {}},
         {"unknown kind", "a file of another kind is not opened, and the user is told which kinds open",
          {"notes.doc"}, "sansnom.qor", "", false, false, 20,
-         {"QOR n'ouvre pas le fichier \"notes.doc\" : il ouvre les documents (.qor), les situations (.hst) et les textes "
+         {"QOR n'ouvre pas le fichier \"notes.doc\" : il ouvre les documents (.qor, .brv), les situations (.hst) et les textes "
           "(.txt)."},
          {}},
         {"missing file", "a file that cannot be read is in the error box and the window stays empty",
@@ -123,9 +127,11 @@ void WriteFiles(const std::string& folder)
     };
     write("Le chat dort.\r", 45, false, "lecture.qor");
     write("Le chat dort.\r", 45, false, "MAJ.QOR");
+    write("Le chat dort.\r", 45, false, "lecture.brv");
     write("La situation de Paul.\r", 33, true, "paul.hst");
     std::ofstream(folder + "texte.txt", std::ios::binary) << "Un texte import\xC3\xA9.\r\n";
     std::ofstream(folder + "-tiret.txt", std::ios::binary) << "Tiret.\r\n";
+    std::ofstream(folder + "linux.txt", std::ios::binary) << "Un.\nDeux.\n";
     std::ofstream(folder + "notes.doc", std::ios::binary) << "Le chat dort.\n";
     platform::ForceDirectories(folder + "dossier.qor");
 }

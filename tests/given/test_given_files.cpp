@@ -116,7 +116,8 @@ TEST(GivenFiles, TheKindOfAFileIsItsExtensionInAnyCase)
     const Case cases[] = {
         {"/classe/lecture.qor", GivenKind::Document}, {"LECTURE.QOR", GivenKind::Document},
         {"paul-05022014.hst", GivenKind::Situation}, {"a.Hst", GivenKind::Situation},
-        {"texte.TXT", GivenKind::Text},              {"lecture.brv", GivenKind::Unknown},
+        {"texte.TXT", GivenKind::Text},              {"lecture.brv", GivenKind::Document},
+        {"LECTURE.BRV", GivenKind::Document},        {"a.brv.txt", GivenKind::Text},
         {"qor", GivenKind::Unknown},                 {"/dossier.qor/lecture", GivenKind::Unknown},
         {"a.qor.bak", GivenKind::Unknown},
     };

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -91,8 +92,29 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
     EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale"));
     EXPECT_FALSE(view.scanning);
 
+    // Emptying asks first, in the desktop's box; Oui empties.
     window->Modeprparation1->trigger();
-    window->Viderletexte1->trigger();
+    QString question, title;
+    QStringList buttons;
+    WhileModal([&] { window->Viderletexte1->trigger(); },
+               [&](QDialog& d) {
+                   auto* box = qobject_cast<QMessageBox*>(&d);
+                   ASSERT_NE(box, nullptr);
+                   question = box->text();
+                   title = box->windowTitle();
+                   QAbstractButton* yes = nullptr;
+                   for (QAbstractButton* b : box->buttons()) {
+                       buttons << b->text();
+                       if (b->text() == QStringLiteral("&Oui")) yes = b;
+                   }
+                   ASSERT_NE(yes, nullptr);
+                   yes->click();
+               });
+    EXPECT_EQ(title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(question, QStringLiteral("Voulez-vous vraiment vider le texte ? Cette action ne peut pas être annulée."));
+    EXPECT_EQ(buttons.size(), 2) << buttons.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("&Non")));
+    EXPECT_TRUE(view.text().empty());
     program.workOptions = saved;
 }
 
