@@ -433,19 +433,22 @@ private:
 
     void FeedSilent(std::int64_t now)
     {
-        // Real-time pace without a device.
+        // Real-time pace without a device. The pace is kept in microseconds: whole
+        // milliseconds per tick would round each tick's share down and play about a tenth fast.
         std::lock_guard lock(mutex_);
         if (size_ == 0) {
             lastSilentFeed_ = now;
+            lastSilentFeedUs_ = now * 1000;
             return;
         }
-        if (lastSilentFeed_ == 0 || now - lastSilentFeed_ > 100) lastSilentFeed_ = now - kTickMs;
-        const std::size_t n = std::min(static_cast<std::size_t>((now - lastSilentFeed_) * rate_ / 1000), size_);
+        if (lastSilentFeed_ == 0 || now - lastSilentFeed_ > 100) lastSilentFeedUs_ = (now - kTickMs) * 1000;
+        const std::size_t n = std::min(static_cast<std::size_t>(std::max<std::int64_t>(0, now * 1000 - lastSilentFeedUs_) * rate_ / 1000000), size_);
         if (n == 0) return;
         head_ = size_ == n ? 0 : (head_ + n) % capacity_;
         size_ -= n;
         handed_ += n;
-        lastSilentFeed_ += static_cast<std::int64_t>(n) * 1000 / rate_;
+        lastSilentFeedUs_ += static_cast<std::int64_t>(n) * 1000000 / rate_;
+        lastSilentFeed_ = lastSilentFeedUs_ / 1000;
         heardAt_ = lastSilentFeed_;
         room_.notify_all();
     }
@@ -513,6 +516,7 @@ private:
     std::vector<std::int16_t> silence_;
     std::int64_t lastActive_ = 0;
     std::int64_t lastSilentFeed_ = 0;
+    std::int64_t lastSilentFeedUs_ = 0;
     // Shared.
     mutable std::mutex mutex_;
     std::condition_variable room_;

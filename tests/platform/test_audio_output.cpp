@@ -46,7 +46,10 @@ TEST(AudioOutput, TheSilentOutputTakesWhatIsPushedAtTheSoundsOwnPace)
     ASSERT_TRUE(out.Push(half.data(), half.size(), 1, 100));
     EXPECT_FALSE(out.Drained()) << "half a second of sound is not heard at once";
     ASSERT_TRUE(WaitDrained(out, 5000));
-    EXPECT_GE(clock.elapsed(), 400) << "the silent output keeps the sound's own length";
+    // Within a tick of the sound's own 500 ms: a pace rounded down at each tick played it a
+    // tenth fast (455 ms).
+    EXPECT_GE(clock.elapsed(), 490) << "the silent output keeps the sound's own length";
+    EXPECT_LE(clock.elapsed(), 900) << "the silent output keeps the sound's own length";
     EXPECT_EQ(out.Handed(), half.size());
     EXPECT_LE(out.HighWaterBytes(), out.CapacityBytes());
     EXPECT_EQ(out.CapacityBytes(), static_cast<std::size_t>(AudioOutput::kAheadMs) * kRate / 1000 * 2)
