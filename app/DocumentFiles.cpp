@@ -80,6 +80,10 @@ void DocumentFiles::ReadDocument(const std::string& path)
 
 void DocumentFiles::ImportText(const std::string& path)
 {
+    if (const std::optional<OfficeFormat> format = OfficeFormatOfPath(path)) {
+        ImportOfficeText(path, *format);
+        return;
+    }
     const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
     ImportTextFrom(bytes, Editor(), parts_.journal);
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
@@ -118,17 +122,13 @@ void DocumentFiles::OpenCommand()
 
 void DocumentFiles::ImportCommand()
 {
-    OpenDialog1.filter = "Textes (*.txt;*.docx;*.odt)|*.txt;*.docx;*.odt|Fichiers texte (*.txt)|*.txt|"
+    OpenDialog1.filter = "Textes (*.txt *.docx *.odt)|*.txt;*.docx;*.odt|Fichiers texte (*.txt)|*.txt|"
                          "Documents Word (*.docx)|*.docx|Documents LibreOffice (*.odt)|*.odt";
     OpenDialog1.title = "Importation d'un fichier texte";
     OpenDialog1.defaultExt = "qor";
     std::string file;
     if (!AskSaveCurrentWork() || !platform::UserDialogs().OpenFile(OpenDialog1, file)) return;
-    if (UpperExtension(file) == ".TXT") {
-        ImportText(file);
-    } else if (const std::optional<OfficeFormat> format = OfficeFormatOfPath(file)) {
-        ImportOfficeText(file, *format);
-    }
+    if (UpperExtension(file) == ".TXT" || OfficeFormatOfPath(file)) ImportText(file);
 }
 
 bool DocumentFiles::SaveCommand()

@@ -47,7 +47,7 @@ GivenKind KindOfGivenFile(const std::string& path)
     for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (ext == ".QOR" || ext == ".BRV") return GivenKind::Document;
     if (ext == ".HST") return GivenKind::Situation;
-    if (ext == ".TXT") return GivenKind::Text;
+    if (ext == ".TXT" || ext == ".DOCX" || ext == ".ODT") return GivenKind::Text;
     return GivenKind::Unknown;
 }
 
@@ -56,7 +56,7 @@ std::string NotTakenMessage(const GivenArguments& given, GivenKind firstKind)
     std::vector<std::string> paragraphs;
     if (!given.files.empty() && firstKind == GivenKind::Unknown) {
         paragraphs.push_back("QOR n'ouvre pas le fichier " + Quoted(given.files.front()) +
-                             " : il ouvre les documents (.qor, .brv), les situations (.hst) et les textes (.txt).");
+                             " : il ouvre les documents (.qor, .brv), les situations (.hst) et les textes (.txt, .docx, .odt).");
     }
     if (given.files.size() == 2) {
         paragraphs.push_back("QOR ouvre un seul fichier à la fois : le fichier " + Quoted(given.files[1]) +

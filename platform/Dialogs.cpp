@@ -175,7 +175,9 @@ public:
                         QMessageBox::NoButton, DialogParent());
         QPushButton* yes = box.addButton(QStringLiteral("&Oui"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("&Non"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        // Every question asked this way is about undoing work (a file replaced, the text
+        // emptied): Enter keeps what is there.
+        box.setDefaultButton(no);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes ? ModalResult::Yes : ModalResult::No;

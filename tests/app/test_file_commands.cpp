@@ -200,7 +200,7 @@ TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
     window->Importerfichiertxt1->trigger();
     EXPECT_EQ(dialogs.openDialogs.back().title, "Importation d'un fichier texte");
     EXPECT_EQ(dialogs.openDialogs.back().filter,
-              "Textes (*.txt;*.docx;*.odt)|*.txt;*.docx;*.odt|Fichiers texte (*.txt)|*.txt|"
+              "Textes (*.txt *.docx *.odt)|*.txt;*.docx;*.odt|Fichiers texte (*.txt)|*.txt|"
               "Documents Word (*.docx)|*.docx|Documents LibreOffice (*.odt)|*.odt");
     EXPECT_EQ(view().text(), "En capitales\r");
     dialogs.openPaths.push_back(txt);

@@ -1,5 +1,6 @@
 #include "GivenScenarios.h"
 
+#include "OfficeFiles.h"
 #include "ProgramSet.h"
 #include "TestHost.h"
 #include "platform/Errors.h"
@@ -40,6 +41,10 @@ const std::vector<Scenario>& Scenarios()
          {"texte.txt"}, "@texte.brv", "Un texte import\xE9.\r", true, false, 20, {}, {}},
         {"linux text", "a text whose lines end in a lone LF keeps its lines",
          {"linux.txt"}, "@linux.brv", "Un.\rDeux.\r", true, false, 20, {}, {}},
+        {"word text", "a Word text is imported as \"Importer fichier txt\" imports it",
+         {"histoire.docx"}, "@histoire.brv", "Il \xE9tait une fois.\rLa fin.\r", true, false, 20, {}, {}},
+        {"libreoffice text", "a LibreOffice text is imported as \"Importer fichier txt\" imports it",
+         {"histoire.odt"}, "@histoire.brv", "No\xEBl arrive.\r", true, false, 20, {}, {}},
         {"brv document", "the document saved under an imported text's .brv name is read as a document",
          {"lecture.brv"}, "@lecture.brv", "Le chat dort.\r", false, false, 45, {}, {}},
         {"situation", "a situation is restored with its check box; the name stays",
@@ -61,7 +66,7 @@ const std::vector<Scenario>& Scenarios()
         {"unknown kind", "a file of another kind is not opened, and the user is told which kinds open",
          {"notes.doc"}, "sansnom.qor", "", false, false, 20,
          {"QOR n'ouvre pas le fichier \"notes.doc\" : il ouvre les documents (.qor, .brv), les situations (.hst) et les textes "
-          "(.txt)."},
+          "(.txt, .docx, .odt)."},
          {}},
         {"missing file", "a file that cannot be read is in the error box and the window stays empty",
          {"absent.qor", "texte.txt"}, "sansnom.qor", "", false, false, 20,
@@ -133,6 +138,9 @@ void WriteFiles(const std::string& folder)
     std::ofstream(folder + "-tiret.txt", std::ios::binary) << "Tiret.\r\n";
     std::ofstream(folder + "linux.txt", std::ios::binary) << "Un.\nDeux.\n";
     std::ofstream(folder + "notes.doc", std::ios::binary) << "Le chat dort.\n";
+    platform::SaveFileReplacing(folder + "histoire.docx",
+                                office::Docx(office::WordParagraph("Il \xC3\xA9tait une fois.") + office::WordParagraph("La fin.")));
+    platform::SaveFileReplacing(folder + "histoire.odt", office::Odt("<text:p>No\xC3\xABl arrive.</text:p>"));
     platform::ForceDirectories(folder + "dossier.qor");
 }
 

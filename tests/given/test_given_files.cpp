@@ -119,7 +119,8 @@ TEST(GivenFiles, TheKindOfAFileIsItsExtensionInAnyCase)
         {"texte.TXT", GivenKind::Text},              {"lecture.brv", GivenKind::Document},
         {"LECTURE.BRV", GivenKind::Document},        {"a.brv.txt", GivenKind::Text},
         {"qor", GivenKind::Unknown},                 {"/dossier.qor/lecture", GivenKind::Unknown},
-        {"a.qor.bak", GivenKind::Unknown},
+        {"a.qor.bak", GivenKind::Unknown},          {"histoire.docx", GivenKind::Text},
+        {"HISTOIRE.ODT", GivenKind::Text},           {"histoire.doc", GivenKind::Unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(KindOfGivenFile(c.path), c.kind) << c.path;
 }

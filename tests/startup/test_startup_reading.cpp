@@ -94,7 +94,7 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
 
     // Emptying asks first, in the desktop's box; Oui empties.
     window->Modeprparation1->trigger();
-    QString question, title;
+    QString question, title, byDefault;
     QStringList buttons;
     WhileModal([&] { window->Viderletexte1->trigger(); },
                [&](QDialog& d) {
@@ -102,6 +102,7 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
                    ASSERT_NE(box, nullptr);
                    question = box->text();
                    title = box->windowTitle();
+                   if (box->defaultButton()) byDefault = box->defaultButton()->text();
                    QAbstractButton* yes = nullptr;
                    for (QAbstractButton* b : box->buttons()) {
                        buttons << b->text();
@@ -114,6 +115,7 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
     EXPECT_EQ(question, QStringLiteral("Voulez-vous vraiment vider le texte ? Cette action ne peut pas être annulée."));
     EXPECT_EQ(buttons.size(), 2) << buttons.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("&Non")));
+    EXPECT_EQ(byDefault, QStringLiteral("&Non")) << "Enter keeps the text";
     EXPECT_TRUE(view.text().empty());
     program.workOptions = saved;
 }
