@@ -10,8 +10,8 @@
 // %XX for bytes outside the printable ASCII range, the space and the percent sign.
 //
 // After every action the view's invariants hold (TEditeur::CheckInvariants); the action
-// "verify" undoes everything and redoes everything, twice, and wants back the text and the
-// cuts, and after the second round the styles and pauses too (see Session::Verify).
+// "verify" undoes everything and redoes everything, twice: it wants back the text, and after
+// the second round the styles, the cuts and their pauses too (see Session::Verify).
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +23,35 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
+
+// What runs now, for the report of a crash: the seed, or 0 while a list is replayed.
+volatile std::uint64_t g_seed = 0;
+
+// A crash of the release build ends the run before any shrinking: it names the seed to run
+// again in the test build, whose sanitizers name the fault.
+extern "C" void OnCrash(int signal)
+{
+    char line[160];
+    int n = 0;
+    const char* head = "qor_soak: crashed in seed ";
+    for (const char* c = head; *c; ++c) line[n++] = *c;
+    char digits[24];
+    int d = 0;
+    std::uint64_t v = g_seed;
+    do {
+        digits[d++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v && d < 24);
+    while (d > 0) line[n++] = digits[--d];
+    const char* tail = " (run it alone with --seed N --seeds 1)\n";
+    for (const char* c = tail; *c && n < 159; ++c) line[n++] = *c;
+    [[maybe_unused]] const auto written = ::write(2, line, static_cast<std::size_t>(n));
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
 std::vector<soak::Action> ReadList(const std::string& path)
 {
@@ -87,6 +116,10 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (h + "/data").c_str(), 1);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+#ifndef __SANITIZE_ADDRESS__
+    // The sanitizers' own report says more, where they are built in.
+    for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, OnCrash);
+#endif
 
     int failures = 0;
     long ran = 0;
@@ -106,6 +139,7 @@ int main(int argc, char** argv)
     }
     for (long k = 0; k < seeds && replays.empty(); ++k) {
         const std::uint64_t s = seed + static_cast<std::uint64_t>(k);
+        g_seed = s;
         const soak::Outcome o = soak::RunGenerated(s, static_cast<int>(actions));
         ran += static_cast<long>(o.ran.size());
         if (!o.failed) {

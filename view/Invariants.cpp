@@ -80,16 +80,19 @@ std::string TEditeur::CheckInvariants()
         if (m.length < 0) out << "vocalisation change at " << m.start << " of length " << m.length << "\n";
     }
 
-    // The work-mode fields mean nothing in preparation mode.
+    // The work-mode fields mean nothing in preparation mode: no scan runs there and no
+    // segment is current. Stop points outlive a change of text, and a document read in either
+    // mode brings back those it kept; they are drawn, and must lie in the text, while a scan
+    // is under way.
     if (workMode == 0) {
-        if (!stopPoints.empty()) out << stopPoints.size() << " stop points in preparation mode\n";
         if (scanning) out << "a scan in preparation mode\n";
         if (segFirst != 0 || segLast != 0) out << "segment " << segFirst << ".." << segLast << " in preparation mode\n";
     } else if (workMode != 1) {
         out << "work mode " << int(workMode) << "\n";
     }
     for (const StopPoint& s : stopPoints) {
-        if (s.first < 1 || s.last > L || s.first > s.last) out << "stop point " << s.first << ".." << s.last << "\n";
+        if (scanning && (s.first < 1 || s.last > L || s.first > s.last))
+            out << "stop point " << s.first << ".." << s.last << " in a text of " << L << "\n";
     }
     if (segFirst < 0 || segLast > L) out << "segment " << segFirst << ".." << segLast << " outside the text\n";
 
