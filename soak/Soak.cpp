@@ -86,7 +86,7 @@ std::string Unescape(const std::string& text)
 
 std::string Action::Line() const
 {
-    std::string out = (nested ? "~" : "") + std::to_string(answers) + " " + verb;
+    std::string out = (nested ? "~" + std::to_string(skipped) + " " : "") + std::to_string(answers) + " " + verb;
     for (const std::string& a : args) out += " " + a;
     return out;
 }
@@ -97,11 +97,12 @@ std::optional<Action> Action::Parse(const std::string& line)
     std::string first;
     if (!(in >> first) || first[0] == '#') return std::nullopt;
     Action a;
-    if (first[0] == '~') {
-        a.nested = true;
-        first = first.substr(1);
-    }
     try {
+        if (first[0] == '~') {
+            a.nested = true;
+            a.skipped = std::stoi(first.substr(1));
+            if (!(in >> first)) return std::nullopt;
+        }
         a.answers = static_cast<std::uint32_t>(std::stoul(first));
     } catch (const std::exception&) {
         return std::nullopt;
@@ -381,18 +382,30 @@ private:
     void Nest()
     {
         if (outcome_.failed || depth_ == 0 || depth_ > 2) return;
+        // The same wait as when the list was made: as many passed without an action first.
         if (list_) {
             if (next_ < list_->size() && (*list_)[next_].nested) {
+                if (waits_ < (*list_)[next_].skipped) {
+                    ++waits_;
+                    return;
+                }
                 Action a = (*list_)[next_++];
                 Perform(a);
             }
-        } else if (gen_ && static_cast<int>(outcome_.ran.size()) < limit_ && gen_->NestHere(depth_ - 1)) {
-            Perform(gen_->Next(true));
+        } else if (gen_ && static_cast<int>(outcome_.ran.size()) < limit_) {
+            if (!gen_->NestHere(depth_ - 1)) {
+                ++waits_;
+                return;
+            }
+            Action a = gen_->Next(true);
+            a.skipped = waits_;
+            Perform(a);
         }
     }
 
     void Perform(const Action& a)
     {
+        waits_ = 0;
         outcome_.ran.push_back(a);
         ++depth_;
         rngs_.emplace_back(a.answers);
@@ -421,6 +434,7 @@ private:
         }
         // A nested action's scripted answers are gone once it has run.
         ClearDialogs();
+        waits_ = 0;
     }
 
     std::mt19937& Rng() { return rngs_.back(); }
@@ -708,6 +722,8 @@ private:
     Generator* gen_ = nullptr;
     std::size_t next_ = 0;
     int depth_ = 0;
+    // The program's waits since an action last began or ended.
+    int waits_ = 0;
     int limit_ = 1 << 30;
     // SOAK_TRACE set: every action is printed with the state it left.
     bool trace_ = std::getenv("SOAK_TRACE") != nullptr;

@@ -4,8 +4,8 @@
 // file; every action is replayed exactly from its line, so that a failing list can be shrunk
 // and replayed on a fresh window.
 //
-// An action line: an optional "~" (the action ran while the program was waiting inside a
-// reading, a speech or a pause), the answers' number (it decides every dialog's answer during
+// An action line: an optional "~N " (the action ran while the program was waiting inside a
+// reading, a speech or a pause, after N waits without one), the answers' number (it decides every dialog's answer during
 // the action), the verb and its arguments, separated by single spaces; texts are written with
 // %XX for bytes outside the printable ASCII range, the space and the percent sign.
 //
@@ -25,6 +25,8 @@ namespace soak {
 
 struct Action {
     bool nested = false;
+    // A nested action: how many of the program's waits passed without an action before it.
+    int skipped = 0;
     std::uint32_t answers = 0;
     std::string verb;
     std::vector<std::string> args;
