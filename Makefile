@@ -2,6 +2,10 @@
 # make test  installs what is missing, builds and runs every test headless
 # make bench builds and runs the benchmarks
 # make package builds the Debian package of the program into $(BUILD)/ (CPack)
+# make soak  runs the random-action soak through the main window on the release build:
+#            SOAK_ACTIONS actions in all (1 000 000), on fresh windows of 2 000 each, from
+#            seed SOAK_SEED; prints the actions per second, and a failing seed's shortest
+#            action list (written to $(BUILD)/soak-seed-N.txt)
 # make fuzz  builds both fuzz targets with clang and runs each for FUZZ_SECONDS:
 #   make fuzz-readers   the readers of stored data; failing inputs land in fuzz/crashes/
 #   make fuzz-journal   editing sessions with undo and redo; failing inputs land in
@@ -13,8 +17,10 @@ TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+SOAK_ACTIONS ?= 1000000
+SOAK_SEED ?= 1000
 
-.PHONY: all deps build build-test run test bench package fuzz fuzz-build fuzz-readers fuzz-journal clean
+.PHONY: all deps build build-test run test bench soak package fuzz fuzz-build fuzz-readers fuzz-journal clean
 
 all: build
 
@@ -36,6 +42,10 @@ run: build
 # The benchmarks are built (not run) by the test command so that they keep compiling.
 test: build build-test
 	bash tools/run-tests.sh $(TEST_BUILD)
+
+soak: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/soak/qor_soak --seed $(SOAK_SEED) --total $(SOAK_ACTIONS) --actions 2000 \
+	  --quiet --out $(BUILD)
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -48,6 +48,9 @@ void TEditeur::SetText(const std::string& t)
     doc_.Reset(std::move(converted), {NewBaseStyle()});
     doc_.SetModified(true);
     caret = 1;
+    // A press still held goes on in the new text from its start, not from where it began in
+    // the old one.
+    selAnchor = 1;
     // A document opened or imported in work mode keeps that mode, which shows no caret: the
     // caret blinks only in preparation mode.
     caretTimer->SetEnabled(!text().empty() && workMode == 0);
@@ -79,8 +82,10 @@ void TEditeur::InsertText(const std::string& s)
         doc_.Insert(p, t, static_cast<std::uint8_t>(StyleIndexOf(p - 1)));
         ShiftCuts(p - 1, count);
     }
+    // Appended after the last character the caret follows what was typed, unless that closed
+    // the text with a CR again: the caret then stands on that CR, as it never stands after one.
     if (atEnd)
-        caret = p + count;
+        PlaceCaretAfterReplay(p + count);
     else
         SetCaret(p + count);
     doc_.SetModified(true);
@@ -264,5 +269,10 @@ void TEditeur::HandleKeyDown(int key, platform::Shift)
     default:
         break;
     }
+    // A deletion that reached the end of the text may leave it closed by an earlier CR (its
+    // final CR deleted after another, or a selection up to the end): the caret, which stood
+    // after the last character, goes onto that CR. Within an edit it may stand there for a
+    // moment, as typing over such a selection appends what is typed, where redo puts it.
+    if (caret > Length()) PlaceCaretAfterReplay(caret);
     RaiseStateChanged();
 }

@@ -239,6 +239,9 @@ void TEditeur::RunScanRequests()
 void TEditeur::ApplyScanRequest(ScanRequest& request)
 {
     const WorkOptions& options = services_.workOptions;
+    // A press of work mode that waited behind a command which left it (the switch to
+    // preparation, the text emptied) finds no reading to start, pause or resume.
+    if (request.kind != ScanRequest::Command && workMode != 1) return;
     switch (request.kind) {
     case ScanRequest::Button:
         if (scanPaused && segFirst > 0) {

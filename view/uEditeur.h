@@ -411,6 +411,12 @@ public:
     // form entered. Records no undo step and leaves `modified` alone.
     void EditVocalChange(const VocalChangePrompt& ask);
 
+    // --- The invariants (view/Invariants.cpp) -------------------------------------------
+    // Checks every rule that the view's state keeps (document, lines, caret, selection, work
+    // mode): empty when all hold, otherwise one English line per broken rule. Brings the line
+    // table up to date and changes nothing else.
+    std::string CheckInvariants();
+
     // --- Helpers ---------------------------------------------------------------------
     int Length() const { return doc_.Length(); }
     // Character k (1-based); 0 outside the text.

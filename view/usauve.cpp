@@ -3,6 +3,7 @@
 #include "store/Blocks.h"
 #include "view/uEditeur.h"
 
+#include <algorithm>
 #include <cstring>
 
 using platform::MemoryStream;
@@ -63,7 +64,12 @@ void ReplayText(TEditeur& view, MemoryStream& payload, TextReplay how)
         // for the position then.
         view.SetSelLength(0);
         view.SetCaret(position);
-        if (view.caret == position) view.DeleteChars(count);
+        // Only the characters the record holds: a count beyond them found the text's end when
+        // it was recorded, and must not take what undo left there since (the closing CR that
+        // the first character typed into an empty text brought).
+        if (view.caret == position) view.DeleteChars(std::min(count, static_cast<std::int32_t>(text.size())));
+        // As after the Delete key: a text closed again by an earlier CR has the caret on it.
+        if (view.caret > view.Length() && view.Length() > 0 && view.text().back() == '\r') view.SetCaret(view.Length());
         break;
     }
 }

@@ -319,7 +319,7 @@ public:
         const Record& r = journal[position++];
         switch (r.kind) {
         case JournalKind::Insertion: Insert(r.position, r.bytes); break;
-        case JournalKind::Deletion: Delete(r.position, r.count); break;
+        case JournalKind::Deletion: Delete(r.position, std::min(r.count, static_cast<int>(r.bytes.size()))); break;
         case JournalKind::Decoration:
         case JournalKind::FontRange:
         case JournalKind::BaseFont:

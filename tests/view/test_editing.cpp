@@ -160,6 +160,51 @@ TEST_F(Editing, DeleteOnTheFinalCrRemovesIt)
     EXPECT_EQ(after.bottom, last.bottom);
 }
 
+TEST_F(Editing, AKeyThatClosesTheTextAgainLeavesTheCaretOnItsCr)
+{
+    // Found by the soak: the caret stood after the CR that closed the text again, where the
+    // next character typed went after the text's end.
+    const struct {
+        const char* checks;
+        const char* text;
+        int caret;
+        std::vector<int> keys;
+        const char* after;
+        int caretAfter;
+    } rows[] = {
+        {"Enter typed after the last character once the final CR is deleted", "ab\r", 3, {VK_DELETE, VK_RETURN},
+         "ab\r", 3},
+        {"Delete on the final CR of an empty last line", "ab\r\r", 4, {VK_DELETE}, "ab\r", 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.checks);
+        Given(row.text, row.caret);
+        for (const int key : row.keys) Key(key);
+        EXPECT_EQ(view.text(), row.after);
+        EXPECT_EQ(view.caret, row.caretAfter) << "on the CR, not after it";
+        EXPECT_EQ(view.CheckInvariants(), "");
+        view.Undo();
+        view.Redo();
+        EXPECT_EQ(view.text(), row.after);
+        EXPECT_EQ(view.caret, row.caretAfter) << "redone, the key leaves the caret where it did";
+        EXPECT_EQ(view.CheckInvariants(), "");
+        Type("c");
+        EXPECT_EQ(view.text(), std::string(row.after).insert(static_cast<std::size_t>(row.caretAfter - 1), "c"))
+            << "typed before the closing CR";
+        EXPECT_EQ(view.CheckInvariants(), "");
+    }
+
+    // A selection up to the end of a text without its final CR, deleted with Backspace.
+    Given("ab\rcd\r", 6);
+    Key(VK_DELETE);
+    view.SetSelStart(4);
+    view.SetSelLength(2);
+    Key(VK_BACK);
+    EXPECT_EQ(view.text(), "ab\r");
+    EXPECT_EQ(view.caret, 3);
+    EXPECT_EQ(view.CheckInvariants(), "");
+}
+
 TEST_F(Editing, KeysOfPreparationMode)
 {
     const struct {

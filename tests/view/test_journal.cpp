@@ -40,6 +40,24 @@ TEST_F(JournalTest, TypedLettersAreUndoneAndRedoneOneByOne)
     EXPECT_EQ(journal().Size(), size) << "replays write no record";
 }
 
+TEST_F(JournalTest, ADeletionThatFoundTheTextsEndTakesNothingWhenRedone)
+{
+    // Found by the soak: Delete on an empty text records a deletion of one character that
+    // found none. Undoing what was typed afterwards leaves the CR that the first character
+    // brought, and redoing that deletion took the CR away.
+    view.SetText("");
+    Key(VK_DELETE);
+    Type(" ");
+    view.SetCaret(1);
+    Type(":");
+    ASSERT_EQ(view.text(), ": \r");
+    while (journal().CanUndo()) view.Undo();
+    EXPECT_EQ(view.text(), "\r");
+    while (journal().CanRedo()) view.Redo();
+    EXPECT_EQ(view.text(), ": \r");
+    EXPECT_EQ(view.CheckInvariants(), "");
+}
+
 TEST_F(JournalTest, ANewChangeDropsWhatCouldHaveBeenRedone)
 {
     view.SetText("");

@@ -114,6 +114,33 @@ TEST_F(PointerTest, DragsSelectBetweenThePressAndThePointer)
     Selection(2, 0, 2, "a move with the right button");
 }
 
+TEST_F(PointerTest, ADragGoesOnInTheNewTextFromItsStartWhenTheTextIsReplaced)
+{
+    // Found by the soak: a press held over character 9 while the text was replaced (a document
+    // opened from the keyboard) went on selecting from 9 in the new text, past its end.
+    const struct {
+        const char* checks;
+        std::string newText;
+        int dragX, dragY;
+        int start, length;
+    } rows[] = {
+        {"an empty text: nothing to select", "", X(5), 25, 0, 1},
+        {"a shorter text: from its start to the pointer", "abc\r", X(2), 25, 1, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.checks);
+        Doc("ab defg hi\r");
+        view.keysToView = true;
+        Press(25, 45);  // over 9
+        view.SetText(row.newText);
+        Drag(row.dragX, row.dragY);
+        EXPECT_EQ(view.CheckInvariants(), "");
+        EXPECT_LE(view.selStart + view.selLength - 1, view.Length() + 1);
+        if (!row.newText.empty()) Selection(row.start, row.length, row.start + row.length, "from the new text's start");
+        Release(row.dragX, row.dragY);
+    }
+}
+
 TEST_F(PointerTest, AClickInsideASelectionClearsItAndKeepsTheCaret)
 {
     view.keysToView = true;

@@ -537,6 +537,34 @@ TEST_F(PupilPresses, ACommandAfterADeferredResumeStillStopsTheScan)
     EXPECT_FALSE(view.scanning);
 }
 
+TEST_F(PupilPresses, APressBehindASwitchToPreparationReadsNothing)
+{
+    // Found by the soak: the reading button pressed after "Mode préparation" while the loop
+    // finished its segment started a scan in preparation mode once the switch had run.
+    const struct {
+        const char* checks;
+        std::function<void()> press;
+    } rows[] = {
+        {"the reading button", [this] { Button(); }},
+        {"the space bar", [this] { Space(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.checks);
+        Given(kText, {{14, 5}, {30, 5}});
+        schedule.clear();
+        speech.spoken.clear();
+        At(pump.tick + 50, [&] {
+            view.RunWhenScanStopped([this] { view.SetWorkMode(0); });
+            row.press();
+        });
+        Button();
+        EXPECT_EQ(view.workMode, 0);
+        EXPECT_FALSE(view.scanning);
+        EXPECT_EQ(speech.spoken.size(), 1u) << "nothing read after the switch";
+        EXPECT_EQ(view.CheckInvariants(), "");
+    }
+}
+
 TEST_F(PupilPresses, ACommandWithoutARunningLoopStopsAPausedScanAndRunsAtOnce)
 {
     At(50, [this] { Space(); });

@@ -1,0 +1,66 @@
+// TEditeur::CheckInvariants: silent on the states the view's operations make, and naming each
+// rule that a state breaks.
+#include "ViewFixture.h"
+#include "platform/Keys.h"
+
+#include <functional>
+
+namespace {
+
+using Invariants = ViewFixture;
+
+TEST_F(Invariants, StatesTheOperationsMakeHoldEveryRule)
+{
+    EXPECT_EQ(view.CheckInvariants(), "") << "before any text";
+    view.SetText("");
+    EXPECT_EQ(view.CheckInvariants(), "") << "an empty text";
+    Given("Le chat dort. Il r\xEAve.\rFin\r", 5);
+    view.SetCutAtCaret(true);
+    view.CutSentences();
+    view.SetSelStart(4);
+    view.SetSelLength(6);
+    view.ApplyHighlight(4, 9, platform::MakeColor(255, 255, 0));
+    EXPECT_EQ(view.CheckInvariants(), "");
+    Key(platform::VK_DELETE);
+    Type("xyz");
+    EXPECT_EQ(view.CheckInvariants(), "") << "after edits that the line table followed";
+    view.SetCaret(view.Length());
+    Key(platform::VK_DELETE);
+    EXPECT_EQ(view.CheckInvariants(), "") << "the caret after the last character once the final CR is gone";
+    view.stopPoints.push_back({40, 45});
+    EXPECT_EQ(view.CheckInvariants(), "") << "stop points kept by a document, outside any scan";
+}
+
+TEST_F(Invariants, EachBrokenRuleIsNamed)
+{
+    const struct {
+        const char* checks;
+        std::function<void(TEditeur&)> breakIt;
+        const char* named;
+    } rows[] = {
+        {"the caret past the closing CR", [](TEditeur& v) { v.caret = v.Length() + 1; }, "caret"},
+        {"the caret before the first character", [](TEditeur& v) { v.caret = 0; }, "caret"},
+        {"a selection past the text's end", [](TEditeur& v) { v.selStart = 3; v.selLength = v.Length(); }, "selection"},
+        {"two cuts at one place", [](TEditeur& v) { v.document().AddCut({3, 1, 1, 2}); v.document().AddCut({3, 1, 1, 2}); }, "two cuts at 3"},
+        {"a cut outside the text", [](TEditeur& v) { v.document().AddCut({v.Length() + 2, 1, 1, 2}); }, "cut at"},
+        {"a negative pause", [](TEditeur& v) { v.document().AddCut({4, 1, 1, -1}); }, "pause -1"},
+        {"a scan in preparation mode", [](TEditeur& v) { v.scanning = true; }, "a scan in preparation mode"},
+        {"a segment in preparation mode", [](TEditeur& v) { v.segFirst = 1; v.segLast = 3; }, "segment 1..3"},
+        {"a stop point past the text during a scan", [](TEditeur& v) { v.workMode = 1; v.scanning = true; v.stopPoints.push_back({2, 99}); }, "stop point 2..99"},
+        {"an unknown mode", [](TEditeur& v) { v.workMode = 2; }, "work mode 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.checks);
+        view.workMode = 0;
+        view.stopPoints.clear();
+        view.scanning = false;
+        Given("abc def\r", 2);
+        ASSERT_EQ(view.CheckInvariants(), "");
+        row.breakIt(view);
+        EXPECT_NE(view.CheckInvariants().find(row.named), std::string::npos) << view.CheckInvariants();
+        view.segFirst = view.segLast = 0;
+        view.selLength = 0;
+    }
+}
+
+}  // namespace
