@@ -17,6 +17,8 @@ TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# libhyphen leaks a few bytes each time it loads its patterns: not a finding.
+FUZZ_ENV   = LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 SOAK_ACTIONS ?= 1000000
 SOAK_SEED ?= 1000
 
@@ -62,12 +64,12 @@ fuzz-build: deps
 
 fuzz-readers: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/corpus fuzz/crashes
-	$(FUZZ_BUILD)/fuzz/fuzz_readers -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz/fuzz_readers -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -timeout=10 \
 	  -artifact_prefix=fuzz/crashes/ -print_final_stats=1 $(FUZZ_BUILD)/corpus fuzz/corpus
 
 fuzz-journal: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/journal-corpus fuzz/journal-crashes
-	$(FUZZ_BUILD)/fuzz/fuzz_journal -max_total_time=$(FUZZ_SECONDS) -max_len=2048 -timeout=10 \
+	$(FUZZ_ENV) $(FUZZ_BUILD)/fuzz/fuzz_journal -max_total_time=$(FUZZ_SECONDS) -max_len=2048 -timeout=10 \
 	  -artifact_prefix=fuzz/journal-crashes/ -print_final_stats=1 $(FUZZ_BUILD)/journal-corpus fuzz/journal-corpus
 
 clean:
