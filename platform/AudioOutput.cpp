@@ -347,7 +347,9 @@ private:
         if (!io_ || corked_) return;
         std::size_t free = static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bytesFree())) / 2;
         const std::size_t n = Take(free);
+        const std::int64_t now = NowMs();
         if (n > 0) {
+            lastTakenMs_ = now;
             io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2));
             handed_ += n;
             free -= n;
@@ -363,7 +365,10 @@ private:
                 outstanding_ = false;
                 lastHeardMs_ = NowMs();
             } else {
-                pad = outstanding_ && size_ == 0 && free > 0;
+                // Only once no speech has come for half a tick: a queue found empty just after a
+                // speech's first block was taken is the synthesis still under way, and
+                // silence written then would be heard inside the speech.
+                pad = outstanding_ && size_ == 0 && free > 0 && now - lastTakenMs_ >= kTickMs / 2;
             }
         }
         if (pad) {
@@ -392,6 +397,7 @@ private:
     std::vector<std::int16_t> silence_;
     std::int64_t lastActive_ = 0;
     std::int64_t lastSilentFeed_ = 0;
+    std::int64_t lastTakenMs_ = 0;  // when speech was last written to the device
     // Shared.
     std::mutex mutex_;
     std::condition_variable room_;
