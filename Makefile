@@ -2,6 +2,8 @@
 # make test  installs what is missing, builds and runs every test headless
 # make bench builds and runs the benchmarks
 # make package builds the Debian package of the program into $(BUILD)/ (CPack)
+# make long-reading reads a 100 000-character text aloud to its end in a release build and
+#            prints the resident size, the segments and the gaps (tests/longreading)
 # make fuzz  builds both fuzz targets with clang and runs each for FUZZ_SECONDS:
 #   make fuzz-readers   the readers of stored data; failing inputs land in fuzz/crashes/
 #   make fuzz-journal   editing sessions with undo and redo; failing inputs land in
@@ -13,8 +15,10 @@ TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+LONG_BUILD ?= build-long
+LONG_CHARS ?= 100000
 
-.PHONY: all deps build build-test run test bench package fuzz fuzz-build fuzz-readers fuzz-journal clean
+.PHONY: all deps build build-test run test bench package long-reading fuzz fuzz-build fuzz-readers fuzz-journal clean
 
 all: build
 
@@ -43,6 +47,11 @@ package: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+long-reading: deps
+	cmake -S . -B $(LONG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=ON -DQOR_BENCH=OFF
+	cmake --build $(LONG_BUILD) -j $(JOBS) --target longreading_tests
+	bash tools/long-reading.sh $(LONG_BUILD)/tests/longreading_tests $(LONG_CHARS)
+
 fuzz: fuzz-readers fuzz-journal
 
 fuzz-build: deps
@@ -61,4 +70,4 @@ fuzz-journal: fuzz-build
 	  -artifact_prefix=fuzz/journal-crashes/ -print_final_stats=1 $(FUZZ_BUILD)/journal-corpus fuzz/journal-corpus
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(LONG_BUILD)
