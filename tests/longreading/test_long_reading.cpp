@@ -316,14 +316,18 @@ TEST_F(LongReading, ReadToTheEndEachSegmentOnceInOrderWithoutGapsAndWithFlatMemo
     int wpm = 0, gap = 0;
     platform::EspeakVoice::SpeedOfRate(10, wpm, gap);
     const std::vector<std::vector<std::int16_t>> refs = ReferenceSyntheses(ssml, program.speech.voiceObject->Voice()->Id(), wpm);
-    constexpr double kGapMarginMs = 40.0;
+    // espeak-ng's program and the library in this process do not give the very same samples
+    // (a segment's sound differs by a few milliseconds); an underrun of the output, where the
+    // device's buffer runs out or silence is written into it, lasts tens of milliseconds.
+    constexpr double kGapMarginMs = 30.0;
     int notWhole = 0, gaps = 0;
     double worstExcess = -1e9;
     std::size_t worstSegment = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const Span heard = LoudSpan(rec, 300, stepEnds[k], stepEnds[k + 1]);
         const Span own = LoudSpan(refs[k]);
-        if (heard.first < 0 || own.first < 0) {
+        ASSERT_GE(own.first, 0) << "espeak-ng's own synthesis of segment " << k;
+        if (heard.first < 0) {
             ADD_FAILURE() << "segment " << k << " was not heard";
             ++notWhole;
             continue;
