@@ -6,9 +6,11 @@
 #include "platform/Shell.h"
 #include "platform/Stream.h"
 #include "store/Documents.h"
+#include "store/OfficeText.h"
 #include "view/uEditeur.h"
 
 #include <cctype>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -83,6 +85,18 @@ void DocumentFiles::ImportText(const std::string& path)
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
 }
 
+void DocumentFiles::ImportOfficeText(const std::string& path, OfficeFormat format)
+{
+    const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
+    try {
+        ImportOfficeTextFrom(bytes, format, Editor(), parts_.journal);
+    } catch (const OfficeTextError& e) {
+        throw platform::PlatformError(
+            platform::FormatMessage("Impossible d'importer le fichier \"%s\". %s", {path, e.what()}));
+    }
+    SetCurrentFileName(ChangeFileExt(path, ".brv"));
+}
+
 void DocumentFiles::OpenCommand()
 {
     OpenDialog1.filter = "Fichiers Brivalte (*.qor)|*.qor|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*";
@@ -101,13 +115,16 @@ void DocumentFiles::OpenCommand()
 
 void DocumentFiles::ImportCommand()
 {
-    OpenDialog1.filter = "Fichiers texte (*.txt)|*.txt";
+    OpenDialog1.filter = "Textes (*.txt;*.docx;*.odt)|*.txt;*.docx;*.odt|Fichiers texte (*.txt)|*.txt|"
+                         "Documents Word (*.docx)|*.docx|Documents LibreOffice (*.odt)|*.odt";
     OpenDialog1.title = "Importation d'un fichier texte";
     OpenDialog1.defaultExt = "qor";
     std::string file;
-    if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file) &&
-        UpperExtension(file) == ".TXT") {
+    if (!AskSaveCurrentWork() || !platform::UserDialogs().OpenFile(OpenDialog1, file)) return;
+    if (UpperExtension(file) == ".TXT") {
         ImportText(file);
+    } else if (const std::optional<OfficeFormat> format = OfficeFormatOfPath(file)) {
+        ImportOfficeText(file, *format);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/Dialogs.h"
 #include "store/Documents.h"
+#include "store/OfficeText.h"
 
 #include <functional>
 #include <string>
@@ -39,12 +40,16 @@ public:
     void WriteDocument(const std::string& path);
     void ReadDocument(const std::string& path);
     void ImportText(const std::string& path);
+    // A Word or LibreOffice document's paragraphs as the text; a file that cannot be read
+    // raises an error naming it and its reason, the document left as it was.
+    void ImportOfficeText(const std::string& path, OfficeFormat format);
 
     // "Ouvrir": after the unsaved-work prompt, the open dialog for documents and text files;
     // a chosen ".qor" is read, a ".txt" imported (in any case), anything else ignored.
     // Errors of the file system are raised.
     void OpenCommand();
-    // "Importer fichier \"txt\"": as "Ouvrir", for text files only.
+    // "Importer fichier \"txt\"": as "Ouvrir", for text files, Word (".docx") and LibreOffice
+    // (".odt") documents (in any case); anything else is ignored.
     void ImportCommand();
     // "Enregistrer" and "Enregistrer sous"; true when the document was written. Errors are
     // reported to the user, not raised.

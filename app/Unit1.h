@@ -110,6 +110,7 @@ public:
     QAction* Enregistrer1 = nullptr;
     QAction* Enregistrersous1 = nullptr;
     QAction* Importerfichiertxt1 = nullptr;
+    QAction* Exporterlalecture1 = nullptr;
     QAction* Imprimer1 = nullptr;
     QAction* Aperuavantimpression1 = nullptr;
     QAction* Quitter1 = nullptr;
@@ -117,6 +118,7 @@ public:
     QAction* Refaire1 = nullptr;
     QAction* Coller1 = nullptr;
     QAction* Viderletexte1 = nullptr;
+    QAction* Colorierlessyllabes1 = nullptr;
     QAction* Policedecaractres1 = nullptr;
     QAction* Couleurdefond1 = nullptr;
     QAction* guidesvisibles1 = nullptr;
@@ -224,9 +226,11 @@ private:
     void Quitter1Click();
     void Ouvrir1Click();
     void Importerfichiertxt1Click();
+    void Exporterlalecture1Click();
     void Enregistrer1Click();
     void Enregistrersous1Click();
     void Viderletexte1Click();
+    void Colorierlessyllabes1Click();
     void OptionsModetravail1Click();
     void Modifierlatemporisationdesponctuations1Click();
     void Modifierlasortievocale1Click();

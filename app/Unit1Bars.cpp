@@ -67,6 +67,9 @@ void TFqor::BuildMenus()
     Enregistrersous1->setEnabled(false);
     Fichiers1->addSeparator();
     Importerfichiertxt1 = MenuItem(Fichiers1, "Importerfichiertxt1", QStringLiteral("Importer fichier \"txt\""));
+    Exporterlalecture1 = MenuItem(Fichiers1, "Exporterlalecture1", QStringLiteral("Exporter la lecture en fichier son…"));
+    // The export's hint shows when its voice cannot be exported; no other item has a hint.
+    Fichiers1->setToolTipsVisible(true);
     Fichiers1->addSeparator();
     Imprimer1 = MenuItem(Fichiers1, "Imprimer1", QStringLiteral("Imprimer"));
     Aperuavantimpression1 = MenuItem(Fichiers1, "Aperuavantimpression1", QStringLiteral("Aperçu avant impression"));
@@ -80,6 +83,9 @@ void TFqor::BuildMenus()
     Coller1 = MenuItem(Edition1, "Coller1", QStringLiteral("Coller"), QKeySequence(Qt::CTRL | Qt::Key_V));
     Viderletexte1 = MenuItem(Edition1, "Viderletexte1", QStringLiteral("Vider le texte"));
     Viderletexte1->setEnabled(false);
+    Edition1->addSeparator();
+    Colorierlessyllabes1 = MenuItem(Edition1, "Colorierlessyllabes1", QStringLiteral("Colorier les syllabes"));
+    Colorierlessyllabes1->setEnabled(false);
 
     Options1 = bar->addMenu(QStringLiteral("Options"));
     Policedecaractres1 = MenuItem(Options1, "Policedecaractres1", QStringLiteral("Police de caractères"));
@@ -135,9 +141,11 @@ void TFqor::BuildMenus()
     connect(N3, &QAction::triggered, this, &TFqor::N3Click);
     connect(Ouvrir1, &QAction::triggered, this, &TFqor::Ouvrir1Click);
     connect(Importerfichiertxt1, &QAction::triggered, this, &TFqor::Importerfichiertxt1Click);
+    connect(Exporterlalecture1, &QAction::triggered, this, &TFqor::Exporterlalecture1Click);
     connect(Enregistrer1, &QAction::triggered, this, &TFqor::Enregistrer1Click);
     connect(Enregistrersous1, &QAction::triggered, this, &TFqor::Enregistrersous1Click);
     connect(Viderletexte1, &QAction::triggered, this, &TFqor::Viderletexte1Click);
+    connect(Colorierlessyllabes1, &QAction::triggered, this, &TFqor::Colorierlessyllabes1Click);
     connect(consigne1, &QAction::triggered, this, &TFqor::consigne1Click);
     connect(Imprimer1, &QAction::triggered, this, &TFqor::Imprimer1Click);
     connect(Aperuavantimpression1, &QAction::triggered, this, &TFqor::Aperuavantimpression1Click);

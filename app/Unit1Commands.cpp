@@ -6,9 +6,12 @@
 
 #include "store/InstructionSettings.h"
 #include "app/Printing.h"
+#include "app/SoundExport.h"
 #include "app/Program.h"
 #include "app/uconsigne.h"
 #include "app/udlginfo.h"
+#include "app/udlgsyllabes.h"
+#include "platform/Hyphenation.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Win1252.h"
@@ -149,6 +152,10 @@ void TFqor::RefreshControls()
         BoutMode->setToolTip(QStringLiteral("Revenir en mode préparation"));
     }
     for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1, Aperuavantimpression1}) a->setEnabled(text);
+    const bool exportable = SoundExportPossible(program_.speech);
+    Exporterlalecture1->setEnabled(text && exportable);
+    Exporterlalecture1->setToolTip(exportable ? QString() : QString::fromUtf8(kSoundExportHint));
+    Exporterlalecture1->setStatusTip(Exporterlalecture1->toolTip());
     BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
     BoutRestaureSit->setEnabled(combohst->count() > 0);
     for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,
@@ -160,6 +167,7 @@ void TFqor::RefreshControls()
     Coupuresdesphrases1->setVisible(prep);
     Coupuresaprschaqueponctuation1->setVisible(prep);
     Viderletexte1->setEnabled(prep && text);
+    Colorierlessyllabes1->setEnabled(prep && text);
     BoutBalayage->setVisible(work && scanningMode);
     ChBPointsArret->setVisible(work && scanningMode && !(options.rewriteText && !options.highlightLastWord));
     Modifierlasortievocale1->setVisible(prep && text);
@@ -298,6 +306,31 @@ void TFqor::Couleurdefond1Click()
     if (platform::UserDialogs().ChooseColor(c)) Editor().SetBackColor(c);
 }
 
+void TFqor::Colorierlessyllabes1Click()
+{
+    AfterReading([this] {
+        TEditeur& view = Editor();
+        if (view.workMode != 0 || view.text().empty()) return;
+        if (!platform::FrenchPatterns()) {
+            platform::UserDialogs().ShowError(
+                "Les motifs de coupure des mots français sont introuvables (fichier hyph_fr.dic du paquet hyphen-fr "
+                "dans /usr/share/hyphen/) : les syllabes ne peuvent pas être coloriées.");
+            return;
+        }
+        SyllableColours colours = LoadSyllableColours();
+        TdlgSyllabes dialog(this);
+        if (!dialog.Execute(colours)) return;
+        // The selection, or the whole text when nothing is selected.
+        const bool selection = view.selLength > 0;
+        const int first = selection ? view.selStart : 1;
+        const int last = selection ? view.selStart + view.selLength - 1 : view.Length();
+        view.ColourSyllables(first, last, colours.first, colours.second);
+        RefreshControls();
+        // The text is coloured even when the preference cannot be kept; the error says why.
+        platform::Guarded([&] { SaveSyllableColours(colours); });
+    });
+}
+
 void TFqor::BoutPoliceClick()
 {
     TEditeur& view = Editor();
@@ -412,6 +445,15 @@ void TFqor::Importerfichiertxt1Click()
             files.ImportCommand();
             RefreshControls();
         });
+    });
+}
+
+void TFqor::Exporterlalecture1Click()
+{
+    // The export reads the text as a scan would: one under way stops first.
+    AfterReading([this] {
+        platform::Guarded([&] { ExportReadingCommand(Editor(), program_.speech, files.CurrentFileName()); });
+        RefreshControls();
     });
 }
 

@@ -1,13 +1,17 @@
 // One input fed to every reader of stored data, as the fuzzer and the regression test of
 // its findings both do: as a document, as a situation, as the two default settings files and
-// as a text file to import. After each read the view must keep its rules, and what it
-// holds must survive being written and read again.
+// as a text file to import, as a Word and a LibreOffice document to import and as the XML of
+// their document parts. After each read the view must keep its rules, and what it holds
+// must survive being written and read again; an office file that is refused leaves the view
+// as it was.
 #pragma once
 
 #include "ProgramSet.h"
 #include "TestHost.h"
 #include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
+#include "store/OfficeText.h"
+#include "platform/Win1252.h"
 #include "view/uEditeur.h"
 
 #include <cstdint>
@@ -123,6 +127,25 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
     ImportTextFrom(bytes, view, program.journal);
     problem = CheckView(view);
     if (!problem.empty()) return "text import: " + problem;
+
+    for (const OfficeFormat format : {OfficeFormat::Docx, OfficeFormat::Odt}) {
+        const char* name = format == OfficeFormat::Docx ? "docx import: " : "odt import: ";
+        const std::string before = view.text();
+        try {
+            ImportOfficeTextFrom(bytes, format, view, program.journal);
+            problem = CheckView(view);
+        } catch (const OfficeTextError&) {
+            if (view.text() != before) problem = "a refused file changed the text";
+        }
+        if (!problem.empty()) return name + problem;
+        // The XML half on its own, which an archive's check sums keep mutations away from.
+        try {
+            const std::string utf8 = OfficeXmlToUtf8(
+                std::string_view(reinterpret_cast<const char*>(data), size), format);
+            if (platform::Utf8ToWin1252(utf8).size() > kOfficeTextLimit) return name + std::string("text past the limit");
+        } catch (const OfficeTextError&) {
+        }
+    }
     return {};
 }
 

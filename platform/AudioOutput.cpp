@@ -39,6 +39,16 @@ constexpr int kAheadMs = AudioOutput::kAheadMs;
 constexpr int kIdleMs = 2000;
 // The audio thread's pace.
 constexpr int kTickMs = 10;
+// How much silence may wait in the device's buffer after a speech: enough that the server
+// plays the last samples out without running dry between two ticks, and no more, since the
+// next speech is heard only after it.
+constexpr int kPadLeadMs = 2 * kTickMs;
+// What the sound server has taken from the output's buffer and not yet played: its own
+// block. The output's free space does not show it, so a speech counts as heard only this much
+// after it left the buffer (measured on the null sink, recorded at its monitor: without it a
+// speech ended 10 to 30 ms before its last sample was played, with it 10 ms before to 5 ms
+// after, as with a full buffer of silence, which made the next speech wait 50 to 100 ms).
+constexpr int kServerHoldMs = 40;
 
 }  // namespace
 
@@ -46,8 +56,10 @@ constexpr int kTickMs = 10;
 //
 // Synthesis waits in Push while the queue holds kAheadMs of sound, so memory stays bounded
 // however long the text. A speech counts as heard once the output's processed time, less
-// what still waits in the output's buffer, has passed its last sample; silence is written
-// after the speech until then, so that the server plays the last samples out.
+// what still waits in the output's buffer and what the server holds, has passed its last
+// sample; a little silence (kPadLeadMs) is kept ahead of the server after the speech until
+// then, so that it plays the last samples out, and no more, so that a speech that follows at
+// once is heard right after the one before it.
 //
 // The output stays connected to the sound server between speeches: a pause corks it, a stop
 // corks it and replaces it by a fresh one (started before the old one goes, so that the
@@ -357,7 +369,7 @@ private:
         }
         // The processed time counts what was written; what the buffer still holds is not heard yet.
         const qint64 inBuffer = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
-        const qint64 heardUs = sink_->processedUSecs() - inBuffer / 2 * 1000000 / rate_;
+        const qint64 heardUs = sink_->processedUSecs() - inBuffer / 2 * 1000000 / rate_ - kServerHoldMs * 1000;
         bool pad = false;
         {
             std::lock_guard lock(mutex_);
@@ -371,10 +383,13 @@ private:
                 pad = outstanding_ && size_ == 0 && free > 0 && now - lastTakenMs_ >= kTickMs / 2;
             }
         }
-        if (pad) {
+        const std::size_t lead = static_cast<std::size_t>(rate_) * kPadLeadMs / 1000;
+        const std::size_t held = static_cast<std::size_t>(inBuffer / 2);
+        if (pad && held < lead) {
             // Silence after the speech, so that the server plays its last samples out.
-            silence_.assign(free, 0);
-            io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(free * 2));
+            const std::size_t n = std::min(free, lead - held);
+            silence_.assign(n, 0);
+            io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(n * 2));
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDatabase>
@@ -14,7 +15,9 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -104,11 +107,50 @@ bool RunFileDialog(const FileDialogOptions& options, std::string& path, QFileDia
     QString ext = QString::fromStdString(options.defaultExt);
     if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     dialog.setDefaultSuffix(ext);
+    // A name typed without an extension takes that of the chosen filter (the sound formats
+    // of the export), or the default one under the filter of every file.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, ext](const QString& filter) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+        dialog.setDefaultSuffix(m.hasMatch() ? m.captured(1) : ext);
+    });
     if (!options.fileName.empty()) dialog.selectFile(QString::fromStdString(options.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = dialog.selectedFiles().constFirst().toStdString();
     return true;
 }
+
+class QtProgress final : public Progress {
+public:
+    QtProgress(const std::string& title, const std::string& label)
+        : dialog_(QString::fromStdString(label), QStringLiteral("Annuler"), 0, 1, DialogParent())
+    {
+        dialog_.setWindowTitle(QString::fromStdString(title));
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(500);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setValue(0);
+        started_.start();
+    }
+    void SetProgress(int done, int total) override
+    {
+        if (dialog_.maximum() != std::max(total, 1)) dialog_.setMaximum(std::max(total, 1));
+        const int value = std::clamp(done, 0, std::max(total, 1));
+        const bool moved = value != dialog_.value();
+        // Once it shows, a modal dialog runs the messages when its value moves.
+        dialog_.setValue(value);
+        // A step that lasts (a long segment) neither moves the value nor lets the dialog
+        // estimate how long the rest takes: the dialog shows after its delay all the same,
+        // and its cancel button keeps answering.
+        if (!dialog_.isVisible() && started_.elapsed() >= dialog_.minimumDuration()) dialog_.show();
+        if (dialog_.isVisible() && !moved) QCoreApplication::processEvents();
+    }
+    bool Cancelled() override { return dialog_.wasCanceled(); }
+
+private:
+    QProgressDialog dialog_;
+    QElapsedTimer started_;
+};
 
 class QtDialogs final : public Dialogs {
 public:
@@ -187,6 +229,11 @@ public:
         if (!chosen.isValid()) return false;
         c = MakeColor(chosen.red(), chosen.green(), chosen.blue());
         return true;
+    }
+
+    std::unique_ptr<Progress> ShowProgress(const std::string& title, const std::string& label) override
+    {
+        return std::make_unique<QtProgress>(title, label);
     }
 
     void ShowMessage(const std::string& message) override

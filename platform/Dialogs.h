@@ -9,6 +9,7 @@
 #include "platform/Font.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -23,6 +24,19 @@ struct FileDialogOptions {
     std::string filter;
     std::string defaultExt;
     std::string fileName;  // the name the dialog starts with
+};
+
+// The window of a long operation: how far it has gone, and a cancel button ("Annuler"). It
+// shows only once the operation has lasted a moment, is modal while it shows, and goes
+// when the object is destroyed.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // done of total steps. While the window shows, this runs the window's messages, so that
+    // the cancel button answers; nothing else of the program can be used meanwhile.
+    virtual void SetProgress(int done, int total) = 0;
+    // The cancel button was pressed.
+    virtual bool Cancelled() = 0;
 };
 
 class Dialogs {
@@ -51,6 +65,8 @@ public:
     // The colour dialog, custom colours shown, preset with c; when confirmed, c takes the
     // chosen colour and the answer is true.
     virtual bool ChooseColor(Color& c) = 0;
+    // The window of a long operation, with its caption and the line it shows.
+    virtual std::unique_ptr<Progress> ShowProgress(const std::string& title, const std::string& label) = 0;
 };
 
 Dialogs& UserDialogs();

@@ -70,6 +70,68 @@ std::string LanguageTag(const std::string& language)
     return tag;
 }
 
+// The settings of a voice object that an item is made with.
+struct ItemSettings {
+    VoiceTokenPtr voice;
+    int volume = 100;
+    int rate = 0;
+    std::string soundFolder;
+};
+
+// The item that a Speak call makes: the text as espeak-ng's SSML, or the sound file's
+// samples. pitch is the object's persisting pitch, which a persisting pitch tag changes.
+// False when there is nothing to synthesise.
+bool PrepareItem(const ItemSettings& settings, int& pitch, const std::u16string& text, int flags, Item& item)
+{
+    item.volume = settings.volume;
+    item.rate = settings.rate;
+    item.voiceId = settings.voice ? settings.voice->Id() : std::string();
+    if (flags & SVSFIsFilename) {
+        item.kind = Item::Sound;
+        item.samples = LoadSoundFile(text, settings.soundFolder, g_sampleRate).samples;
+        return true;
+    }
+    if (flags & SVSFIsXML) {
+        EspeakMarkup markup = TranslateMarkup(text);
+        if (markup.pitch && (flags & SVSFPersistXML)) pitch = *markup.pitch;
+        item.pitch = markup.pitch && !(flags & SVSFPersistXML) ? *markup.pitch : pitch;
+        item.ssml = std::move(markup.ssml);
+        item.phonemes = markup.hasPhonemes;
+    } else {
+        item.pitch = pitch;
+        std::u16string escaped;
+        for (const char16_t c : text) {
+            if (c == u'<') escaped += u"&lt;";
+            else if (c == u'>') escaped += u"&gt;";
+            else if (c == u'&') escaped += u"&amp;";
+            else escaped += c;
+        }
+        item.ssml = TranslateMarkup(escaped).ssml;
+    }
+    return item.ssml != "<speak></speak>";
+}
+
+// Sets espeak-ng up for an item and synthesises it through callback; the caller holds
+// g_synthMutex.
+void SynthesizeItem(const Item& item, t_espeak_callback* callback, void* context)
+{
+    espeak_SetSynthCallback(callback);
+    if (item.voiceId != g_lastVoiceId) {
+        if (espeak_SetVoiceByName(item.voiceId.c_str()) == EE_OK) g_lastVoiceId = item.voiceId;
+    }
+    int wpm = 175, gap = 0;
+    EspeakVoice::SpeedOfRate(item.rate, wpm, gap);
+    espeak_SetParameter(espeakRATE, wpm, 0);
+    espeak_SetParameter(espeakWORDGAP, gap, 0);
+    espeak_SetParameter(espeakPITCH, EspeakVoice::PitchOfTag(item.pitch), 0);
+    espeak_SetParameter(espeakVOLUME, 100, 0);
+    const unsigned flags = espeakCHARS_UTF8 | espeakSSML | (item.phonemes ? espeakPHONEMES : 0);
+    espeak_Synth(item.ssml.c_str(), item.ssml.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, context);
+}
+
+// A sample at volume 0..100, as the sound output scales what it plays.
+std::int16_t AtVolume(std::int16_t sample, int volume) { return static_cast<std::int16_t>(sample * volume / 100); }
+
 }  // namespace
 
 struct EspeakVoice::Impl {
@@ -231,19 +293,8 @@ struct EspeakVoice::Impl {
             return;
         }
         std::lock_guard lock(g_synthMutex);
-        espeak_SetSynthCallback(&Impl::OnSamples);
-        if (item.voiceId != g_lastVoiceId) {
-            if (espeak_SetVoiceByName(item.voiceId.c_str()) == EE_OK) g_lastVoiceId = item.voiceId;
-        }
-        int wpm = 175, gap = 0;
-        SpeedOfRate(item.rate, wpm, gap);
-        espeak_SetParameter(espeakRATE, wpm, 0);
-        espeak_SetParameter(espeakWORDGAP, gap, 0);
-        espeak_SetParameter(espeakPITCH, PitchOfTag(item.pitch), 0);
-        espeak_SetParameter(espeakVOLUME, 100, 0);
         SynthContext ctx{this, &item};
-        unsigned flags = espeakCHARS_UTF8 | espeakSSML | (item.phonemes ? espeakPHONEMES : 0);
-        espeak_Synth(item.ssml.c_str(), item.ssml.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, &ctx);
+        SynthesizeItem(item, &Impl::OnSamples, &ctx);
     }
 
     void Queue(Item item)
@@ -290,33 +341,7 @@ void EspeakVoice::Speak(const std::u16string& text, int flags)
     d_->Connect();
     d_->EnsurePlayer();
     Item item;
-    item.volume = d_->volume;
-    item.rate = d_->rate;
-    item.voiceId = d_->current ? d_->current->Id() : std::string();
-    if (flags & SVSFIsFilename) {
-        item.kind = Item::Sound;
-        item.samples = LoadSoundFile(text, d_->soundFolder, g_sampleRate).samples;
-        d_->Queue(std::move(item));
-        return;
-    }
-    if (flags & SVSFIsXML) {
-        EspeakMarkup markup = TranslateMarkup(text);
-        if (markup.pitch && (flags & SVSFPersistXML)) d_->pitch = *markup.pitch;
-        item.pitch = markup.pitch && !(flags & SVSFPersistXML) ? *markup.pitch : d_->pitch;
-        item.ssml = std::move(markup.ssml);
-        item.phonemes = markup.hasPhonemes;
-    } else {
-        item.pitch = d_->pitch;
-        std::u16string escaped;
-        for (const char16_t c : text) {
-            if (c == u'<') escaped += u"&lt;";
-            else if (c == u'>') escaped += u"&gt;";
-            else if (c == u'&') escaped += u"&amp;";
-            else escaped += c;
-        }
-        item.ssml = TranslateMarkup(escaped).ssml;
-    }
-    if (item.ssml == "<speak></speak>") return;
+    if (!PrepareItem({d_->current, d_->volume, d_->rate, d_->soundFolder}, d_->pitch, text, flags, item)) return;
     d_->Queue(std::move(item));
 }
 
@@ -408,5 +433,62 @@ void EspeakVoice::SpeedOfRate(int rate, int& wordsPerMinute, int& wordGap)
 }
 
 int EspeakVoice::PitchOfTag(int pitch) { return 50 + 5 * std::clamp(pitch, -10, 10); }
+
+struct SpeechCapture::Impl {
+    ItemSettings settings;
+    int pitch = 0;
+    std::atomic<bool> cancelled{false};
+
+    struct Context {
+        Impl* impl;
+        const Item* item;
+        std::vector<std::int16_t>* out;
+    };
+
+    static int OnSamples(short* wav, int count, espeak_EVENT* events)
+    {
+        auto* ctx = static_cast<Context*>(events ? events->user_data : nullptr);
+        if (!ctx) return 0;
+        if (ctx->impl->cancelled.load()) return 1;
+        for (int i = 0; wav && i < count; ++i) ctx->out->push_back(AtVolume(wav[i], ctx->item->volume));
+        return 0;
+    }
+};
+
+SpeechCapture::SpeechCapture(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
+
+SpeechCapture::~SpeechCapture() = default;
+
+bool SpeechCapture::Synthesize(const std::u16string& text, int flags, std::vector<std::int16_t>& out)
+{
+    if (d_->cancelled.load()) return false;
+    Item item;
+    if (!PrepareItem(d_->settings, d_->pitch, text, flags, item)) return true;
+    if (item.kind == Item::Sound) {
+        for (const std::int16_t sample : item.samples) out.push_back(AtVolume(sample, item.volume));
+        return !d_->cancelled.load();
+    }
+    {
+        std::lock_guard lock(g_synthMutex);
+        Impl::Context ctx{d_.get(), &item, &out};
+        SynthesizeItem(item, &Impl::OnSamples, &ctx);
+    }
+    return !d_->cancelled.load();
+}
+
+void SpeechCapture::Cancel() { d_->cancelled = true; }
+
+bool SpeechCapture::Cancelled() const { return d_->cancelled.load(); }
+
+int SpeechCapture::SampleRate() const { return g_sampleRate; }
+
+std::unique_ptr<SpeechCapture> EspeakVoice::Capture()
+{
+    d_->Connect();
+    auto impl = std::make_unique<SpeechCapture::Impl>();
+    impl->settings = {d_->current, d_->volume, d_->rate, d_->soundFolder};
+    impl->pitch = d_->pitch;
+    return std::unique_ptr<SpeechCapture>(new SpeechCapture(std::move(impl)));
+}
 
 }  // namespace platform

@@ -4,7 +4,9 @@
 // once; one worker thread runs espeak-ng's synchronous synthesis item after item; the sound
 // output's own thread (AudioOutput) hands the samples to a QAudioSink on the default output
 // device, or, when there is no device, to a silent output that consumes them at real-time
-// pace so that every timing of reading holds.
+// pace so that every timing of reading holds. Beside that played path, a SpeechCapture
+// synthesises the same items into memory on its caller's thread (the sound export), with
+// the same settings and volume scaling and no sound device.
 //
 // Invariants: synthesis runs at most a few seconds of sound ahead of the output (it waits
 // for room, and a skip or the voice's end releases it); a speech is done once the output's
@@ -21,8 +23,37 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// What a voice would make heard, synthesised into memory instead: the voice, volume, rate
+// and pitch of its voice object when it was made, and the same texts and flags as Speak,
+// with the same synthesis and the same volume scaling as the played sound. No sound device
+// is used. Once made it is the only user of its settings, so it may run on any one thread;
+// Cancel may come from any other.
+class SpeechCapture {
+public:
+    ~SpeechCapture();
+    SpeechCapture(const SpeechCapture&) = delete;
+    SpeechCapture& operator=(const SpeechCapture&) = delete;
+
+    // Appends to out the samples of one Speak call (mono, 16 bits, at SampleRate). A pitch
+    // tag sent with SVSFPersistXML holds for the calls after it, as in Speak. False when
+    // cancelled; out then holds what was made so far. Raises the platform's error when a
+    // sound file cannot be read.
+    bool Synthesize(const std::u16string& text, int flags, std::vector<std::int16_t>& out);
+    // Ends the synthesis under way and every later one.
+    void Cancel();
+    bool Cancelled() const;
+    int SampleRate() const;
+
+private:
+    friend class EspeakVoice;
+    struct Impl;
+    explicit SpeechCapture(std::unique_ptr<Impl> d);
+    std::unique_ptr<Impl> d_;
+};
 
 class EspeakVoice final : public TSpVoice {
 public:
@@ -39,6 +70,9 @@ public:
     bool WaitUntilDone(int ms) override;
     void Skip(const std::u16string& type, int count) override;
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
+
+    // A synthesis into memory with this object's voice, volume, rate and pitch as they are now.
+    std::unique_ptr<SpeechCapture> Capture();
 
     // The program folder by whose data folders sound files named without a folder are found
     // (platform/DataFiles); the program's own folder unless set.

@@ -205,26 +205,37 @@ void SpeechLayer::StopSpeaking()
     speaking = false;
 }
 
-void SpeechLayer::SpeakAndWait(const std::string& text)
+std::vector<SpeechCall> SpeechLayer::CallsFor(const std::string& text, VoiceInput form) const
 {
-    platform::TSpVoice* voice = CurrentVoiceObject();
-    if (!voice) return;
-    const VoiceInput form = voice->Voice()->Abilities().markup ? VoiceInput::Markup : VoiceInput::Plain;
     const int pieceFlags = form == VoiceInput::Markup ? platform::SVSFlagsAsync | platform::SVSFIsXML : platform::SVSFlagsAsync;
-
+    std::vector<SpeechCall> calls;
     // Every voice takes the pitch tag, also one that takes no other markup.
     char tag[64];
     std::snprintf(tag, sizeof tag, "<pitch absmiddle=\"%d\" />", PitchFromPosition(Positions().pitch));
-    voice->Speak(QString::fromLatin1(tag).toStdU16String(), platform::SVSFlagsAsync | platform::SVSFIsXML | platform::SVSFPersistXML);
+    calls.push_back({QString::fromLatin1(tag).toStdU16String(), platform::SVSFlagsAsync | platform::SVSFIsXML | platform::SVSFPersistXML});
 
     std::string rest = text;
     for (std::size_t star = rest.find('*'); star != std::string::npos; star = rest.find('*')) {
         const std::string piece = rest.substr(0, star);
         rest.erase(0, star + 1);
-        voice->Speak(ApplyDictionary(piece, form), pieceFlags);
-        voice->Speak(u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename);
+        calls.push_back({ApplyDictionary(piece, form), pieceFlags});
+        calls.push_back({u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename});
     }
-    voice->Speak(ApplyDictionary(rest, form), pieceFlags);
+    calls.push_back({ApplyDictionary(rest, form), pieceFlags});
+    return calls;
+}
+
+VoiceInput SpeechLayer::CurrentInput() const
+{
+    platform::TSpVoice* voice = CurrentVoiceObject();
+    return !voice || voice->Voice()->Abilities().markup ? VoiceInput::Markup : VoiceInput::Plain;
+}
+
+void SpeechLayer::SpeakAndWait(const std::string& text)
+{
+    platform::TSpVoice* voice = CurrentVoiceObject();
+    if (!voice) return;
+    for (const SpeechCall& call : CallsFor(text, CurrentInput())) voice->Speak(call.text, call.flags);
 
     for (;;) {
         platform::ProcessMessages();

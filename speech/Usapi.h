@@ -62,6 +62,13 @@ private:
     std::unordered_map<std::string, std::size_t> first_;
 };
 
+// One call of the speech object's Speak: a text (or a sound file's name) and its flags.
+struct SpeechCall {
+    std::u16string text;
+    int flags = 0;
+    friend bool operator==(const SpeechCall&, const SpeechCall&) = default;
+};
+
 // One item of the voice list: the shortened description and the voice.
 struct VoiceItem {
     std::string text;  // Windows-1252
@@ -119,6 +126,12 @@ public:
     void StopSpeaking() override;
     // The pipeline behind Speak: pitch, pieces and beeps, dictionary, waiting.
     void SpeakAndWait(const std::string& text);
+    // What SpeakAndWait hands the speech object for a text, in order: the pitch tag of the
+    // speech settings, then the pieces between the "*" with the dictionary applied, each
+    // "*" as the beep file. The sound export synthesises the same calls.
+    std::vector<SpeechCall> CallsFor(const std::string& text, VoiceInput form) const;
+    // How the current voice takes a text; Markup when there is no voice.
+    VoiceInput CurrentInput() const;
     void SkipSpeech();
 
     // The text with every word replaced by its spoken form. In markup the document's own

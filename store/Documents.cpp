@@ -74,6 +74,16 @@ void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Jour
     journal.Clear();
 }
 
+void ImportOfficeTextFrom(const std::vector<std::uint8_t>& bytes, OfficeFormat format, TEditeur& view,
+                          Journal& journal)
+{
+    // Read whole before the view changes: a damaged file leaves the document as it was.
+    const std::string text = OfficeTextToWin1252(bytes, format);
+    platform::MemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
+    LoadPlainText(s, view);
+    journal.Clear();
+}
+
 std::string ChangeFileExt(const std::string& path, const std::string& ext)
 {
     const std::size_t nameStart = path.find_last_of("/\\");

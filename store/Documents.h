@@ -12,6 +12,7 @@
 #include "platform/Stream.h"
 #include "speech/ReadingSettings.h"
 #include "store/InstructionSettings.h"
+#include "store/OfficeText.h"
 
 #include <cstdint>
 #include <string>
@@ -49,6 +50,12 @@ std::string TextFileToWin1252(std::string_view bytes);
 // The view takes the text file's bytes as its text (only the base style, no cuts, modified);
 // the journal starts afresh.
 void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Journal& journal);
+
+// The same for a Word or LibreOffice document: its paragraphs become the lines of the text
+// (store/OfficeText). A file that cannot be read raises OfficeTextError and leaves the view
+// and the journal as they were.
+void ImportOfficeTextFrom(const std::vector<std::uint8_t>& bytes, OfficeFormat format, TEditeur& view,
+                          Journal& journal);
 
 // path with its extension (the part of the file name from its last dot) replaced by ext,
 // or with ext added when the name has none.

@@ -52,12 +52,16 @@ echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
 # Each dependency by its name alone, without versions or alternatives.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/^ *//; s/ *$//' | sed '/^$/d')
-for wanted in libqt6widgets6 libqt6multimedia6 libqt6printsupport6 libespeak-ng1 espeak-ng-data \
+for wanted in libqt6widgets6 libqt6multimedia6 libqt6printsupport6 libespeak-ng1 libzip4 libhyphen0 libsndfile1 espeak-ng-data \
               qt6-translations-l10n fonts-liberation; do
   grep -qx "$wanted" <<<"$names" || fail "Depends lacks $wanted"
 done
 if grep -- '-dev$' <<<"$names"; then fail "Depends names development packages"; fi
-grep -qw fonts-opendyslexic <<<"$(field Recommends)" || fail "Recommends lacks fonts-opendyslexic"
+# What the program loads or talks to at run time, which dpkg-shlibdeps cannot see.
+recommends=$(tr ',|' '\n\n' <<<"$(field Recommends)" | sed 's/(.*//; s/^ *//; s/ *$//' | sed '/^$/d')
+for wanted in fonts-opendyslexic hyphen-fr qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng; do
+  grep -qx "$wanted" <<<"$recommends" || fail "Recommends lacks $wanted"
+done
 
 # --- unpacked into a temporary root
 root=$work/root

@@ -84,6 +84,8 @@ void EditorWidget::UpdateScrollPage()
     if (!view_ || !scrollBar_) return;
     const int page = view_->ScrollPage();
     if (page != scrollBar_->pageStep()) scrollBar_->setPageStep(page);
+    const int range = view_->ScrollRange();
+    if (range != scrollBar_->maximum()) scrollBar_->setMaximum(range);
 }
 
 void EditorWidget::paintEvent(QPaintEvent* event)

@@ -6,6 +6,7 @@
 #include "view/uEditeur.h"
 
 #include <algorithm>
+#include <cmath>
 
 using platform::Rect;
 
@@ -192,6 +193,17 @@ int TEditeur::ScrollPage()
     canvas.SetFont(previous);
     const int page = static_cast<int>((host_.ClientSize().height - line) / (10.0 * zoom));
     return std::max(1, page);
+}
+
+int TEditeur::ScrollRange()
+{
+    const int position = host_.ScrollPosition();
+    if (Length() == 0) return std::max(100, position);
+    const Rect last = CharRect(Length());
+    const int height = host_.ClientSize().height;
+    if (last.bottom <= height) return std::max(100, position);
+    const int more = static_cast<int>(std::ceil((last.bottom - height) / (10.0 * zoom)));
+    return std::max(100, position + more);
 }
 
 void TEditeur::RefreshRange(int first, int last)

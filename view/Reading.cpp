@@ -92,6 +92,33 @@ ReadingSegment TEditeur::NextSegment(int start) const
     return seg;
 }
 
+std::string TEditeur::SpokenText(const ReadingSegment& seg) const
+{
+    if (const std::string* change = VocalChangeAt(seg.first)) return *change;
+    return text().substr(static_cast<std::size_t>(seg.first - 1), static_cast<std::size_t>(seg.last - seg.first + 1));
+}
+
+std::uint32_t TEditeur::PauseAfter(const ReadingSegment& seg) const
+{
+    // The final segment, which no cut closes, waits nothing.
+    if (!seg.closed || seg.pause <= 0) return 0;
+    return WaitMs(std::int64_t{services_.workOptions.pauseUnit} * seg.pause * 100);
+}
+
+std::vector<ReadingStep> TEditeur::ReadingSteps() const
+{
+    std::vector<ReadingStep> steps;
+    // From the text's start as a scan from reading start 0 goes: the segment after 0.
+    int start = 1;
+    while (start < Length()) {
+        const ReadingSegment seg = NextSegment(start);
+        if (!seg.found) break;
+        steps.push_back({seg, SpokenText(seg), PauseAfter(seg)});
+        start = seg.last + 1;
+    }
+    return steps;
+}
+
 void TEditeur::ReadOn()
 {
     Counting depth(scanLoopDepth_);
@@ -110,12 +137,13 @@ void TEditeur::ReadOn()
         const bool shown = scanning;
         if (shown) RefreshRange(first, last);
         if (options.vocalisation) {
-            if (!SpeakVocalChange(first))
-                services_.speech.Speak(text().substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+            // The sound export speaks and waits the same (ReadingSteps).
+            services_.speech.Speak(SpokenText(seg));
             // The final segment, which no cut closes, waits nothing; a segment paused during
             // its speech skips its pause.
-            if (!taken() && seg.closed && seg.pause > 0 && !scanPaused)
-                WaitOrStop(WaitMs(std::int64_t{options.pauseUnit} * seg.pause * 100));
+            if (!taken() && !scanPaused) {
+                if (const std::uint32_t pause = PauseAfter(seg)) WaitOrStop(pause);
+            }
         } else {
             WaitOrStop(WaitMs(std::int64_t{last - first + 1} * options.scanTempo));
         }

@@ -16,13 +16,20 @@ int TEditeur::FindVocalChange(int pos) const
     return -1;
 }
 
+const std::string* TEditeur::VocalChangeAt(int pos) const
+{
+    if (!cuts().empty()) return nullptr;
+    const int index = FindVocalChange(pos);
+    if (index < 0) return nullptr;
+    return &vocalChanges()[static_cast<std::size_t>(index)].spoken;
+}
+
 bool TEditeur::SpeakVocalChange(int pos)
 {
-    if (!cuts().empty()) return false;
-    const int index = FindVocalChange(pos);
-    if (index < 0) return false;
+    const std::string* spoken = VocalChangeAt(pos);
+    if (!spoken) return false;
     // An empty spoken form makes the word silent: the speech call ignores an empty text.
-    services_.speech.Speak(vocalChanges()[static_cast<std::size_t>(index)].spoken);
+    services_.speech.Speak(*spoken);
     return true;
 }
 

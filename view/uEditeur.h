@@ -58,6 +58,14 @@ struct ReadingSegment {
     bool found = false;
 };
 
+// One step of a reading from the text's start: the segment, what is spoken for it and the
+// pause that follows it. The scan loop speaks and waits the same.
+struct ReadingStep {
+    ReadingSegment segment;
+    std::string spoken;          // Windows-1252; empty: nothing is spoken
+    std::uint32_t pauseMs = 0;
+};
+
 // The end of a fitted line and its height.
 struct LineFit {
     int last = 0;
@@ -269,6 +277,11 @@ public:
     void ApplyHighlight(int first, int last, platform::Color col);
     void ApplyUnderline(int first, int last, platform::Color col);
     void ApplyFrame(int first, int last, platform::Color col);
+    // The words of characters first..last cut into syllables (view/Syllables.cpp), each
+    // syllable highlighted in turn in firstColor and secondColor, every word beginning with
+    // firstColor; one journal record for all. False, with nothing recorded or changed, when
+    // the French hyphenation patterns cannot be found.
+    bool ColourSyllables(int first, int last, platform::Color firstColor, platform::Color secondColor);
 
     // --- Reading cuts (view/Cuts.cpp) --------------------------------------------------
     int FindCut(int position) const;
@@ -316,6 +329,10 @@ public:
     // The scroll bar's page in scroll units (10 unzoomed pixels each): the view's height less
     // one line of the base font and the line spacing, at least 1.
     int ScrollPage();
+    // The scroll bar's last step: its first 100, and beyond them as far as it takes to bring
+    // the text's last line into the view, so that no part of a long text is out of reach;
+    // never below the current position, so that the view stays where it is.
+    int ScrollRange();
     // Requests the repaint of first..last line by line, scrolling down to show it.
     void RefreshRange(int first, int last);
 
@@ -337,6 +354,15 @@ public:
     // The segment that begins at or after start: up to the next cut (a cut on a CR leaves
     // the CR in the segment), or the next word when the text has no cut.
     ReadingSegment NextSegment(int start) const;
+    // What the scan loop speaks for a segment: the vocalisation change that starts it, in a
+    // text without cuts, or else its characters.
+    std::string SpokenText(const ReadingSegment& seg) const;
+    // The wait after a segment that vocalisation reads: its closing cut's pause units times
+    // the work options' pauseUnit times 100 ms; nothing after the final segment.
+    std::uint32_t PauseAfter(const ReadingSegment& seg) const;
+    // Every step of a reading of the whole text, from its start to its end, as the scan
+    // loop with vocalisation takes them when nothing pauses it (the sound export).
+    std::vector<ReadingStep> ReadingSteps() const;
     // The scan loop, from segLast + 1 until the scan is paused or stopped or the text ends.
     // Entered through StartStopReading and PauseResume, which also run the presses that
     // arrive while it finishes a segment it was asked to stop after.
@@ -358,6 +384,8 @@ public:
     // --- Vocalisation changes (view/VocalChanges.cpp) ----------------------------------
     // The first change that starts at pos, or -1.
     int FindVocalChange(int pos) const;
+    // The spoken form that replaces the word at pos (in a text without cuts), or nullptr.
+    const std::string* VocalChangeAt(int pos) const;
     // In a text without cuts, speaks the change that starts at pos and returns true; false
     // (and nothing spoken) otherwise.
     bool SpeakVocalChange(int pos);

@@ -148,6 +148,18 @@ void Journal::RecordBaseFont(const TEditeur& view, const platform::Font& font)
     });
 }
 
+void Journal::RecordSyllables(const TEditeur& view, std::int32_t first, std::int32_t last, platform::Color firstColor,
+                              platform::Color secondColor)
+{
+    Write(JournalKind::SyllableColouring, [&](platform::Stream& s) {
+        WriteStyleSnapshot(s, view);
+        s.WriteValue<std::int32_t>(first);
+        s.WriteValue<std::int32_t>(last);
+        s.WriteValue<std::uint32_t>(firstColor);
+        s.WriteValue<std::uint32_t>(secondColor);
+    });
+}
+
 void Journal::RecordCut(std::int32_t position, bool add)
 {
     Write(JournalKind::OneCut, [&](platform::Stream& s) {
@@ -194,7 +206,7 @@ bool Journal::RecordAt(std::int64_t start, std::int64_t& end, std::uint8_t& kind
     std::memcpy(&trailer, bytes.data() + start + length, 4);
     if (trailer != length) return false;
     kind = bytes[static_cast<std::size_t>(start + 4)];
-    if (kind > static_cast<std::uint8_t>(JournalKind::CutBatch)) return false;
+    if (kind > static_cast<std::uint8_t>(JournalKind::SyllableColouring)) return false;
     end = start + length + 4;
     // Replays read from a copy of the payload alone, so no record can make them read past it.
     payload = MemoryStream(std::vector<std::uint8_t>(bytes.begin() + start + 5, bytes.begin() + start + length));
@@ -218,7 +230,8 @@ void Journal::UndoStep(TEditeur& view)
         switch (static_cast<JournalKind>(kind)) {
         case JournalKind::Decoration:
         case JournalKind::FontRange:
-        case JournalKind::BaseFont: {
+        case JournalKind::BaseFont:
+        case JournalKind::SyllableColouring: {
             std::int32_t inner = 0;
             p.ReadValue(inner);
             ReadStyles(p, view);
@@ -279,6 +292,16 @@ void Journal::RedoStep(TEditeur& view)
             platform::Font font;
             ReadFontRecord(p, font);
             view.SetBaseFont(font);
+            break;
+        }
+        case JournalKind::SyllableColouring: {
+            std::uint32_t firstColor = 0, secondColor = 0;
+            SkipStyleSnapshot(p);
+            p.ReadValue(first);
+            p.ReadValue(last);
+            p.ReadValue(firstColor);
+            p.ReadValue(secondColor);
+            view.ColourSyllables(first, last, firstColor, secondColor);
             break;
         }
         case JournalKind::Deletion: ReplayText(view, p, TextReplay::Delete); break;

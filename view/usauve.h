@@ -10,6 +10,9 @@
 // have moved, and a CR LF that stood in the text must not be converted); styles and cuts
 // replay through the view's ordinary operations or restore their snapshot.
 //
+// Kinds 0 to 6 are those of every earlier journal; kind 7 (the syllables) came later and
+// holds, like the other style records, the style snapshot from before the change.
+//
 // Typing over a selection writes the insertion first, recorded right after the selection,
 // then the deletion of the selection: undoing both puts the selection back, then takes the
 // typed text out from after it.
@@ -32,6 +35,9 @@ enum class JournalKind : std::uint8_t {
     BaseFont = 4,
     OneCut = 5,
     CutBatch = 6,
+    // The syllables of a passage coloured in two alternating highlights: one record for the
+    // whole passage, so that one undo takes it all back.
+    SyllableColouring = 7,
 };
 
 // Sub-kinds of a decoration record, and of a cut batch record.
@@ -53,6 +59,9 @@ public:
                           platform::Color color);
     void RecordFontRange(const TEditeur& view, std::int32_t first, std::int32_t last, const platform::Font& font);
     void RecordBaseFont(const TEditeur& view, const platform::Font& font);
+    // The snapshot, first, last and the two colours, first syllable's colour first.
+    void RecordSyllables(const TEditeur& view, std::int32_t first, std::int32_t last, platform::Color firstColor,
+                         platform::Color secondColor);
     void RecordCut(std::int32_t position, bool add);
     // Carries the view's cut list from before the batch.
     void RecordCutBatch(const TEditeur& view, std::int32_t subKind);

@@ -1,6 +1,7 @@
 // The file commands of the main window, driven offscreen with scripted dialogs: open, import,
 // save, save under a name, the unsaved-work prompt, emptying and quitting.
 #include "MainWindowFixture.h"
+#include "OfficeFiles.h"
 #include "ScriptedDialogs.h"
 #include "store/InstructionSettings.h"
 #include "app/Program.h"
@@ -184,13 +185,15 @@ TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
     window->Ouvrir1->trigger();
     EXPECT_EQ(Caption(), "QOR : : " + upper) << "a .brv chosen through \"Tous les fichiers\" is ignored";
 
-    // The import command takes only text files.
+    // The import command takes only texts: text files, Word and LibreOffice documents.
     const std::string txt = Path("texte.txt");
     WriteBytes(txt, "Un texte.");
     dialogs.openPaths.push_back(upper);
     window->Importerfichiertxt1->trigger();
     EXPECT_EQ(dialogs.openDialogs.back().title, "Importation d'un fichier texte");
-    EXPECT_EQ(dialogs.openDialogs.back().filter, "Fichiers texte (*.txt)|*.txt");
+    EXPECT_EQ(dialogs.openDialogs.back().filter,
+              "Textes (*.txt;*.docx;*.odt)|*.txt;*.docx;*.odt|Fichiers texte (*.txt)|*.txt|"
+              "Documents Word (*.docx)|*.docx|Documents LibreOffice (*.odt)|*.odt");
     EXPECT_EQ(view().text(), "En capitales\r");
     dialogs.openPaths.push_back(txt);
     window->Ouvrir1->trigger();
@@ -233,6 +236,62 @@ TEST_F(FileCommandsTest, ImportTakesWindows1252AndUtf8TextsAndKeepsInstructionAn
     EXPECT_TRUE(dialogs.saveDialogs.empty());
     EXPECT_TRUE(std::filesystem::exists(Path("bom.brv")));
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FileCommandsTest, ImportTakesWordAndLibreOfficeTextsAndRefusesADamagedOneLeavingTheDocument)
+{
+    program.instruction.instructionText = "Souligne les verbes.";
+    const std::string docx = Path("conte.DOCX");
+    const std::vector<std::uint8_t> word =
+        office::Docx(office::WordParagraph("Il \xC3\xA9tait une fois\xE2\x80\xA6") + "<w:p/>" +
+                     office::WordParagraph("Fin."));
+    WriteBytes(docx, std::string(word.begin(), word.end()));
+    dialogs.openPaths.push_back(docx);
+    window->Importerfichiertxt1->trigger();
+    EXPECT_EQ(view().text(), "Il \xE9tait une fois\x85\r\rFin.\r");
+    EXPECT_EQ(Caption(), "QOR : : " + Path("conte.brv"));
+    EXPECT_TRUE(view().modified());
+    EXPECT_EQ(program.instruction.instructionText, "Souligne les verbes.");
+
+    const std::string odt = Path("po\xC3\xA8me.odt");
+    const std::vector<std::uint8_t> libre = office::Odt("<text:p>Le corbeau<text:line-break/>et le renard</text:p>");
+    WriteBytes(odt, std::string(libre.begin(), libre.end()));
+    dialogs.answers.push_back(ModalResult::No);
+    dialogs.openPaths.push_back(odt);
+    window->Importerfichiertxt1->trigger();
+    EXPECT_EQ(view().text(), "Le corbeau\ret le renard\r");
+    EXPECT_EQ(Caption(), "QOR : : " + Path("po\xC3\xA8me.brv"));
+
+    // A damaged file: the reason in the error box, and the document, its name, its modified
+    // flag and its undo history as they were.
+    const std::string saved = SavedDocument("garde.qor", "Le texte gard\xE9.\r");
+    view().InsertText("Oui. ");
+    ASSERT_TRUE(view().modified());
+    ASSERT_TRUE(program.journal.CanUndo());
+    std::vector<std::uint8_t> damaged = office::Docx(office::WordParagraph("jamais lu"));
+    damaged.resize(damaged.size() / 2);
+    const std::string bad = Path("abime.docx");
+    WriteBytes(bad, std::string(damaged.begin(), damaged.end()));
+    dialogs.answers.push_back(ModalResult::No);
+    dialogs.openPaths.push_back(bad);
+    window->Importerfichiertxt1->trigger();
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0], "Impossible d'importer le fichier \"" + bad +
+                                     "\". Ce n'est pas un document Word (.docx) lisible : ce n'est pas une archive "
+                                     "zip, ou elle est endommag\xC3\xA9" "e.");
+    EXPECT_EQ(view().text(), "Oui. Le texte gard\xE9.\r");
+    EXPECT_EQ(Caption(), "QOR : : " + saved);
+    EXPECT_TRUE(view().modified());
+    EXPECT_TRUE(program.journal.CanUndo());
+
+    // Another extension chosen through the dialog is ignored, as before.
+    const std::string doc = Path("ancien.doc");
+    WriteBytes(doc, "Ancien format");
+    dialogs.answers.push_back(ModalResult::No);
+    dialogs.openPaths.push_back(doc);
+    window->Importerfichiertxt1->trigger();
+    EXPECT_EQ(view().text(), "Oui. Le texte gard\xE9.\r");
+    EXPECT_EQ(dialogs.errors.size(), 1u);
 }
 
 TEST_F(FileCommandsTest, ASaveIntoAFolderThatRefusesFilesKeepsTheOldFileAndTheWork)

@@ -110,4 +110,41 @@ TEST_F(ScrollBarTest, TheHandleShowsTheViewsShareOfWhatTheBarScrollsThrough)
     EXPECT_LT(bar().pageStep(), unzoomedPage);
 }
 
+TEST_F(ScrollBarTest, EveryLineOfALongTextCanBeScrolledIntoTheViewAtEveryZoom)
+{
+    std::string text;
+    for (int k = 1; k <= 400; ++k) text += "Ligne " + std::to_string(k) + " : le chat dort au soleil.\r";
+    text += "Fin du texte.";
+    struct Case {
+        const char* what;
+        std::string text;
+        int zoomSteps;
+        bool beyond100;  // the bar goes past its first 100 steps
+    };
+    const std::vector<Case> cases = {
+        {"a short text keeps the first 100 steps", "Le chat dort.", 0, false},
+        {"a long text, unzoomed", text, 0, true},
+        {"a long text, zoomed in", text, 5, true},
+        {"a long text, zoomed out", text, -3, true},
+    };
+    for (const Case& c : cases) {
+        view().SetText(c.text);
+        view().SetZoom(std::pow(1.2, c.zoomSteps));
+        bar().setValue(0);
+        Settle();
+        EXPECT_EQ(bar().maximum() > 100, c.beyond100) << c.what << ": maximum " << bar().maximum();
+        if (!c.beyond100) continue;
+        bar().setValue(bar().maximum());
+        Settle();
+        const platform::Rect last = view().CharRect(view().Length());
+        const int height = window->EditorHost()->height();
+        EXPECT_GE(last.top, 0) << c.what << ": the last line is in the view at the bar's end";
+        EXPECT_LE(last.bottom, height) << c.what << ": the last line is in the view at the bar's end";
+        // One step less leaves the last line's bottom below the view: the bar goes no further than needed.
+        bar().setValue(bar().maximum() - 1);
+        Settle();
+        EXPECT_GT(view().CharRect(view().Length()).bottom, height) << c.what << ": one step before the bar's end";
+    }
+}
+
 }  // namespace

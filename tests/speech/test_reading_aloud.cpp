@@ -64,6 +64,7 @@ struct ReadingAloud : ::testing::Test {
         ASSERT_FALSE(PulseServer::Sink().empty()) << "no PulseAudio server with a null sink could be started";
         auto v = std::make_unique<platform::EspeakVoice>();
         v->SetSoundFolder(platform::ProgramFolder() + "../");
+        voice = v.get();
         program.speech.voiceObject = std::move(v);
         std::vector<VoiceItem> items;
         program.speech.ListVoices(items);
@@ -110,6 +111,7 @@ struct ReadingAloud : ::testing::Test {
     static double Ms(long samples) { return samples * 1000.0 / kRate; }
 
     ProgramSet program;
+    platform::EspeakVoice* voice = nullptr;
     WatchedSpeech speech{program.speech};
     TestHost host;
     TEditeur view{host, ViewServices{program.journal, program.workOptions, program.punctuationPauses, speech}};
@@ -132,6 +134,14 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
     std::vector<long> stepEnds;
     view.OnReadingStateChanged = [&](TEditeur& v) {
         if (v.scanning) stepEnds.push_back(recorder.SamplesSoFar());
+    };
+    // What the voice made of each segment: espeak-ng's output in this process, whose silences
+    // may differ by a few tens of milliseconds from a fresh synthesiser's after other texts.
+    std::vector<long> made;
+    std::uint64_t handed = voice->SamplesHanded();
+    speech.afterSpeak = [&] {
+        made.push_back(static_cast<long>(voice->SamplesHanded() - handed));
+        handed = voice->SamplesHanded();
     };
     RecordingClock clock(recorder);
     long pressedAt = -1;
@@ -180,26 +190,27 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
         EXPECT_NEAR(Ms(heard[k].last - heard[k].first), expected, 0.15 * expected + 50.0)
             << "segment " << k << " \"" << segments[k] << "\" heard whole and in its place";
     }
+    // Between two segments the recording holds the end of what espeak-ng made of the first
+    // (its own silence after the sound), the pause, and the beginning of the second: where
+    // each segment's synthesis begins is its first sound less its own lead.
+    ASSERT_EQ(made.size(), segments.size());
     for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
-        const Span own = LoudSpan(references[k]);
-        const Span next = LoudSpan(references[k + 1]);
-        const double trailing = Ms(static_cast<long>(references[k].size()) - 1 - own.last);
-        const double leading = Ms(next.first);
+        const long begins = heard[k].first - LoudSpan(references[k]).first;
+        const long nextBegins = heard[k + 1].first - LoudSpan(references[k + 1]).first;
+        const double own = Ms(begins + made[k] - 1 - heard[k].last) + Ms(LoudSpan(references[k + 1]).first);
+        const double added = Ms(nextBegins - (begins + made[k]));
         const double pause = program.workOptions.pauseUnit * pauses[k] * 100.0;
         const double silence = Ms(heard[k + 1].first - heard[k].last);
-        const std::string what = "after segment " + std::to_string(k) + ": espeak-ng's own " + std::to_string(trailing + leading) +
-                                 " ms, pause " + std::to_string(pause) + " ms";
+        std::printf("[ figures  ] after segment %zu: silence %.0f ms: espeak-ng's own %.0f ms, pause %.0f ms, %.0f ms more\n", k,
+                    silence, own, pause, added - pause);
+        const std::string what = "after segment " + std::to_string(k) + ": pause " + std::to_string(pause) + " ms";
         if (pause > 0) {
-            EXPECT_NEAR(silence, trailing + leading + pause, 40.0) << what;
+            EXPECT_NEAR(added, pause, 40.0) << what;
         } else {
-            // The voice's Speak returns only once the segment's last sample has been played,
-            // and the next segment then waits for its first block of synthesis and the output's
-            // start: 50 to 100 ms on the null sink, more than the 30 ms aimed at. The figure is
-            // printed; the check holds the gap under one pause unit's worth of silence.
-            std::printf("[ figures  ] %s: silence %.0f ms, %.0f ms beyond espeak-ng's own\n", what.c_str(), silence,
-                        silence - trailing - leading);
-            EXPECT_LE(silence, trailing + leading + 150.0) << what;
-            EXPECT_GE(silence, trailing + leading - 20.0) << what;
+            // Without a pause the next segment follows within the time it takes to start: its
+            // first block of synthesis and the output.
+            EXPECT_LE(added, 30.0) << what;
+            EXPECT_GE(added, -20.0) << what << ": the segments overlap";
         }
     }
 }

@@ -7,11 +7,14 @@
 // too (a deletion at the start moves one there). Its journal keeps what each record holds
 // and replays it as the journal must: text comes back exactly where it was; a deletion's
 // undo gives back neither the styles nor the cuts it removed, but puts back a cut it only
-// moved; style records restore their snapshot; cut batches restore their list.
+// moved; style records restore their snapshot; cut batches restore their list. A syllable
+// colouring is one style record: the model cuts each word it touches with the patterns itself
+// and alternates the two colours from the word's first syllable.
 #pragma once
 
 #include "view/usauve.h"
 #include "view/uEditeur.h"
+#include "platform/Hyphenation.h"
 #include "platform/Keys.h"
 
 #include <algorithm>
@@ -48,7 +51,7 @@ struct Styles {
     std::vector<StyleEntry> table;
 };
 
-enum class StyleOp { Highlight, Underline, Frame, Font, BaseFont };
+enum class StyleOp { Highlight, Underline, Frame, Font, BaseFont, Syllables };
 
 struct Record {
     JournalKind kind{};
@@ -59,6 +62,7 @@ struct Record {
     StyleOp op{};
     int first = 0, last = 0;
     Color color = 0;
+    Color secondColor = 0;  // syllables: the even syllables' colour
     Font font;
     bool add = false;                              // one cut
     int batch = 0;                                 // cut batch
@@ -217,17 +221,50 @@ public:
             if (SameEntry(table[i], e)) return static_cast<int>(i);
         return 255;
     }
+    // A letter of a word, or an apostrophe between two letters.
+    bool WordAt(int k) const
+    {
+        if (k < 1 || k > Length()) return false;
+        const auto c = static_cast<unsigned char>(Ch(k));
+        if (IsWordLetter(c)) return true;
+        return IsWordApostrophe(c) && IsWordLetter(static_cast<unsigned char>(Ch(k - 1))) &&
+               IsWordLetter(static_cast<unsigned char>(Ch(k + 1)));
+    }
+    // The colour of character k's syllable, or nothing outside words.
+    std::optional<Color> SyllableColour(const Record& r, int k) const
+    {
+        if (!WordAt(k)) return std::nullopt;
+        int start = k, end = k;
+        while (WordAt(start - 1)) --start;
+        while (WordAt(end + 1)) ++end;
+        std::string word;
+        for (int i = start; i <= end; ++i) word += Ch(i);
+        int syllable = 0;
+        for (int cut : FrenchPatterns()->Cuts(word))
+            if (cut <= k - start) ++syllable;
+        return syllable % 2 == 0 ? r.color : r.secondColor;
+    }
     void Restyle(const Record& r)
     {
         if (r.op == StyleOp::BaseFont) {
             if (!table.empty()) table[0].font = r.font;
             return;
         }
+        // Every syllable is found in the text before any character changes.
+        std::vector<std::optional<Color>> syllables;
+        if (r.op == StyleOp::Syllables) {
+            for (int k = std::max(r.first, 1); k <= std::min(r.last, Length()); ++k) syllables.push_back(SyllableColour(r, k));
+        }
         for (int k = std::max(r.first, 1); k <= std::min(r.last, Length()); ++k) {
             std::uint8_t& index = cells[static_cast<std::size_t>(k)].style;
             StyleEntry e = table[index];
             if (r.op == StyleOp::Font) {
                 e.font = r.font;
+            } else if (r.op == StyleOp::Syllables) {
+                const std::optional<Color> c = syllables[static_cast<std::size_t>(k - std::max(r.first, 1))];
+                if (!c) continue;
+                e.color = *c;
+                e.highlight = true;
             } else {
                 e.color = r.color;
                 if (r.op == StyleOp::Highlight) e.highlight = true;
@@ -270,7 +307,8 @@ public:
         case JournalKind::Deletion: PutBack(r.position, r.bytes); break;
         case JournalKind::Decoration:
         case JournalKind::FontRange:
-        case JournalKind::BaseFont: RestoreStyles(r.before); break;
+        case JournalKind::BaseFont:
+        case JournalKind::SyllableColouring: RestoreStyles(r.before); break;
         case JournalKind::OneCut: SetCut(r.position, !r.add); break;
         case JournalKind::CutBatch: RestoreCuts(r.cutsBefore); break;
         }
@@ -284,7 +322,8 @@ public:
         case JournalKind::Deletion: Delete(r.position, r.count); break;
         case JournalKind::Decoration:
         case JournalKind::FontRange:
-        case JournalKind::BaseFont: Restyle(r); break;
+        case JournalKind::BaseFont:
+        case JournalKind::SyllableColouring: Restyle(r); break;
         case JournalKind::OneCut: SetCut(r.position, r.add); break;
         case JournalKind::CutBatch: CutBatch(r.batch); break;
         }
@@ -375,6 +414,21 @@ public:
         r.last = last;
         r.color = color;
         r.font = font;
+        Restyle(r);
+        Write(std::move(r));
+    }
+    void Syllables(int first, int last, Color firstColor, Color secondColor)
+    {
+        // Without patterns the view records nothing.
+        if (!FrenchPatterns()) return;
+        Record r;
+        r.kind = JournalKind::SyllableColouring;
+        r.before = SaveStyles();
+        r.op = StyleOp::Syllables;
+        r.first = first;
+        r.last = last;
+        r.color = firstColor;
+        r.secondColor = secondColor;
         Restyle(r);
         Write(std::move(r));
     }
@@ -473,6 +527,9 @@ public:
     Model model;
     // When set, typing and pasting take any byte, not only the marks and letters of a text.
     bool anyByte = false;
+    // When set, a style step may also colour the selection's syllables; off, the steps are
+    // chosen exactly as before the syllables existed, so that older seeds keep their sessions.
+    bool syllables = false;
     std::deque<std::string> log;  // the last steps, shown when a check fails
     // The text at each journal position, as it stood when the session got there (none where
     // a step wrote several records at once and stopped only after the last).
@@ -637,7 +694,7 @@ public:
             if (view.selLength <= 0 || view.styles().empty()) return;
             const int first = view.selStart, last = view.selStart + view.selLength - 1;
             const Color col = kColors[Pick(0, 2)];
-            switch (Pick(0, 3)) {
+            switch (Pick(0, syllables ? 4 : 3)) {
             case 0:
                 Step("highlight", [&](Model& m) { m.Style(StyleOp::Highlight, first, last, col, {}, JournalKind::Decoration); },
                      [&] { view.ApplyHighlight(first, last, col); });
@@ -650,6 +707,12 @@ public:
                 Step("frame", [&](Model& m) { m.Style(StyleOp::Frame, first, last, col, {}, JournalKind::Decoration); },
                      [&] { view.ApplyFrame(first, last, col); });
                 break;
+            case 4: {
+                const Color second = kColors[Pick(0, 2)];
+                Step("syllables", [&](Model& m) { m.Syllables(first, last, col, second); },
+                     [&] { view.ColourSyllables(first, last, col, second); });
+                break;
+            }
             default: {
                 Font f = view.styles()[0].font;
                 f.name = Chance(50) ? "Liberation Serif" : "Liberation Mono";

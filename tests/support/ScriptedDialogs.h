@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,38 @@ public:
         return true;
     }
 
+    // A progress window remembers every step it was shown; with cancelAtStep >= 0 its cancel
+    // button is pressed once it has shown that many steps done.
+    struct ProgressRecord {
+        std::string title;
+        std::string label;
+        std::vector<std::pair<int, int>> steps;  // done, total
+        bool closed = false;
+    };
+    class ScriptedProgress : public platform::Progress {
+    public:
+        ScriptedProgress(ProgressRecord& record, int cancelAt) : record_(record), cancelAt_(cancelAt) {}
+        ~ScriptedProgress() override { record_.closed = true; }
+        void SetProgress(int done, int total) override { record_.steps.emplace_back(done, total); }
+        bool Cancelled() override
+        {
+            return cancelAt_ >= 0 && !record_.steps.empty() && record_.steps.back().first >= cancelAt_;
+        }
+
+    private:
+        ProgressRecord& record_;
+        int cancelAt_;
+    };
+    std::unique_ptr<platform::Progress> ShowProgress(const std::string& title, const std::string& label) override
+    {
+        progress.push_back(std::make_unique<ProgressRecord>());
+        progress.back()->title = title;
+        progress.back()->label = label;
+        return std::make_unique<ScriptedProgress>(*progress.back(), cancelAtStep);
+    }
+
+    int cancelAtStep = -1;
+    std::vector<std::unique_ptr<ProgressRecord>> progress;
     std::deque<platform::ModalResult> answers;
     std::vector<std::string> confirmations;
     std::vector<std::string> yesNoConfirmations;

@@ -4,8 +4,10 @@
 // underlines start and end exactly at the glyph boxes that the layout computes.
 //
 // With QOR_SCREENSHOT set to a file name the picture is also saved there
-// (tools/screenshot-view.sh runs this under Xvfb and takes a screenshot of the screen).
+// (tools/screenshot-view.sh runs this under Xvfb and takes a screenshot of the screen); with
+// QOR_SYLLABLES_SCREENSHOT, the picture of a text whose syllables are coloured.
 #include "ProgramSet.h"
+#include "platform/Hyphenation.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
 
@@ -66,6 +68,15 @@ struct Screenshot : ::testing::Test {
         view->document().SetCharStyle(first, last, static_cast<std::uint8_t>(s));
         return {first, last};
     }
+    void SaveScreen(const char* variable)
+    {
+        if (const char* path = std::getenv(variable)) {
+            // What the screen shows (the X server's picture under Xvfb), else the widget's own.
+            QPixmap shot = window.screen()->grabWindow(0);
+            if (shot.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen")) shot = widget->grab();
+            shot.save(QString::fromLocal8Bit(path));
+        }
+    }
     QImage Shoot()
     {
         window.show();
@@ -115,12 +126,7 @@ TEST_F(Screenshot, BackgroundsLinesAndFramesSitOnTheGlyphs)
     view->caret = static_cast<int>(view->text().find("prunes")) + 3;
 
     const QImage image = Shoot();
-    if (const char* path = std::getenv("QOR_SCREENSHOT")) {
-        // What the screen shows (the X server's picture under Xvfb), else the widget's own.
-        QPixmap shot = window.screen()->grabWindow(0);
-        if (shot.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen")) shot = widget->grab();
-        shot.save(QString::fromLocal8Bit(path));
-    }
+    SaveScreen("QOR_SCREENSHOT");
 
     // The highlight stops at every space and covers exactly each word's advances.
     ASSERT_EQ(view->CharRect(hlFirst).top, view->CharRect(hlLast).top) << "one line";
@@ -147,6 +153,52 @@ TEST_F(Screenshot, BackgroundsLinesAndFramesSitOnTheGlyphs)
     }
     EXPECT_TRUE(ColumnsOf(image, ul.bottom - 1, ul.left, ul.right, Rgb(kRed)).empty());
     EXPECT_TRUE(ColumnsOf(image, ul.bottom - 4, ul.left, ul.right, Rgb(kRed)).empty());
+}
+
+TEST_F(Screenshot, SyllablesShowTheirTwoColoursInTurnUnderTheGlyphs)
+{
+    constexpr platform::Color kPink = platform::MakeColor(255, 180, 180);
+    constexpr platform::Color kSky = platform::MakeColor(168, 200, 255);
+    ASSERT_NE(platform::FrenchPatterns(), nullptr);
+    // "\xE9" is é in Windows-1252.
+    view->SetText("Le chocolat de maman est d\xE9licieux.\rLes enfants du village aiment le caramel.\r"
+                  "Un kangourou saute dans le jardin.\r");
+    const int underlined = AddStyle("Arial", -29, kRed, false, true, false);
+    const int first = static_cast<int>(view->text().find("caramel")) + 1;
+    view->document().SetCharStyle(first, first + 6, static_cast<std::uint8_t>(underlined));
+    view->SetZoom(std::pow(1.2, 2));
+    view->lineSpacing = 10;
+    view->ColourSyllables(1, view->Length(), kPink, kSky);
+    view->caret = 1;
+
+    const QImage image = Shoot();
+    SaveScreen("QOR_SYLLABLES_SCREENSHOT");
+
+    // "cho-co-lat": pink, blue, pink, each run exactly over its letters' advances, measured on
+    // the run's top row, above the glyphs.
+    const int c = static_cast<int>(view->text().find("chocolat")) + 1;
+    const platform::Rect cho = view->RangeRect(c, c + 2), co = view->RangeRect(c + 3, c + 4), lat = view->RangeRect(c + 5, c + 7);
+    view->SetCharFont(view->ViewCanvas(), c, view->zoom);
+    const int row = cho.bottom - view->ViewCanvas().TextHeight("I") + 1;
+    struct Run {
+        platform::Rect box;
+        platform::Color colour;
+        const char* what;
+    };
+    for (const Run& run : {Run{cho, kPink, "cho"}, Run{co, kSky, "co"}, Run{lat, kPink, "lat"}}) {
+        const auto cols = ColumnsOf(image, row, run.box.left, run.box.right, Rgb(run.colour));
+        EXPECT_EQ(static_cast<int>(cols.size()), run.box.right - run.box.left) << run.what;
+    }
+    EXPECT_TRUE(ColumnsOf(image, row, co.left, co.right, Rgb(kPink)).empty()) << "co is not pink";
+    // The space after the word keeps the background.
+    const platform::Rect space = view->RangeRect(c + 8, c + 8);
+    EXPECT_TRUE(ColumnsOf(image, row, space.left, space.right, Rgb(kPink)).empty());
+    EXPECT_TRUE(ColumnsOf(image, row, space.left, space.right, Rgb(kSky)).empty());
+    // The underlined "caramel" keeps its underline, drawn in its syllables' colours: no red
+    // is left on the underline's rows.
+    const platform::Rect caramel = view->RangeRect(first, first + 6);
+    for (int y : {caramel.bottom - 3, caramel.bottom - 2})
+        EXPECT_TRUE(ColumnsOf(image, y, caramel.left, caramel.right, Rgb(kRed)).empty()) << "row " << y;
 }
 
 }  // namespace
