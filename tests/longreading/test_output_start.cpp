@@ -39,8 +39,9 @@ TEST(SoundOutputStart, ASoundWhoseFirstBlockIsTakenAloneIsHeardWithoutAGap)
 {
     ASSERT_FALSE(PulseServer::Sink().empty()) << "no PulseAudio server with a null sink could be started";
     const std::vector<std::int16_t> tone = Tone(600, 440.0);
-    // As espeak-ng hands its blocks: a first one of about 30 ms, then the rest in blocks.
-    constexpr std::size_t kFirst = 650, kBlock = 720;
+    // As espeak-ng hands its blocks: a first one, of 14 or 30 ms (under and over the silence
+    // the output keeps ahead of the server after a sound), then the rest in blocks.
+    constexpr std::size_t kFirstBlocks[] = {300, 650}, kBlock = 720;
     // On a fresh output, then on one that ran out after a sound, as between segments.
     constexpr int kRounds = 4;
     platform::AudioOutput out(kRate, false);
@@ -50,6 +51,7 @@ TEST(SoundOutputStart, ASoundWhoseFirstBlockIsTakenAloneIsHeardWithoutAGap)
     ASSERT_TRUE(recorder.Started());
     std::vector<long> starts;
     for (int round = 0; round < kRounds; ++round) {
+        const std::size_t kFirst = kFirstBlocks[round % 2];
         starts.push_back(recorder.SamplesSoFar());
         const std::uint64_t before = out.Handed();
         ASSERT_TRUE(out.Push(tone.data(), kFirst, 1, 100));
