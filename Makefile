@@ -6,6 +6,8 @@
 #            SOAK_ACTIONS actions in all (1 000 000), on fresh windows of 2 000 each, from
 #            seed SOAK_SEED; prints the actions per second, and a failing seed's shortest
 #            action list (written to $(BUILD)/soak-seed-N.txt)
+# make long-reading reads a 100 000-character text aloud to its end in a release build and
+#            prints the resident size, the segments and the gaps (tests/longreading)
 # make fuzz  builds both fuzz targets with clang and runs each for FUZZ_SECONDS:
 #   make fuzz-readers   the readers of stored data; failing inputs land in fuzz/crashes/
 #   make fuzz-journal   editing sessions with undo and redo; failing inputs land in
@@ -21,8 +23,10 @@ FUZZ_SECONDS ?= 60
 FUZZ_ENV   = LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 SOAK_ACTIONS ?= 1000000
 SOAK_SEED ?= 1000
+LONG_BUILD ?= build-long
+LONG_CHARS ?= 100000
 
-.PHONY: all deps build build-test run test bench soak package fuzz fuzz-build fuzz-readers fuzz-journal clean
+.PHONY: all deps build build-test run test bench soak package long-reading fuzz fuzz-build fuzz-readers fuzz-journal clean
 
 all: build
 
@@ -55,6 +59,11 @@ package: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+long-reading: deps
+	cmake -S . -B $(LONG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=ON -DQOR_BENCH=OFF
+	cmake --build $(LONG_BUILD) -j $(JOBS) --target longreading_tests
+	bash tools/long-reading.sh $(LONG_BUILD)/tests/longreading_tests $(LONG_CHARS)
+
 fuzz: fuzz-readers fuzz-journal
 
 fuzz-build: deps
@@ -73,4 +82,4 @@ fuzz-journal: fuzz-build
 	  -artifact_prefix=fuzz/journal-crashes/ -print_final_stats=1 $(FUZZ_BUILD)/journal-corpus fuzz/journal-corpus
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(LONG_BUILD)

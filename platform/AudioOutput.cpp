@@ -464,7 +464,9 @@ private:
             front = FrontLocked();
         }
         const std::size_t n = Take(free);
+        const std::int64_t now = NowMs();
         if (n > 0) {
+            lastTakenMs_ = now;
             NoteWriting(front, n);
             NoteWritten(static_cast<std::size_t>(std::max<qint64>(0, io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2)))) / 2);
             handed_ += n;
@@ -484,7 +486,10 @@ private:
                 outstanding_ = false;
                 lastHeardMs_ = NowMs();
             } else {
-                pad = outstanding_ && size_ == 0 && free > 0;
+                // Only once no speech has come for half a tick: a queue found empty just after a
+                // speech's first block was taken is the synthesis still under way, and
+                // silence written then would be heard inside the speech.
+                pad = outstanding_ && size_ == 0 && free > 0 && now - lastTakenMs_ >= kTickMs / 2;
             }
         }
         const std::size_t lead = static_cast<std::size_t>(rate_) * kPadLeadMs / 1000;
@@ -517,6 +522,7 @@ private:
     std::int64_t lastActive_ = 0;
     std::int64_t lastSilentFeed_ = 0;
     std::int64_t lastSilentFeedUs_ = 0;
+    std::int64_t lastTakenMs_ = 0;  // when speech was last written to the device
     // Shared.
     mutable std::mutex mutex_;
     std::condition_variable room_;
