@@ -147,11 +147,7 @@ bool DocumentFiles::SaveAsCommand()
         SaveDialog1.fileName = currentFileName;
         std::string file;
         if (!platform::UserDialogs().SaveFile(SaveDialog1, file)) return;
-        if (platform::FileExists(file) &&
-            platform::UserDialogs().ConfirmYesNo("le fichier " + file + "\r" + "existe déjà voulez-vous le remplacer ?") !=
-                platform::ModalResult::Yes) {
-            return;
-        }
+        if (!platform::MayReplaceFile(file)) return;
         WriteDocument(file);
         written = true;
     });

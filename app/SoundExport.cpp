@@ -184,10 +184,6 @@ void ExportReadingCommand(const TEditeur& view, SpeechLayer& speech, const std::
     if (!documentName.empty()) options.fileName = std::filesystem::path(documentName).stem().string() + ".wav";
     std::string file;
     if (!platform::UserDialogs().SaveFile(options, file)) return;
-    if (platform::FileExists(file) &&
-        platform::UserDialogs().ConfirmYesNo("le fichier " + file + "\r" + "existe déjà voulez-vous le remplacer ?") !=
-            platform::ModalResult::Yes) {
-        return;
-    }
+    if (!platform::MayReplaceFile(file)) return;
     ExportReading(view, speech, file);
 }

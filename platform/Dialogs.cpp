@@ -2,6 +2,7 @@
 
 #include "platform/QtCanvas.h"
 #include "platform/Settings.h"
+#include "platform/Shell.h"
 #include "platform/Types.h"
 
 #include <QApplication>
@@ -261,6 +262,12 @@ const bool g_settingsUser = [] {
 Dialogs& UserDialogs() { return *g_dialogs; }
 
 void SetDialogs(Dialogs* dialogs) { g_dialogs = dialogs ? dialogs : &g_desktopDialogs; }
+
+bool MayReplaceFile(const std::string& path)
+{
+    return !FileExists(path) ||
+           UserDialogs().ConfirmYesNo("le fichier " + path + "\r" + "existe déjà voulez-vous le remplacer ?") == ModalResult::Yes;
+}
 
 void ReportError(const std::exception& error) { UserDialogs().ShowError(error.what()); }
 

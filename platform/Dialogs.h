@@ -73,6 +73,10 @@ Dialogs& UserDialogs();
 // Installs dialogs (not owned); nullptr restores the desktop's message boxes.
 void SetDialogs(Dialogs* dialogs);
 
+// Whether a file chosen to be written may be: it does not exist yet, or the user answered
+// "Oui" to replacing it.
+bool MayReplaceFile(const std::string& path);
+
 // The default error report: shows the error's message in the error box; the program goes on.
 void ReportError(const std::exception& error);
 

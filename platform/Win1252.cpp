@@ -13,7 +13,8 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// Decodes one code point at i; returns false (and advances by one) on an ill-formed sequence.
+}  // namespace
+
 bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
@@ -71,8 +72,6 @@ void AppendUtf8(std::string& out, char32_t cp)
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-}  // namespace
 
 char32_t Win1252ToUnicode(unsigned char byte)
 {

@@ -22,6 +22,12 @@ std::string Win1252ToUtf8(std::string_view text);
 // code point without a form each.
 std::string Utf8ToWin1252(std::string_view utf8, char replacement = '?');
 
+// Decodes the code point of UTF-8 at s[i] and advances i past it; false, advancing by one
+// byte, on an ill-formed sequence.
+bool DecodeUtf8(std::string_view s, std::size_t& i, char32_t& cp);
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // Whether bytes form well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 

@@ -506,10 +506,10 @@ private:
         return w && w->isVisible() && w->window() == active ? w : active;
     }
 
-    static bool ParseKey(const std::string& spec, Qt::Key& key, Qt::KeyboardModifiers& mods)
+    static bool ParseKey(const std::string& written, Qt::Key& key, Qt::KeyboardModifiers& mods)
     {
         std::vector<std::string> parts;
-        std::stringstream in(spec);
+        std::stringstream in(written);
         for (std::string p; std::getline(in, p, '+');) parts.push_back(p);
         if (parts.empty()) return false;
         static const std::pair<const char*, Qt::Key> names[] = {

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Shell.h"
+#include "platform/Win1252.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,55 +29,6 @@ constexpr int kLastCounter = 9999;
 constexpr long kPortableNameMax = 255;
 // The safe save writes ".<name>.XXXXXX" beside the target first (platform/SafeFile.h).
 constexpr long kSafeSaveExtra = 8;
-
-// One code point of well-formed UTF-8 at text[i], advancing i; false on an ill-formed one.
-bool NextCodePoint(std::string_view text, std::size_t& i, char32_t& cp)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    std::size_t length;
-    char32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        ++i;
-        return true;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2, min = 0x80, cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, min = 0x800, cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, min = 0x10000, cp = b0 & 0x07;
-    } else {
-        return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += length;
-    return true;
-}
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // The small letter of a capital, for the scripts a French class meets in pupils' names; the
 // code point itself for anything else. Written out rather than asked of the C library,
@@ -137,7 +89,7 @@ const char* NameProblem(const std::string& normalised, const std::string& fileNa
 {
     for (std::size_t i = 0; i < normalised.size();) {
         char32_t cp;
-        if (!NextCodePoint(normalised, i, cp) || IsForbiddenInWindowsName(cp)) return kForbiddenCharacterReason;
+        if (!platform::DecodeUtf8(normalised, i, cp) || IsForbiddenInWindowsName(cp)) return kForbiddenCharacterReason;
     }
     const std::string_view trimmed = TrimSpaces(normalised);
     if (trimmed.empty()) return kEmptyNameReason;
@@ -215,13 +167,13 @@ std::string NormalisedPupilName(std::string_view pupilName)
     for (std::size_t i = 0; i < pupilName.size();) {
         char32_t cp;
         const std::size_t start = i;
-        if (!NextCodePoint(pupilName, i, cp)) {
+        if (!platform::DecodeUtf8(pupilName, i, cp)) {
             // Kept as it is: the save refuses such a name, and nothing else reads it.
             out += pupilName[start];
             i = start + 1;
             continue;
         }
-        AppendUtf8(out, cp == '\'' ? U' ' : SmallLetter(cp));
+        platform::AppendUtf8(out, cp == '\'' ? U' ' : SmallLetter(cp));
     }
     return out;
 }
