@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,12 @@ TEST(SaveDialog, ANameTypedWithoutExtensionTakesThatOfTheChosenFilter)
                            emit types->activated(c.filter);
                            emit types->textActivated(types->currentText());
                        }
-                       dialog->selectFile(QString::fromLatin1(c.typed));
+                       // Typed into the name field, as the user does: selectFile() leaves the
+                       // field alone once it has the focus, which the window system may give it
+                       // at any moment.
+                       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                       ASSERT_NE(name, nullptr);
+                       name->setText(QString::fromLatin1(c.typed));
                        d.accept();
                    });
         ASSERT_TRUE(confirmed) << c.what;
