@@ -86,7 +86,9 @@ void TEditeur::MoveCaretTo(int p, bool extend)
     if (Length() == 0) return;
     p = std::clamp(p, 1, LastCaret());
     if (!extend) {
+        // As a click there: no selection, and a drag or a double click starts from there.
         SetSelLength(0);
+        SetSelStart(p);
         SetCaret(p);
         return;
     }
@@ -120,7 +122,8 @@ void TEditeur::MovePage(bool down, bool extend)
     // caret goes a view's height.
     const int targetY = host_.ScrollPosition() != before ? y : y + (down ? 1 : -1) * host_.ClientSize().height;
     int q = PosAtPoint(x, targetY);
-    if (q == -1) q = PosAtPoint(x, TopPx());
+    // Above the text: its start; below it: its end.
+    if (q == -1) q = 1;
     else if (targetY >= RangeRect(Length(), Length()).bottom + lineSpacing) q = LastCaret();
     MoveCaretTo(q, extend);
     ScrollToCaret();
@@ -179,13 +182,18 @@ int TEditeur::LinePixels()
 
 void TEditeur::ScrollByPixels(double pixels)
 {
+    // What was left over counts only while the wheel alone moved the view, and in the same
+    // direction: the first notch after the bar was moved, or back the other way, is whole.
+    if (host_.ScrollPosition() != wheelPosition_ || (wheelRest_ < 0) != (pixels < 0)) wheelRest_ = 0;
     wheelRest_ += pixels;
     const double step = 10.0 * zoom;
     const int steps = static_cast<int>(std::trunc(wheelRest_ / step));
+    wheelPosition_ = host_.ScrollPosition();
     if (steps == 0) return;
     wheelRest_ -= steps * step;
     const int before = host_.ScrollPosition();
     host_.SetScrollPosition(before + steps);
     // At either end of the range nothing is kept: the way back starts at once.
     if (host_.ScrollPosition() == before) wheelRest_ = 0;
+    wheelPosition_ = host_.ScrollPosition();
 }

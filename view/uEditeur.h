@@ -286,7 +286,8 @@ public:
     // nothing is selected) to p, and the caret stands at p.
     void MoveCaretTo(int p, bool extend);
     // Page up and Page down: the view scrolls by its page and the caret keeps its place on
-    // the screen; at either end of the scroll bar the caret moves by the view's height.
+    // the screen; where the view cannot scroll the caret moves by the view's height, to the
+    // text's start or end at most.
     void MovePage(bool down, bool extend);
     // Every character but the final CR.
     void SelectAll();
@@ -485,6 +486,7 @@ private:
     int PointerPos(int X, int Y);
     // What the wheel scrolled that does not yet make a step of the scroll bar.
     double wheelRest_ = 0;
+    int wheelPosition_ = 0;  // the scroll bar's position the wheel left
 
     // The guided reading's presses and commands that wait for the scan loop to return.
     struct ScanRequest {

@@ -416,7 +416,7 @@ TEST_F(SoundExportWindowTest, TheCommandNeedsTextAndAnEspeakVoiceAndSaysWhyOther
     view().SetText("Le chat dort.\r");
     window->RefreshControls();
     EXPECT_TRUE(command->isEnabled());
-    EXPECT_TRUE(command->toolTip().isEmpty() || command->toolTip() == command->text());
+    EXPECT_TRUE(command->toolTip().isEmpty() || command->toolTip() == QString(command->text()).remove(QLatin1Char('&')));
 
     program.speech.SelectVoice(serviceVoice);
     window->RefreshControls();
