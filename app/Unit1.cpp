@@ -259,8 +259,20 @@ bool TFqor::IsDisabledShortcut(const QKeyEvent* event) const
     return false;
 }
 
+bool TFqor::IsEditBoxKey(const QKeyEvent* event) const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (Editor().keysToView || !qobject_cast<const QLineEdit*>(focus) || focus == Dummy || focus->window() != this) return false;
+    const QKeySequence seq = SequenceOf(event);
+    for (const QAction* a : {Couper1, Copier1, Toutslectionner1}) {
+        if (HasShortcut(a, seq)) return true;
+    }
+    return false;
+}
+
 bool TFqor::FormKeyDown(QKeyEvent* event)
 {
+    if (IsEditBoxKey(event)) return false;
     // The shortcut of a disabled menu item is taken by the menu and does nothing.
     if (IsDisabledShortcut(event)) return true;
     // F10 opens the first menu; the arrows go on from there, as on every desktop.
@@ -306,7 +318,9 @@ bool TFqor::eventFilter(QObject* watched, QEvent* event)
         return FormMouseWheel(static_cast<QWheelEvent*>(event));
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        // Menu shortcuts come before the focused control's own keys (an edit box's Ctrl+V).
+        // Menu shortcuts come before the focused control's own keys (an edit box's Ctrl+V),
+        // but for the edit box's own cut, copy and select all.
+        if (IsEditBoxKey(static_cast<QKeyEvent*>(event))) break;
         if (IsMenuShortcut(static_cast<QKeyEvent*>(event))) {
             event->ignore();
             return true;

@@ -209,6 +209,9 @@ private:
     // Whether the key event matches the shortcut of a disabled menu item.
     bool IsDisabledShortcut(const class QKeyEvent* event) const;
     bool IsMenuShortcut(const class QKeyEvent* event) const;
+    // Cut, copy and select all in the name box or the history list while it has the keys:
+    // theirs, not the document's.
+    bool IsEditBoxKey(const class QKeyEvent* event) const;
     void EditNomEleveEnter();
     void EditNomEleveExit();
     void combohstEnter();

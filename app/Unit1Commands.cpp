@@ -28,6 +28,8 @@
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -225,7 +227,9 @@ void TFqor::RefreshControls()
         w->setVisible(prep);
     }
     Coller1->setEnabled(prep);
-    const bool selected = prep && !view.SelectedText().empty();
+    // Some of the selection lies in the text (without copying it: this runs at every key).
+    const bool selected =
+        prep && view.selLength > 0 && std::max(view.selStart, 1) <= std::min(view.selStart + view.selLength - 1, view.Length());
     Couper1->setEnabled(selected);
     Copier1->setEnabled(selected);
     Toutslectionner1->setEnabled(prep && text);

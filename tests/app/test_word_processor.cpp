@@ -413,6 +413,24 @@ TEST_F(WordProcessor, CutCopyAndPasteGoThroughTheJournalOneUndoEach)
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 }
 
+TEST_F(WordProcessor, TheNameBoxKeepsItsOwnCopyCutAndSelectAll)
+{
+    Given("Le chat dort.\r");
+    view().SetSelStart(4);
+    view().SetSelLength(4);
+    window->EditNomEleve->setFocus();
+    ASSERT_FALSE(view().keysToView);
+    QTest::keyClicks(window->EditNomEleve, QStringLiteral("Paul"));
+    QTest::keyClick(window->EditNomEleve, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->EditNomEleve->selectedText(), QStringLiteral("Paul"));
+    QTest::keyClick(window->EditNomEleve, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Paul"));
+    QTest::keyClick(window->EditNomEleve, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(window->EditNomEleve->text().isEmpty());
+    EXPECT_EQ(view().text(), "Le chat dort.\r") << "the document is left alone";
+    EXPECT_EQ(view().selLength, 4);
+}
+
 // --- Undo by words -------------------------------------------------------------------------
 
 TEST_F(WordProcessor, TypedLettersOfOneWordAreUndoneAndRedoneInOneStep)
