@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -697,6 +698,22 @@ TEST_F(WordProcessor, EveryMenuAndItemHasAnAccessKeyUniqueInItsMenu)
     };
     walk(QStringLiteral("the menu bar"), window->menuBar()->actions());
     EXPECT_EQ(menusWalked, 7) << "the bar, its five menus and the recent files";
+
+    // Alt and a letter in the window itself: the menus, the text buttons and the name's label
+    // each have their own.
+    std::map<QChar, QString> windowKeys;
+    QStringList captions;
+    for (QAction* a : window->menuBar()->actions()) captions << a->text();
+    for (QPushButton* b : {window->BoutPolice, window->BoutSurligne, window->BoutSouligne, window->BoutEncadre})
+        captions << b->text();
+    captions << window->Label1->text();
+    for (const QString& caption : captions) {
+        const QChar key = accessKey(caption);
+        EXPECT_FALSE(key.isNull()) << caption.toStdString();
+        const auto [it, fresh] = windowKeys.emplace(key, caption);
+        EXPECT_TRUE(fresh) << caption.toStdString() << " and " << it->second.toStdString();
+    }
+    EXPECT_EQ(window->Label1->buddy(), window->EditNomEleve);
 
     // F10 opens the first menu, Alt and a letter the menu of that letter.
     Given("Il pleut.\r");
