@@ -2,6 +2,8 @@
 // (store/Documents), the safe replacement of the file, and the dialogs of the file commands.
 #include "app/DocumentFiles.h"
 
+#include "app/RecentFiles.h"
+
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
 #include "platform/Stream.h"
@@ -66,6 +68,7 @@ void DocumentFiles::WriteDocument(const std::string& path)
         throw;
     }
     SetCurrentFileName(path);
+    if (onFileUsed) onFileUsed(path);
 }
 
 void DocumentFiles::ReadDocument(const std::string& path)
@@ -76,6 +79,7 @@ void DocumentFiles::ReadDocument(const std::string& path)
     ReadDocumentFrom(bytes, Editor(), parts_);
     SetCurrentFileName(path);
     if (onDocumentRead) onDocumentRead();
+    if (onFileUsed) onFileUsed(path);
 }
 
 void DocumentFiles::ImportText(const std::string& path)
@@ -87,6 +91,7 @@ void DocumentFiles::ImportText(const std::string& path)
     const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
     ImportTextFrom(bytes, Editor(), parts_.journal);
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
+    if (onFileUsed) onFileUsed(path);
 }
 
 void DocumentFiles::ImportOfficeText(const std::string& path, OfficeFormat format)
@@ -99,6 +104,7 @@ void DocumentFiles::ImportOfficeText(const std::string& path, OfficeFormat forma
             platform::FormatMessage("Impossible d'importer le fichier \"%s\". %s", {path, e.what()}));
     }
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
+    if (onFileUsed) onFileUsed(path);
 }
 
 void DocumentFiles::OpenCommand()
@@ -107,8 +113,10 @@ void DocumentFiles::OpenCommand()
         "Fichiers Brivalte (*.qor *.brv)|*.qor;*.brv|Fichiers texte (*.txt)|*.txt|Tous les fichiers|*.*";
     OpenDialog1.title = "Ouverture d'un fichier Brivalte";
     OpenDialog1.defaultExt = "qor";
+    OpenDialog1.folder = DialogFolder(FileKind::Document);
     std::string file;
     if (AskSaveCurrentWork() && platform::UserDialogs().OpenFile(OpenDialog1, file)) {
+        RememberDialogFolder(FileKind::Document, file);
         const std::string ext = UpperExtension(file);
         // An imported text is named ".brv" and "Enregistrer" writes the document there: that
         // file is a document like any ".qor".
@@ -126,8 +134,10 @@ void DocumentFiles::ImportCommand()
                          "Documents Word (*.docx)|*.docx|Documents LibreOffice (*.odt)|*.odt";
     OpenDialog1.title = "Importation d'un fichier texte";
     OpenDialog1.defaultExt = "qor";
+    OpenDialog1.folder = DialogFolder(FileKind::Text);
     std::string file;
     if (!AskSaveCurrentWork() || !platform::UserDialogs().OpenFile(OpenDialog1, file)) return;
+    RememberDialogFolder(FileKind::Text, file);
     if (UpperExtension(file) == ".TXT" || OfficeFormatOfPath(file)) ImportText(file);
 }
 
@@ -142,11 +152,15 @@ bool DocumentFiles::SaveAsCommand()
     bool written = false;
     platform::Guarded([&] {
         SaveDialog1.filter = "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*";
-        SaveDialog1.title = "Ouverture fichiers Brivalte";
+        SaveDialog1.title = "Enregistrement d'un fichier QOR";
         SaveDialog1.defaultExt = ".qor";
+        // A document that has a file is proposed in its own folder, a new one in the folder
+        // of the documents last opened or saved.
         SaveDialog1.fileName = currentFileName;
+        SaveDialog1.folder = DialogFolder(FileKind::Document);
         std::string file;
         if (!platform::UserDialogs().SaveFile(SaveDialog1, file)) return;
+        RememberDialogFolder(FileKind::Document, file);
         if (!platform::MayReplaceFile(file)) return;
         WriteDocument(file);
         written = true;

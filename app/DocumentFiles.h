@@ -59,6 +59,9 @@ public:
 
     // Called once a document has been read: its settings are in force.
     std::function<void()> onDocumentRead;
+    // Called with the file's path once a document has been read or written, or a text
+    // imported from it.
+    std::function<void(const std::string&)> onFileUsed;
 
     // The settings of the open and save dialogs; each command sets its filter and title.
     platform::FileDialogOptions OpenDialog1;

@@ -29,6 +29,7 @@ std::string SituationFiles::SaveSituation(const std::string& pupilName, bool kee
     platform::MemoryStream bytes;
     WriteSituationTo(bytes, Editor(), parts_, keepStopPoints);
     platform::SaveFileReplacing(target.path, bytes.Data());
+    if (onFileUsed) onFileUsed(target.path);
     return target.path;
 }
 
@@ -53,5 +54,6 @@ bool SituationFiles::RestoreSituation(const std::string& name, bool& keepStopPoi
     }
     platform::MemoryStream bytes(platform::LoadFile(path));
     ReadSituationFrom(bytes, Editor(), parts_, keepStopPoints);
+    if (onFileUsed) onFileUsed(path);
     return true;
 }

@@ -31,6 +31,8 @@ public:
 
     // The date of new situations' names.
     std::function<SituationDate()> today = Today;
+    // Called with the file's path once a situation has been written or restored.
+    std::function<void(const std::string&)> onFileUsed;
 
     // Writes a new situation of the pupil, today's first free name; keepStopPoints is the
     // window's "Garder les points d'arrêts affichés". Returns the file's path. Raises

@@ -1,5 +1,7 @@
 #include "app/SoundExport.h"
 
+#include "app/RecentFiles.h"
+
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/EspeakVoice.h"
@@ -181,9 +183,16 @@ void ExportReadingCommand(const TEditeur& view, SpeechLayer& speech, const std::
     options.title = "Exporter la lecture en fichier son";
     options.filter = "Son WAV (*.wav)|*.wav|Son FLAC (*.flac)|*.flac|Son Ogg Vorbis (*.ogg)|*.ogg";
     options.defaultExt = ".wav";
-    if (!documentName.empty()) options.fileName = std::filesystem::path(documentName).stem().string() + ".wav";
+    // Beside the document, under its name; a document without a file in the folder of the
+    // last export.
+    const std::filesystem::path document = std::filesystem::u8path(documentName.empty() ? "sansnom.qor" : documentName);
+    options.fileName = document.stem().string() + ".wav";
+    options.folder = document.has_parent_path() && platform::DirectoryExists(document.parent_path().string())
+                         ? document.parent_path().string() + "/"
+                         : DialogFolder(FileKind::Sound);
     std::string file;
     if (!platform::UserDialogs().SaveFile(options, file)) return;
+    RememberDialogFolder(FileKind::Sound, file);
     if (!platform::MayReplaceFile(file)) return;
     ExportReading(view, speech, file);
 }

@@ -5,7 +5,9 @@
 // The controls are built in Unit1Bars.cpp, the commands handled in Unit1Commands.cpp.
 #include "app/Unit1.h"
 
+#include "app/GivenFiles.h"
 #include "app/Program.h"
+#include "app/RecentFiles.h"
 #include "app/uconsigne.h"
 #include "platform/DataFiles.h"
 #include "platform/Dialogs.h"
@@ -23,6 +25,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -32,6 +40,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,6 +97,11 @@ TFqor::TFqor(Program& program, QWidget* parent)
     // focus changes included; a filter of the name box's own would hand each one over twice.
     qApp->installEventFilter(this);
     files.onDocumentRead = [this] { program_.ShowPausesInDialog(); };
+    // Every document and situation opened or saved, and every text imported, becomes the
+    // newest of the recent files.
+    files.onFileUsed = [](const std::string& path) { AddRecentFile(path); };
+    situations.onFileUsed = [](const std::string& path) { AddRecentFile(path); };
+    setAcceptDrops(true);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -214,11 +229,23 @@ bool TFqor::KeyForInstruction(QEvent* event)
     }
 }
 
+namespace {
+
+bool HasShortcut(const QAction* a, const QKeySequence& seq)
+{
+    for (const QKeySequence& s : a->shortcuts()) {
+        if (s.matches(seq) == QKeySequence::ExactMatch) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool TFqor::IsMenuShortcut(const QKeyEvent* event) const
 {
     const QKeySequence seq = SequenceOf(event);
     for (const QAction* a : actions()) {
-        if (!a->shortcut().isEmpty() && a->shortcut().matches(seq) == QKeySequence::ExactMatch) return true;
+        if (HasShortcut(a, seq)) return true;
     }
     return false;
 }
@@ -227,15 +254,32 @@ bool TFqor::IsDisabledShortcut(const QKeyEvent* event) const
 {
     const QKeySequence seq = SequenceOf(event);
     for (const QAction* a : actions()) {
-        if (!a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut().matches(seq) == QKeySequence::ExactMatch) return true;
+        if (!a->isEnabled() && HasShortcut(a, seq)) return true;
+    }
+    return false;
+}
+
+bool TFqor::IsEditBoxKey(const QKeyEvent* event) const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (Editor().keysToView || !qobject_cast<const QLineEdit*>(focus) || focus == Dummy || focus->window() != this) return false;
+    const QKeySequence seq = SequenceOf(event);
+    for (const QAction* a : {Couper1, Copier1, Toutslectionner1}) {
+        if (HasShortcut(a, seq)) return true;
     }
     return false;
 }
 
 bool TFqor::FormKeyDown(QKeyEvent* event)
 {
+    if (IsEditBoxKey(event)) return false;
     // The shortcut of a disabled menu item is taken by the menu and does nothing.
     if (IsDisabledShortcut(event)) return true;
+    // F10 opens the first menu; the arrows go on from there, as on every desktop.
+    if (event->key() == Qt::Key_F10 && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        menuBar()->setActiveAction(Fichiers1->menuAction());
+        return true;
+    }
     TEditeur& view = Editor();
     if (!view.keysToView) return false;
     platform::SendKeyDown(view, event);
@@ -270,9 +314,13 @@ bool TFqor::eventFilter(QObject* watched, QEvent* event)
 
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::Wheel && (watched == editorWidget || watched == ScrollBar1))
+        return FormMouseWheel(static_cast<QWheelEvent*>(event));
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        // Menu shortcuts come before the focused control's own keys (an edit box's Ctrl+V).
+        // Menu shortcuts come before the focused control's own keys (an edit box's Ctrl+V),
+        // but for the edit box's own cut, copy and select all.
+        if (IsEditBoxKey(static_cast<QKeyEvent*>(event))) break;
         if (IsMenuShortcut(static_cast<QKeyEvent*>(event))) {
             event->ignore();
             return true;
@@ -291,6 +339,69 @@ bool TFqor::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFqor::FormMouseWheel(QWheelEvent* event)
+{
+    TEditeur& view = Editor();
+    const int angle = event->angleDelta().y();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // One notch (120 eighths of a degree) is one press of a zoom button, where the
+        // buttons are offered; a fine wheel adds its small turns up to a notch.
+        zoomWheelRest_ += angle;
+        while (zoomWheelRest_ >= 120 || zoomWheelRest_ <= -120) {
+            const bool in = zoomWheelRest_ > 0;
+            zoomWheelRest_ += in ? -120 : 120;
+            QToolButton* button = in ? BoutZoomplus : BoutZoomMoins;
+            if (button->isVisible() && button->isEnabled()) button->click();
+        }
+        event->accept();
+        return true;
+    }
+    zoomWheelRest_ = 0;
+    // A touchpad says how far the text is to move; a wheel turns by notches of three lines.
+    const QPoint pixels = event->pixelDelta();
+    const double moved = !pixels.isNull() ? -pixels.y() : -angle * 3.0 * view.LinePixels() / 120.0;
+    if (moved != 0) view.ScrollByPixels(moved);
+    event->accept();
+    return true;
+}
+
+void TFqor::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Local files only; what QOR does with each is said when it is dropped.
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls() && !data->urls().isEmpty() && data->urls().constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TFqor::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (!data || !data->hasUrls()) return;
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    }
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    // After the drop has ended for the program it came from: the prompt about unsaved work
+    // may take its time.
+    QTimer::singleShot(0, this, [this, paths] {
+        if (paths.size() == 1) {
+            OpenFileAsGiven(paths.front());
+            return;
+        }
+        // Several files: the first is opened, and the message of "qor FILE FILE" says the
+        // others were not.
+        AfterReading([this, paths] {
+            const GivenKind kind = KindOfGivenFile(paths.front());
+            if (kind != GivenKind::Unknown && kind != GivenKind::Situation && !AskSaveCurrentWork()) return;
+            GivenArguments given;
+            given.files = paths;
+            OpenGivenFiles(*this, given);
+        });
+    });
 }
 
 void TFqor::changeEvent(QEvent* event)

@@ -106,6 +106,8 @@ public:
     QMenu* Edition1 = nullptr;
     QMenu* Options1 = nullptr;
     QMenu* Modes1 = nullptr;
+    QMenu* Aide1 = nullptr;              // "?"
+    QMenu* Documentsrcents1 = nullptr;   // "Documents récents", filled each time it opens
     QAction* Ouvrir1 = nullptr;
     QAction* Enregistrer1 = nullptr;
     QAction* Enregistrersous1 = nullptr;
@@ -116,7 +118,10 @@ public:
     QAction* Quitter1 = nullptr;
     QAction* Dfaire1 = nullptr;
     QAction* Refaire1 = nullptr;
+    QAction* Couper1 = nullptr;
+    QAction* Copier1 = nullptr;
     QAction* Coller1 = nullptr;
+    QAction* Toutslectionner1 = nullptr;
     QAction* Viderletexte1 = nullptr;
     QAction* Colorierlessyllabes1 = nullptr;
     QAction* Policedecaractres1 = nullptr;
@@ -132,7 +137,18 @@ public:
     QAction* Modeprparation1 = nullptr;
     QAction* Modetravail1 = nullptr;
     QAction* OptionsModetravail1 = nullptr;
-    QAction* N3 = nullptr;
+    QAction* Guidedelenseignant1 = nullptr;
+    QAction* N3 = nullptr;  // "À propos de QOR": the about box
+
+    // --- Recent files, dropped files, the guide ---
+    // Fills "Documents récents" with the recent files, newest first.
+    void FillRecentMenu();
+    // Opens a file as "qor FILE" does, after the unsaved-work prompt: a recent file chosen,
+    // a file dropped onto the window. A file that is gone is dropped from the recent files
+    // with a notice.
+    void OpenFileAsGiven(const std::string& path);
+    // The teacher's guide shipped with the program (platform/DataFiles), empty when missing.
+    static std::string GuidePath();
 
     // --- Toolbar ---
     QWidget* Panel1 = nullptr;
@@ -174,6 +190,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(class QDragEnterEvent* event) override;
+    void dropEvent(class QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -191,6 +209,9 @@ private:
     // Whether the key event matches the shortcut of a disabled menu item.
     bool IsDisabledShortcut(const class QKeyEvent* event) const;
     bool IsMenuShortcut(const class QKeyEvent* event) const;
+    // Cut, copy and select all in the name box or the history list while it has the keys:
+    // theirs, not the document's.
+    bool IsEditBoxKey(const class QKeyEvent* event) const;
     void EditNomEleveEnter();
     void EditNomEleveExit();
     void combohstEnter();
@@ -202,8 +223,18 @@ private:
     // A document was read: the instruction window takes the instruction's settings it held.
     void InstructionRead();
 
+    // The wheel over the view or its scroll bar: three lines a notch; with Ctrl, the zoom
+    // buttons' steps. True when the event was taken.
+    bool FormMouseWheel(class QWheelEvent* event);
+    // What the wheel turned that does not yet make a zoom step.
+    int zoomWheelRest_ = 0;
+
     // Command handlers
     void Coller1Click();
+    void Couper1Click();
+    void Copier1Click();
+    void Toutslectionner1Click();
+    void Guidedelenseignant1Click();
     void Dfaire1Click();
     void Refaire1Click();
     void Policedecaractres1Click();

@@ -59,73 +59,94 @@ void TFqor::BuildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    Fichiers1 = bar->addMenu(QStringLiteral("Fichiers"));
-    Ouvrir1 = MenuItem(Fichiers1, "Ouvrir1", QStringLiteral("Ouvrir"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    Enregistrer1 = MenuItem(Fichiers1, "Enregistrer1", QStringLiteral("Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Every menu and item has an access key (the letter after "&"), unique in its menu, so
+    // that the menus work from the keyboard: Alt and the letter, or F10 and the arrows.
+    Fichiers1 = bar->addMenu(QStringLiteral("&Fichiers"));
+    Fichiers1->setObjectName(QStringLiteral("Fichiers1"));
+    Ouvrir1 = MenuItem(Fichiers1, "Ouvrir1", QStringLiteral("&Ouvrir"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    Documentsrcents1 = Fichiers1->addMenu(QStringLiteral("Documents &récents"));
+    Documentsrcents1->setObjectName(QStringLiteral("Documentsrcents1"));
+    Enregistrer1 = MenuItem(Fichiers1, "Enregistrer1", QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S));
     Enregistrer1->setEnabled(false);
-    Enregistrersous1 = MenuItem(Fichiers1, "Enregistrersous1", QStringLiteral("Enregistrer sous"));
+    Enregistrersous1 = MenuItem(Fichiers1, "Enregistrersous1", QStringLiteral("Enregistrer &sous"));
     Enregistrersous1->setEnabled(false);
     Fichiers1->addSeparator();
-    Importerfichiertxt1 = MenuItem(Fichiers1, "Importerfichiertxt1", QStringLiteral("Importer fichier \"txt\""));
-    Exporterlalecture1 = MenuItem(Fichiers1, "Exporterlalecture1", QStringLiteral("Exporter la lecture en fichier son…"));
+    Importerfichiertxt1 = MenuItem(Fichiers1, "Importerfichiertxt1", QStringLiteral("&Importer fichier \"txt\""));
+    Exporterlalecture1 = MenuItem(Fichiers1, "Exporterlalecture1", QStringLiteral("E&xporter la lecture en fichier son…"));
     // The export's hint shows when its voice cannot be exported; no other item has a hint.
     Fichiers1->setToolTipsVisible(true);
     Fichiers1->addSeparator();
-    Imprimer1 = MenuItem(Fichiers1, "Imprimer1", QStringLiteral("Imprimer"));
-    Aperuavantimpression1 = MenuItem(Fichiers1, "Aperuavantimpression1", QStringLiteral("Aperçu avant impression"));
+    Imprimer1 = MenuItem(Fichiers1, "Imprimer1", QStringLiteral("Im&primer"));
+    Aperuavantimpression1 = MenuItem(Fichiers1, "Aperuavantimpression1", QStringLiteral("&Aperçu avant impression"));
     Fichiers1->addSeparator();
-    Quitter1 = MenuItem(Fichiers1, "Quitter1", QStringLiteral("Quitter"));
+    Quitter1 = MenuItem(Fichiers1, "Quitter1", QStringLiteral("&Quitter"));
 
-    Edition1 = bar->addMenu(QStringLiteral("Edition"));
-    Dfaire1 = MenuItem(Edition1, "Dfaire1", QStringLiteral("Défaire"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Refaire1 = MenuItem(Edition1, "Refaire1", QStringLiteral("Refaire"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    Edition1 = bar->addMenu(QStringLiteral("&Edition"));
+    Edition1->setObjectName(QStringLiteral("Edition1"));
+    Dfaire1 = MenuItem(Edition1, "Dfaire1", QStringLiteral("&Défaire"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Refaire1 = MenuItem(Edition1, "Refaire1", QStringLiteral("&Refaire"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z));
+    Refaire1->setShortcuts({QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     Edition1->addSeparator();
-    Coller1 = MenuItem(Edition1, "Coller1", QStringLiteral("Coller"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    Viderletexte1 = MenuItem(Edition1, "Viderletexte1", QStringLiteral("Vider le texte"));
+    Couper1 = MenuItem(Edition1, "Couper1", QStringLiteral("Co&uper"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copier1 = MenuItem(Edition1, "Copier1", QStringLiteral("&Copier"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    Coller1 = MenuItem(Edition1, "Coller1", QStringLiteral("C&oller"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    Toutslectionner1 = MenuItem(Edition1, "Toutslectionner1", QStringLiteral("&Tout sélectionner"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    for (QAction* a : {Couper1, Copier1, Toutslectionner1}) a->setEnabled(false);
+    Viderletexte1 = MenuItem(Edition1, "Viderletexte1", QStringLiteral("&Vider le texte"));
     Viderletexte1->setEnabled(false);
     Edition1->addSeparator();
-    Colorierlessyllabes1 = MenuItem(Edition1, "Colorierlessyllabes1", QStringLiteral("Colorier les syllabes"));
+    Colorierlessyllabes1 = MenuItem(Edition1, "Colorierlessyllabes1", QStringLiteral("Colorier les &syllabes"));
     Colorierlessyllabes1->setEnabled(false);
 
-    Options1 = bar->addMenu(QStringLiteral("Options"));
-    Policedecaractres1 = MenuItem(Options1, "Policedecaractres1", QStringLiteral("Police de caractères"));
-    Couleurdefond1 = MenuItem(Options1, "Couleurdefond1", QStringLiteral("Couleur de fond"));
-    guidesvisibles1 = MenuItem(Options1, "guidesvisibles1", QStringLiteral("guides visibles"));
+    Options1 = bar->addMenu(QStringLiteral("&Options"));
+    Options1->setObjectName(QStringLiteral("Options1"));
+    Policedecaractres1 = MenuItem(Options1, "Policedecaractres1", QStringLiteral("&Police de caractères"));
+    Couleurdefond1 = MenuItem(Options1, "Couleurdefond1", QStringLiteral("&Couleur de fond"));
+    guidesvisibles1 = MenuItem(Options1, "guidesvisibles1", QStringLiteral("&Guides visibles"));
     guidesvisibles1->setCheckable(true);
     Options1->addSeparator();
-    consigne1 = MenuItem(Options1, "consigne1", QStringLiteral("consigne"));
+    consigne1 = MenuItem(Options1, "consigne1", QStringLiteral("Co&nsigne"));
     Options1->addSeparator();
     Coupuresaprschaqueponctuation1 =
-        MenuItem(Options1, "Coupuresaprschaqueponctuation1", QStringLiteral("Lecture par ponctuation"));
-    Coupuresdesphrases1 = MenuItem(Options1, "Coupuresdesphrases1", QStringLiteral("Lecture par phrase"));
-    Coupuresparagraphes1 = MenuItem(Options1, "Coupuresparagraphes1", QStringLiteral("Lecture par paragraphe"));
+        MenuItem(Options1, "Coupuresaprschaqueponctuation1", QStringLiteral("Lecture par p&onctuation"));
+    Coupuresdesphrases1 = MenuItem(Options1, "Coupuresdesphrases1", QStringLiteral("Lecture par p&hrase"));
+    Coupuresparagraphes1 = MenuItem(Options1, "Coupuresparagraphes1", QStringLiteral("Lecture par p&aragraphe"));
     Options1->addSeparator();
-    Modifierlasortievocale1 = MenuItem(Options1, "Modifierlasortievocale1", QStringLiteral("Modifier la sortie vocale"));
+    Modifierlasortievocale1 = MenuItem(Options1, "Modifierlasortievocale1", QStringLiteral("&Modifier la sortie vocale"));
     Options1->addSeparator();
     Supprimertouteslescoupures1 =
-        MenuItem(Options1, "Supprimertouteslescoupures1", QStringLiteral("Supprimer toutes les coupures"));
+        MenuItem(Options1, "Supprimertouteslescoupures1", QStringLiteral("&Supprimer toutes les coupures"));
     Options1->addSeparator();
     Modifierlatemporisationdesponctuations1 = MenuItem(Options1, "Modifierlatemporisationdesponctuations1",
-                                                       QStringLiteral("Modifier la temporisation des ponctuations"));
+                                                       QStringLiteral("Modifier la &temporisation des ponctuations"));
 
-    Modes1 = bar->addMenu(QStringLiteral("Modes"));
-    Modeprparation1 = MenuItem(Modes1, "Modeprparation1", QStringLiteral("Mode préparation"), QKeySequence(Qt::CTRL | Qt::Key_F6));
+    Modes1 = bar->addMenu(QStringLiteral("&Modes"));
+    Modes1->setObjectName(QStringLiteral("Modes1"));
+    Modeprparation1 = MenuItem(Modes1, "Modeprparation1", QStringLiteral("Mode &préparation"), QKeySequence(Qt::CTRL | Qt::Key_F6));
     Modes1->addSeparator();
-    Modetravail1 = MenuItem(Modes1, "Modetravail1", QStringLiteral("Mode travail"), QKeySequence(Qt::Key_F6));
-    OptionsModetravail1 = MenuItem(Modes1, "OptionsModetravail1", QStringLiteral("Paramètres du mode travail"));
+    Modetravail1 = MenuItem(Modes1, "Modetravail1", QStringLiteral("Mode &travail"), QKeySequence(Qt::Key_F6));
+    OptionsModetravail1 = MenuItem(Modes1, "OptionsModetravail1", QStringLiteral("P&aramètres du mode travail"));
 
-    N3 = bar->addAction(QStringLiteral("?"));
-    N3->setObjectName(QStringLiteral("N3"));
+    Aide1 = bar->addMenu(QStringLiteral("&?"));
+    Aide1->setObjectName(QStringLiteral("Aide1"));
+    Guidedelenseignant1 =
+        MenuItem(Aide1, "Guidedelenseignant1", QStringLiteral("&Guide de l'enseignant"), QKeySequence(Qt::Key_F1));
+    N3 = MenuItem(Aide1, "N3", QStringLiteral("À &propos de QOR"));
 
     // Shortcuts belong to the window, so that they work whichever control has the focus.
     for (QAction* a : findChildren<QAction*>()) {
-        if (!a->shortcut().isEmpty()) {
+        if (!a->shortcuts().isEmpty()) {
             a->setShortcutContext(Qt::WindowShortcut);
             addAction(a);
         }
     }
 
     connect(Coller1, &QAction::triggered, this, &TFqor::Coller1Click);
+    connect(Couper1, &QAction::triggered, this, &TFqor::Couper1Click);
+    connect(Copier1, &QAction::triggered, this, &TFqor::Copier1Click);
+    connect(Toutslectionner1, &QAction::triggered, this, &TFqor::Toutslectionner1Click);
+    connect(Guidedelenseignant1, &QAction::triggered, this, &TFqor::Guidedelenseignant1Click);
+    connect(Documentsrcents1, &QMenu::aboutToShow, this, &TFqor::FillRecentMenu);
     connect(Dfaire1, &QAction::triggered, this, &TFqor::Dfaire1Click);
     connect(Refaire1, &QAction::triggered, this, &TFqor::Refaire1Click);
     connect(Policedecaractres1, &QAction::triggered, this, &TFqor::Policedecaractres1Click);
@@ -162,19 +183,19 @@ void TFqor::BuildToolbar()
     Panel1->setFixedHeight(kToolbarHeight);
     Panel1->setAutoFillBackground(true);
 
-    BoutPolice = TextButton(Panel1, "BoutPolice", QStringLiteral("Police"), {10, 10, 92, 31});
+    BoutPolice = TextButton(Panel1, "BoutPolice", QStringLiteral("&Police"), {10, 10, 92, 31});
     BoutBalayage = TextButton(Panel1, "BoutBalayage", QStringLiteral("Lecture"), {79, 9, 98, 30});
     QFont readingFont = BoutBalayage->font();
     readingFont.setPixelSize(13);
     BoutBalayage->setFont(readingFont);
     BoutBalayage->setVisible(false);
-    BoutSurligne = TextButton(Panel1, "BoutSurligne", QStringLiteral("Surligne"), {110, 10, 92, 31});
+    BoutSurligne = TextButton(Panel1, "BoutSurligne", QStringLiteral("&Surligne"), {110, 10, 92, 31});
     ChBPointsArret = new QCheckBox(QStringLiteral("Garder les points d'arrêts affichés"), Panel1);
     ChBPointsArret->setObjectName(QStringLiteral("ChBPointsArret"));
     ChBPointsArret->setGeometry(182, 12, 233, 21);
     ChBPointsArret->setVisible(false);
-    BoutSouligne = TextButton(Panel1, "BoutSouligne", QStringLiteral("Souligne"), {210, 10, 93, 31});
-    BoutEncadre = TextButton(Panel1, "BoutEncadre", QStringLiteral("Encadre"), {313, 10, 92, 31});
+    BoutSouligne = TextButton(Panel1, "BoutSouligne", QStringLiteral("So&uligne"), {210, 10, 93, 31});
+    BoutEncadre = TextButton(Panel1, "BoutEncadre", QStringLiteral("En&cadre"), {313, 10, 92, 31});
     for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(false);
 
     BoutCoupure = PictureButton(Panel1, "BoutCoupure", pictures::Cut(), QStringLiteral("Coupure du texte"), {423, 10, 29, 27});
@@ -242,7 +263,8 @@ void TFqor::BuildBottomBar()
     labelDate = new QLabel(Panel2);
     labelDate->setObjectName(QStringLiteral("labelDate"));
     labelDate->move(16, 11);
-    Label1 = new QLabel(QStringLiteral("Nom :"), Panel2);
+    // Alt+N goes to the pupil's name.
+    Label1 = new QLabel(QStringLiteral("&Nom :"), Panel2);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(108, 11);
     Label1->adjustSize();
@@ -256,6 +278,7 @@ void TFqor::BuildBottomBar()
     EditNomEleve->setObjectName(QStringLiteral("EditNomEleve"));
     EditNomEleve->setGeometry(148, 8, 249, 24);
     EditNomEleve->raise();
+    Label1->setBuddy(EditNomEleve);
 
     BoutEnregSituation = PictureButton(Panel2, "BoutEnregSituation", pictures::SaveSituation(),
                                        QStringLiteral("Enregistrer la situation"), {411, 7, 29, 28});

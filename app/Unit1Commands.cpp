@@ -6,6 +6,11 @@
 
 #include "store/InstructionSettings.h"
 #include "app/Printing.h"
+#include "app/GivenFiles.h"
+#include "app/RecentFiles.h"
+#include "platform/Browser.h"
+#include "platform/DataFiles.h"
+#include "platform/Shell.h"
 #include "app/SoundExport.h"
 #include "app/Program.h"
 #include "app/uconsigne.h"
@@ -23,6 +28,8 @@
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -30,6 +37,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -46,6 +54,61 @@ void TFqor::guidesvisibles1Click()
 void TFqor::N3Click()
 {
     if (program_.dlgInfo) program_.dlgInfo->exec();
+}
+
+std::string TFqor::GuidePath() { return platform::FindDataFile("guide/guide.html"); }
+
+void TFqor::Guidedelenseignant1Click()
+{
+    const std::string path = GuidePath();
+    if (path.empty()) {
+        platform::UserDialogs().ShowError(
+            "Le guide de l'enseignant (guide/guide.html) est introuvable dans les dossiers de QOR : "
+            "il n'a pas été installé avec le programme.");
+        return;
+    }
+    if (!platform::OpenInBrowser(platform::FileUrl(path)))
+        platform::UserDialogs().ShowError("Aucun navigateur n'a pu ouvrir le guide de l'enseignant \"" + path + "\".");
+}
+
+// --- Recent files and files dropped -------------------------------------------------------
+
+void TFqor::FillRecentMenu()
+{
+    Documentsrcents1->clear();
+    const std::vector<std::string> paths = RecentFiles();
+    if (paths.empty()) {
+        Documentsrcents1->addAction(QStringLiteral("(aucun)"))->setEnabled(false);
+        return;
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        // "&1 /chemin/du/fichier.qor": the number is the access key; an "&" of the path is
+        // shown as it is.
+        QString caption = QStringLiteral("&%1 ").arg(i + 1) + QString::fromStdString(paths[i]).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* a = Documentsrcents1->addAction(caption);
+        a->setData(QString::fromStdString(paths[i]));
+        connect(a, &QAction::triggered, this, [this, path = paths[i]] { OpenFileAsGiven(path); });
+    }
+}
+
+void TFqor::OpenFileAsGiven(const std::string& path)
+{
+    AfterReading([this, path] {
+        const GivenKind kind = KindOfGivenFile(path);
+        if (kind != GivenKind::Unknown && !platform::FileExists(path) && !platform::DirectoryExists(path)) {
+            RemoveRecentFile(path);
+            platform::UserDialogs().ShowMessage("Le fichier \"" + path +
+                                                "\" n'existe plus : il a été retiré des documents récents.");
+            return;
+        }
+        // A situation asks about unsaved work itself; a file of a kind QOR does not open is
+        // only told about.
+        if (kind != GivenKind::Unknown && kind != GivenKind::Situation && !AskSaveCurrentWork()) return;
+        Dummy->setFocus(Qt::OtherFocusReason);
+        GivenArguments given;
+        given.files.push_back(path);
+        OpenGivenFiles(*this, given);
+    });
 }
 
 void TFqor::BoutZoomplusClick() { Editor().SetZoom(Editor().zoom * 1.2); }
@@ -164,6 +227,12 @@ void TFqor::RefreshControls()
         w->setVisible(prep);
     }
     Coller1->setEnabled(prep);
+    // Some of the selection lies in the text (without copying it: this runs at every key).
+    const bool selected =
+        prep && view.selLength > 0 && std::max(view.selStart, 1) <= std::min(view.selStart + view.selLength - 1, view.Length());
+    Couper1->setEnabled(selected);
+    Copier1->setEnabled(selected);
+    Toutslectionner1->setEnabled(prep && text);
     Coupuresdesphrases1->setVisible(prep);
     Coupuresaprschaqueponctuation1->setVisible(prep);
     Viderletexte1->setEnabled(prep && text);
@@ -282,12 +351,39 @@ void TFqor::Coller1Click()
 
 void TFqor::Dfaire1Click()
 {
-    AfterReading([this] { Editor().Undo(); });
+    AfterReading([this] { Editor().UndoEdit(); });
 }
 
 void TFqor::Refaire1Click()
 {
-    AfterReading([this] { Editor().Redo(); });
+    AfterReading([this] { Editor().RedoEdit(); });
+}
+
+void TFqor::Copier1Click()
+{
+    const std::string selected = Editor().SelectedText();
+    if (selected.empty()) return;
+    // The desktop's line ends for the text's CR.
+    QString copied = QString::fromStdString(platform::Win1252ToUtf8(selected));
+    copied.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QGuiApplication::clipboard()->setText(copied);
+}
+
+void TFqor::Couper1Click()
+{
+    AfterReading([this] {
+        TEditeur& view = Editor();
+        if (view.workMode != 0 || view.SelectedText().empty()) return;
+        Copier1Click();
+        // One deletion record: one "Défaire" puts the text back.
+        view.DeleteSelection();
+        view.RaiseStateChanged();
+    });
+}
+
+void TFqor::Toutslectionner1Click()
+{
+    if (Editor().workMode == 0) Editor().SelectAll();
 }
 
 void TFqor::Policedecaractres1Click()

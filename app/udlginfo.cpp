@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 TdlgInfo::TdlgInfo(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -39,6 +40,13 @@ TdlgInfo::TdlgInfo(QWidget* owner)
     Label1 = makeLabel("Label1", QStringLiteral("QOR"), 104);
     Label2 = makeLabel("Label2", QString::fromLatin1(kProgramVersion) + QStringLiteral("    ") + QString::fromLatin1(kBuildDate),
                        152);
+
+    BoutOk = new QPushButton(QStringLiteral("OK"), this);
+    BoutOk->setObjectName(QStringLiteral("BoutOk"));
+    BoutOk->setGeometry((274 - 75) / 2, 280, 75, 27);
+    BoutOk->setDefault(true);
+    BoutOk->setAutoDefault(true);
+    connect(BoutOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TdlgInfo::showEvent(QShowEvent* event)
@@ -49,17 +57,4 @@ void TdlgInfo::showEvent(QShowEvent* event)
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
     QDialog::showEvent(event);
-}
-
-void TdlgInfo::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();  // the box has no button: these keys do nothing
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

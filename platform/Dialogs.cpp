@@ -114,6 +114,7 @@ bool RunFileDialog(const FileDialogOptions& options, std::string& path, QFileDia
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
         dialog.setDefaultSuffix(m.hasMatch() ? m.captured(1) : ext);
     });
+    if (!options.folder.empty()) dialog.setDirectory(QString::fromStdString(options.folder));
     if (!options.fileName.empty()) dialog.selectFile(QString::fromStdString(options.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     path = dialog.selectedFiles().constFirst().toStdString();
@@ -196,7 +197,7 @@ public:
 
     void ShowError(const std::string& message) override
     {
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QString::fromStdString(message),
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("QOR"), QString::fromStdString(message),
                         QMessageBox::Ok, DialogParent());
         box.exec();
     }
@@ -241,7 +242,7 @@ public:
 
     void ShowMessage(const std::string& message) override
     {
-        QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::Information, QStringLiteral("QOR"),
                         QString::fromStdString(message), QMessageBox::Ok, DialogParent());
         box.exec();
     }

@@ -24,6 +24,7 @@ struct FileDialogOptions {
     std::string filter;
     std::string defaultExt;
     std::string fileName;  // the name the dialog starts with
+    std::string folder;    // the folder it opens in (a full fileName's own folder wins)
 };
 
 // The window of a long operation: how far it has gone, and a cancel button ("Annuler"). It

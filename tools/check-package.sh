@@ -68,8 +68,14 @@ root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 for f in usr/bin/qor usr/share/qor/bip.wav usr/share/qor/optionsqor.opt usr/share/qor/tempoponct.par \
          usr/share/applications/qor.desktop usr/share/mime/packages/qor.xml \
-         usr/share/icons/hicolor/scalable/apps/qor.svg; do
+         usr/share/icons/hicolor/scalable/apps/qor.svg usr/share/qor/guide/guide.html; do
   [ -s "$root/$f" ] || fail "$f is missing or empty"
+done
+# The teacher's guide with every picture it shows.
+pictures=$(grep -o '<img src="[^"]*"' "$root/usr/share/qor/guide/guide.html" 2>/dev/null | sed 's/<img src="//; s/"$//')
+[ -n "$pictures" ] || fail "the installed guide shows no picture"
+for p in $pictures; do
+  [ -s "$root/usr/share/qor/guide/$p" ] || fail "the installed guide's picture $p is missing"
 done
 [ -x "$root/usr/bin/qor" ] || fail "usr/bin/qor is not executable"
 

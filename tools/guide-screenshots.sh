@@ -116,6 +116,8 @@ menu() {
   click $((mx + x)) $((my + 9))
 }
 menu_item() { click $((mx + $1)) $((my + $2)); }
+# An item of the open menu by its access key.
+menu_key() { xdotool key "$1"; sleep 0.4; }
 
 start_qor() {
   "$build/qor" "$@" >>"$runtime/qor.log" 2>&1 &
@@ -259,17 +261,17 @@ shot historique 981x652+$((mx - 1))+$((my - 20))
 xdotool key Escape; sleep 0.3
 
 # The page as it prints.
-menu Fichiers; menu_item 60 142
+menu Fichiers; menu_key a
 shot apercu "$(frame_of "$(window 'Aperçu avant impression')")"
 xdotool key Escape; sleep 0.5
 
 # Saved under a document's name, then the program is left.
-menu Fichiers; menu_item 60 72
-window 'Ouverture fichiers Brivalte' >/dev/null
+menu Fichiers; menu_key s
+window "Enregistrement d'un fichier QOR" >/dev/null
 xdotool key ctrl+a; type_text "$QOR_DOCUMENTS_DIR/histoire.qor"
 xdotool key Return; sleep 1
 [ -s "$QOR_DOCUMENTS_DIR/histoire.qor" ] || { echo "the document was not saved" >&2; exit 1; }
-menu Fichiers; menu_item 60 166
+menu Fichiers; menu_key q
 for _ in $(seq 1 50); do kill -0 "$qor" 2>/dev/null || break; sleep 0.1; done
 stop_qor
 

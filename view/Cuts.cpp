@@ -140,3 +140,17 @@ void TEditeur::Redo()
     host_.Invalidate();
     RaiseStateChanged();
 }
+
+void TEditeur::UndoEdit()
+{
+    services_.journal.UndoEdit(*this);
+    host_.Invalidate();
+    RaiseStateChanged();
+}
+
+void TEditeur::RedoEdit()
+{
+    services_.journal.RedoEdit(*this);
+    host_.Invalidate();
+    RaiseStateChanged();
+}

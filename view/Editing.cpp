@@ -225,12 +225,49 @@ void TEditeur::HandleKeyPress(unsigned char ch)
     RaiseStateChanged();
 }
 
-void TEditeur::HandleKeyDown(int key, platform::Shift)
+void TEditeur::HandleKeyDown(int key, platform::Shift shift)
 {
     using namespace platform;
     if (workMode != 0) {
         // In work mode only the space bar acts: it pauses or resumes the guided reading.
         if (key == VK_SPACE) PauseResume();
+        return;
+    }
+    // The word processor's keys: with Shift they extend the selection, without it they drop
+    // it; they bring the caret into sight.
+    const bool extend = (shift & ssShift) != 0;
+    const bool ctrl = (shift & ssCtrl) != 0;
+    const bool alt = (shift & ssAlt) != 0;
+    bool navigated = true;
+    switch (alt ? 0 : key) {
+    case VK_HOME:
+        MoveCaretTo(ctrl ? 1 : LineStartOf(caret), extend);
+        if (ctrl) host_.SetScrollPosition(0);
+        break;
+    case VK_END: MoveCaretTo(ctrl ? LastCaret() : LineEndOf(caret), extend); break;
+    case VK_PRIOR:
+    case VK_NEXT: MovePage(key == VK_NEXT, extend); break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        if (!ctrl && !extend) {
+            navigated = false;
+        } else if (key == VK_LEFT) {
+            MoveCaretTo(ctrl ? WordStartBefore(caret) : caret - 1, extend);
+        } else if (key == VK_RIGHT) {
+            MoveCaretTo(ctrl ? WordStartAfter(caret) : caret + 1, extend);
+        } else if (!text().empty()) {
+            const Rect r = CharRect(caret);
+            const int q = PosAtPoint(r.left + 1, key == VK_UP ? r.top - 5 : r.bottom + 5);
+            if (q >= 1) MoveCaretTo(q, extend);
+        }
+        break;
+    default: navigated = false; break;
+    }
+    if (navigated) {
+        ScrollToCaret();
+        RaiseStateChanged();
         return;
     }
     switch (key) {

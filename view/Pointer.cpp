@@ -18,7 +18,7 @@ void TEditeur::MouseDown(platform::MouseButton, platform::Shift, int X, int Y)
     }
     // The second press of a double click leaves the word it selected alone.
     if (dblClickPending) return;
-    const int pos = PosAtPoint(X, Y);
+    const int pos = PointerPos(X, Y);
     selAnchor = pos;
     SetSelStart(pos);
 }
@@ -27,7 +27,7 @@ void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
 {
     if (!keysToView) return;
     if (workMode == 0) {
-        if (shift & platform::ssLeft) DragTo(PosAtPoint(X, Y));
+        if (shift & platform::ssLeft) DragTo(PointerPos(X, Y));
     } else if (services_.workOptions.readingMode == 1) {
         HoverAt(X, Y);
     }
@@ -40,7 +40,17 @@ void TEditeur::MouseUp(platform::MouseButton, platform::Shift, int X, int Y)
         dblClickPending = false;
         return;
     }
-    DragTo(PosAtPoint(X, Y));
+    DragTo(PointerPos(X, Y));
+}
+
+int TEditeur::PointerPos(int X, int Y)
+{
+    const int pos = PosAtPoint(X, Y);
+    const int L = Length();
+    // Below the last line the layout answers with the last character before the closing CR;
+    // the caret goes after it, where the text goes on.
+    if (L > 0 && pos == L - 1 && Y >= RangeRect(L, L).bottom + lineSpacing) return LastCaret();
+    return pos;
 }
 
 void TEditeur::DragTo(int pos)

@@ -268,6 +268,39 @@ public:
     // Typing in preparation mode; three typed dots become the ellipsis (133).
     void HandleKeyPress(unsigned char ch);
 
+    // --- The word processor's caret keys (view/Navigation.cpp) ------------------------
+    // Letters and digits of Windows-1252: what words are made of for the caret keys and for
+    // the grouping of typed letters in the journal; spaces, punctuation and line ends are not.
+    static bool IsWordChar(unsigned char ch);
+    // The last caret position: before the final CR, never after it.
+    int LastCaret() const;
+    // Where the keys take the caret from p: the start and the end of p's line on the screen
+    // (the end stands before a closing CR or space, after any other last character), the
+    // start of the word before p and of the word after it.
+    int LineStartOf(int p);
+    int LineEndOf(int p);
+    int WordStartBefore(int p) const;
+    int WordStartAfter(int p) const;
+    // Moves the caret to p (within 1..LastCaret()). Without extend the selection goes; with it
+    // the selection runs from its fixed end (the end the caret is not at, or the caret when
+    // nothing is selected) to p, and the caret stands at p.
+    void MoveCaretTo(int p, bool extend);
+    // Page up and Page down: the view scrolls by its page and the caret keeps its place on
+    // the screen; where the view cannot scroll the caret moves by the view's height, to the
+    // text's start or end at most.
+    void MovePage(bool down, bool extend);
+    // Every character but the final CR.
+    void SelectAll();
+    // The selected characters that lie in the text; empty without a selection.
+    std::string SelectedText() const;
+    // Scrolls the view the least that brings the caret's line into it.
+    void ScrollToCaret();
+    // A line of the base font at the zoom, with the line spacing: what the wheel scrolls by.
+    int LinePixels();
+    // Scrolls by pixels (positive toward the text's end) within the scroll bar's range; the
+    // part smaller than one step of the scroll bar is kept for the next call.
+    void ScrollByPixels(double pixels);
+
     // --- Character styles (view/Styles.cpp) --------------------------------------------
     static constexpr int kNoStyle = 255;
     // The index of the first entry equal to e, kNoStyle when there is none.
@@ -298,8 +331,13 @@ public:
     int PauseForNewCut(int p) const;
 
     // --- Undo and redo (view/usauve.cpp) -----------------------------------------------
+    // One record of the journal.
     void Undo();
     void Redo();
+    // One step of the user's ("Défaire", "Refaire"): a word typed letter by letter, or a
+    // text that took the place of a selection, comes back or goes in one step.
+    void UndoEdit();
+    void RedoEdit();
 
     // The stored forms of the view's data (the style snapshot, the cut list, the view block,
     // the situation view) are the store's: store/Blocks.h, store/ViewBlock.h.
@@ -443,6 +481,12 @@ private:
     void PlaceCaretAfterReplay(int q);
     // Extends the selection of a drag from selAnchor to pos.
     void DragTo(int pos);
+    // The caret position under a point for a press or a drag: below the last line, the
+    // position after the last character.
+    int PointerPos(int X, int Y);
+    // What the wheel scrolled that does not yet make a step of the scroll bar.
+    double wheelRest_ = 0;
+    int wheelPosition_ = 0;  // the scroll bar's position the wheel left
 
     // The guided reading's presses and commands that wait for the scan loop to return.
     struct ScanRequest {

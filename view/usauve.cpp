@@ -219,6 +219,151 @@ bool Journal::RecordAt(std::int64_t start, std::int64_t& end, std::uint8_t& kind
     return true;
 }
 
+// --- The user's steps ------------------------------------------------------------------
+
+struct Journal::EditUnit {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    int records = 1;
+    // Only for an insertion, alone or over a selection: where the inserted text begins once
+    // any selection is gone, its length, and whether it is one letter typed into a word.
+    bool insertion = false;
+    bool overSelection = false;
+    std::int32_t position = 0;
+    std::int32_t count = 0;
+    bool letter = false;
+};
+
+namespace {
+
+struct TextFields {
+    std::int32_t position = 0;
+    std::int32_t count = 0;
+    std::string text;
+};
+
+TextFields ReadTextFields(MemoryStream& payload)
+{
+    TextFields f;
+    payload.ReadValue(f.position);
+    payload.ReadValue(f.count);
+    ReadString(payload, f.text);
+    return f;
+}
+
+bool TypedLetter(const TextFields& f) { return f.count == 1 && f.text.size() == 1 && TEditeur::IsWordChar(static_cast<unsigned char>(f.text[0])); }
+
+// The deletion of a selection right before the text that took its place: the deleted
+// characters end where the insertion was recorded.
+bool DeletesSelectionBefore(const TextFields& deletion, const TextFields& insertion)
+{
+    return deletion.count > 0 && deletion.position + deletion.count == insertion.position;
+}
+
+}  // namespace
+
+bool Journal::UnitAt(std::int64_t start, EditUnit& unit) const
+{
+    std::uint8_t kind = 0;
+    MemoryStream p;
+    if (!RecordAt(start, unit.end, kind, p)) return false;
+    unit.start = start;
+    unit.records = 1;
+    unit.insertion = kind == static_cast<std::uint8_t>(JournalKind::Insertion);
+    unit.overSelection = false;
+    unit.letter = false;
+    if (!unit.insertion) return true;
+    const TextFields ins = ReadTextFields(p);
+    unit.position = ins.position;
+    unit.count = ins.count;
+    unit.letter = TypedLetter(ins);
+    std::int64_t end2 = 0;
+    std::uint8_t kind2 = 0;
+    MemoryStream p2;
+    if (RecordAt(unit.end, end2, kind2, p2) && kind2 == static_cast<std::uint8_t>(JournalKind::Deletion)) {
+        const TextFields del = ReadTextFields(p2);
+        if (DeletesSelectionBefore(del, ins)) {
+            unit.end = end2;
+            unit.records = 2;
+            unit.overSelection = true;
+            unit.position = del.position;
+        }
+    }
+    return true;
+}
+
+bool Journal::UnitBefore(std::int64_t end, EditUnit& unit) const
+{
+    std::uint8_t kind = 0;
+    MemoryStream p;
+    if (!RecordBefore(end, unit.start, kind, p)) return false;
+    unit.end = end;
+    unit.records = 1;
+    unit.insertion = false;
+    unit.overSelection = false;
+    unit.letter = false;
+    if (kind == static_cast<std::uint8_t>(JournalKind::Insertion)) {
+        const TextFields ins = ReadTextFields(p);
+        unit.insertion = true;
+        unit.position = ins.position;
+        unit.count = ins.count;
+        unit.letter = TypedLetter(ins);
+        return true;
+    }
+    if (kind != static_cast<std::uint8_t>(JournalKind::Deletion)) return true;
+    const TextFields del = ReadTextFields(p);
+    std::int64_t start1 = 0;
+    std::uint8_t kind1 = 0;
+    MemoryStream p1;
+    if (RecordBefore(unit.start, start1, kind1, p1) && kind1 == static_cast<std::uint8_t>(JournalKind::Insertion)) {
+        const TextFields ins = ReadTextFields(p1);
+        if (DeletesSelectionBefore(del, ins)) {
+            unit.start = start1;
+            unit.records = 2;
+            unit.insertion = true;
+            unit.overSelection = true;
+            unit.position = del.position;
+            unit.count = ins.count;
+            unit.letter = TypedLetter(ins);
+        }
+    }
+    return true;
+}
+
+void Journal::UndoEdit(TEditeur& view)
+{
+    EditUnit unit;
+    if (!UnitBefore(Position(), unit)) {
+        UndoStep(view);
+        return;
+    }
+    for (;;) {
+        for (int k = 0; k < unit.records; ++k) UndoStep(view);
+        // A letter typed alone continues the word of the letter typed right before it.
+        if (!unit.letter || unit.overSelection) return;
+        EditUnit before;
+        if (!UnitBefore(Position(), before) || !before.letter || before.position + before.count != unit.position) return;
+        unit = before;
+    }
+}
+
+void Journal::RedoEdit(TEditeur& view)
+{
+    EditUnit unit;
+    if (!UnitAt(Position(), unit)) {
+        RedoStep(view);
+        return;
+    }
+    for (;;) {
+        for (int k = 0; k < unit.records; ++k) RedoStep(view);
+        if (!unit.letter) return;
+        EditUnit next;
+        if (!UnitAt(Position(), next) || !next.letter || next.overSelection || unit.position + unit.count != next.position)
+            return;
+        unit = next;
+    }
+}
+
 void Journal::UndoStep(TEditeur& view)
 {
     const std::int64_t end = stream_.Position();

@@ -16,6 +16,13 @@
 // Typing over a selection writes the insertion first, recorded right after the selection,
 // then the deletion of the selection: undoing both puts the selection back, then takes the
 // typed text out from after it.
+//
+// The user's steps (UndoEdit, RedoEdit) group records without changing them: a text that
+// took the place of a selection (its insertion and the deletion right after it) is one step,
+// and so is a run of single letters typed one after the other into one word (each right
+// after the one before, the first possibly over a selection). Everything else is a step of
+// its own record. The grouping is read from the records alone, the same way in both
+// directions, so an undo and a redo always meet at the same record boundaries.
 #pragma once
 
 #include "platform/Color.h"
@@ -70,6 +77,9 @@ public:
     bool CanRedo() const { return stream_.Position() < stream_.Size(); }
     void UndoStep(TEditeur& view);
     void RedoStep(TEditeur& view);
+    // One step of the user's: the records of the step before the position, or at it.
+    void UndoEdit(TEditeur& view);
+    void RedoEdit(TEditeur& view);
 
     // Forgets every record: a replaced document starts a fresh history.
     void Clear();
@@ -85,6 +95,10 @@ private:
     // The record that ends at `end` or starts at `start`: its kind and its payload.
     bool RecordBefore(std::int64_t end, std::int64_t& start, std::uint8_t& kind, platform::MemoryStream& payload) const;
     bool RecordAt(std::int64_t start, std::int64_t& end, std::uint8_t& kind, platform::MemoryStream& payload) const;
+    // One step of the user's as the grouping sees it; false when no record is there.
+    struct EditUnit;
+    bool UnitAt(std::int64_t start, EditUnit& unit) const;
+    bool UnitBefore(std::int64_t end, EditUnit& unit) const;
 
     platform::MemoryStream stream_;
 };

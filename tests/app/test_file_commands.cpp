@@ -80,7 +80,7 @@ TEST_F(FileCommandsTest, SavingANewDocumentAsksForANameOnceThenWritesStraightToI
     ASSERT_EQ(dialogs.saveDialogs.size(), 1u);
     const platform::FileDialogOptions& shown = dialogs.saveDialogs[0];
     EXPECT_EQ(shown.fileName, "sansnom.qor");
-    EXPECT_EQ(shown.title, "Ouverture fichiers Brivalte");
+    EXPECT_EQ(shown.title, "Enregistrement d'un fichier QOR");
     EXPECT_EQ(shown.filter, "fichier Brivalte (*.qor)|*.qor|tous les fichiers|*.*");
     EXPECT_EQ(shown.defaultExt, ".qor");
     EXPECT_EQ(Caption(), "QOR : : " + path);

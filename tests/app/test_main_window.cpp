@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <QKeyEvent>
 
@@ -86,16 +87,24 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators)
         for (QAction* a : m->actions()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return out.join(QLatin1Char('|'));
     };
+    EXPECT_EQ(window->Fichiers1->title(), QStringLiteral("&Fichiers"));
     EXPECT_EQ(captions(window->Fichiers1),
-              QStringLiteral("Ouvrir|Enregistrer|Enregistrer sous|-|Importer fichier \"txt\"|"
-                             "Exporter la lecture en fichier son…|-|Imprimer|"
-                             "Aperçu avant impression|-|Quitter"));
-    EXPECT_EQ(captions(window->Edition1), QStringLiteral("Défaire|Refaire|-|Coller|Vider le texte|-|Colorier les syllabes"));
+              QStringLiteral("&Ouvrir|Documents &récents|&Enregistrer|Enregistrer &sous|-|&Importer fichier \"txt\"|"
+                             "E&xporter la lecture en fichier son…|-|Im&primer|"
+                             "&Aperçu avant impression|-|&Quitter"));
+    EXPECT_EQ(window->Edition1->title(), QStringLiteral("&Edition"));
+    EXPECT_EQ(captions(window->Edition1),
+              QStringLiteral("&Défaire|&Refaire|-|Co&uper|&Copier|C&oller|&Tout sélectionner|&Vider le texte|-|"
+                             "Colorier les &syllabes"));
+    EXPECT_EQ(window->Options1->title(), QStringLiteral("&Options"));
     EXPECT_EQ(captions(window->Options1),
-              QStringLiteral("Police de caractères|Couleur de fond|guides visibles|-|consigne|-|Lecture par ponctuation|"
-                             "Lecture par phrase|Lecture par paragraphe|-|Modifier la sortie vocale|-|"
-                             "Supprimer toutes les coupures|-|Modifier la temporisation des ponctuations"));
-    EXPECT_EQ(captions(window->Modes1), QStringLiteral("Mode préparation|-|Mode travail|Paramètres du mode travail"));
+              QStringLiteral("&Police de caractères|&Couleur de fond|&Guides visibles|-|Co&nsigne|-|Lecture par p&onctuation|"
+                             "Lecture par p&hrase|Lecture par p&aragraphe|-|&Modifier la sortie vocale|-|"
+                             "&Supprimer toutes les coupures|-|Modifier la &temporisation des ponctuations"));
+    EXPECT_EQ(window->Modes1->title(), QStringLiteral("&Modes"));
+    EXPECT_EQ(captions(window->Modes1), QStringLiteral("Mode &préparation|-|Mode &travail|P&aramètres du mode travail"));
+    EXPECT_EQ(window->Aide1->title(), QStringLiteral("&?"));
+    EXPECT_EQ(captions(window->Aide1), QStringLiteral("&Guide de l'enseignant|À &propos de QOR"));
 
     const struct {
         QAction* action;
@@ -105,12 +114,19 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators)
         {window->Enregistrer1, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {window->Dfaire1, QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {window->Refaire1, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)},
+        {window->Couper1, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {window->Copier1, QKeySequence(Qt::CTRL | Qt::Key_C)},
         {window->Coller1, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {window->Toutslectionner1, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {window->Guidedelenseignant1, QKeySequence(Qt::Key_F1)},
         {window->Modeprparation1, QKeySequence(Qt::CTRL | Qt::Key_F6)},
         {window->Modetravail1, QKeySequence(Qt::Key_F6)},
     };
     for (const auto& s : shortcuts) EXPECT_EQ(s.action->shortcut(), s.keys) << s.action->text().toStdString();
     EXPECT_TRUE(window->Enregistrersous1->shortcut().isEmpty());
+    // Ctrl+Y is redo's second shortcut.
+    EXPECT_EQ(window->Refaire1->shortcuts(),
+              QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
 
     EXPECT_EQ(window->BoutCoupure->toolTip(), QStringLiteral("Coupure du texte"));
     EXPECT_EQ(window->BoutEspmotmoins->toolTip(), QStringLiteral("Diminue l'espace entre les mots"));
@@ -218,27 +234,42 @@ TEST_F(MainWindowTest, ClosingUnmodifiedWorkWithTheCloseBoxEndsWithoutAPrompt)
     EXPECT_TRUE(dialogs.confirmations.empty());
 }
 
-TEST_F(MainWindowTest, TheAboutBoxIsModalCentredAndIgnoresEscapeAndEnter)
+TEST_F(MainWindowTest, TheAboutBoxIsModalCentredAndClosedByItsButtonEscapeOrEnter)
 {
     TdlgInfo info(window.get());
     program.dlgInfo = &info;
     EXPECT_EQ(info.windowTitle(), QStringLiteral("Information"));
     EXPECT_EQ(info.size(), QSize(274, 331));
+    ASSERT_NE(info.BoutOk, nullptr);
+    EXPECT_EQ(info.BoutOk->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(info.rect().contains(info.BoutOk->geometry())) << "the button shows whole in the box";
 
-    for (int round = 0; round < 2; ++round) {
-        window->move(40 + 200 * round, 30 + 50 * round);
-        bool stillOpenAfterKeys = false;
+    // Each way of closing it, from two places of the main window: the box is centred on it
+    // and the key or the button closes it.
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } ways[] = {
+        {"Escape", [&] { QTest::keyClick(&info, Qt::Key_Escape); }},
+        {"Enter", [&] { QTest::keyClick(&info, Qt::Key_Return); }},
+        {"the OK button", [&] { info.BoutOk->click(); }},
+    };
+    int round = 0;
+    for (const auto& way : ways) {
+        window->move(40 + 200 * (round % 2), 30 + 50 * (round % 2));
+        ++round;
+        bool closedByIt = false;
         QPoint centre;
         QTimer::singleShot(50, [&] {
             centre = info.frameGeometry().center();
-            QTest::keyClick(&info, Qt::Key_Escape);
-            QTest::keyClick(&info, Qt::Key_Return);
-            stillOpenAfterKeys = info.isVisible();
-            info.close();
+            way.close();
+            closedByIt = !info.isVisible();
+            // Never left open, whatever happened.
+            if (info.isVisible()) info.close();
         });
         window->N3->trigger();
-        EXPECT_TRUE(stillOpenAfterKeys) << "round " << round;
-        EXPECT_LE((centre - window->frameGeometry().center()).manhattanLength(), 4) << "round " << round;
+        EXPECT_TRUE(closedByIt) << way.what;
+        EXPECT_LE((centre - window->frameGeometry().center()).manhattanLength(), 4) << way.what;
     }
     program.dlgInfo = nullptr;
 }

@@ -13,6 +13,9 @@
 #include "store/ReadingSettingsBlocks.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +91,37 @@ TEST_F(ReadingCommandsTest, TheReadingButtonReadsAndShowsStopWhileItReads)
     for (const QString& c : captions) EXPECT_EQ(c, QStringLiteral("Stop"));
     EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale")) << "the end of the text";
     EXPECT_EQ(window->BoutBalayage->palette().color(QPalette::ButtonText), QColor(0, 0, 0));
+}
+
+TEST_F(ReadingCommandsTest, TheWheelScrollsTheViewWhileAReadingRuns)
+{
+    std::string text;
+    for (int i = 1; i <= 60; ++i) text += "Ligne " + std::to_string(i) + ".\r";
+    GiveWorkText(text, 9);
+    window->EditorHost()->repaint();
+    const auto wheel = [&](int angle) {
+        const QPointF at(100, 100);
+        QWheelEvent e(at, window->EditorHost()->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window->EditorHost(), &e);
+    };
+    int down = -1, back = -1;
+    bool reading = false;
+    duringSpeech = [&] {
+        if (down >= 0) return;
+        reading = view().scanning;
+        wheel(-120);
+        wheel(-120);
+        down = window->ScrollBar1->value();
+        wheel(120);
+        wheel(120);
+        back = window->ScrollBar1->value();
+        view().StopScan();
+    };
+    window->BoutBalayage->click();
+    EXPECT_TRUE(reading) << "the wheel turned during the reading";
+    EXPECT_GT(down, 0) << "two notches down";
+    EXPECT_EQ(back, 0) << "and back up";
 }
 
 TEST_F(ReadingCommandsTest, TheSpaceBarOnTheFocusedReadingButtonPausesAndResumes)

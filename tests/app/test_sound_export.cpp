@@ -17,6 +17,7 @@
 #include "view/uEditeur.h"
 
 #include "MainWindowFixture.h"
+#include "platform/Settings.h"
 #include "ProgramSet.h"
 #include "ScriptedDialogs.h"
 #include "TestHost.h"
@@ -416,7 +417,7 @@ TEST_F(SoundExportWindowTest, TheCommandNeedsTextAndAnEspeakVoiceAndSaysWhyOther
     view().SetText("Le chat dort.\r");
     window->RefreshControls();
     EXPECT_TRUE(command->isEnabled());
-    EXPECT_TRUE(command->toolTip().isEmpty() || command->toolTip() == command->text());
+    EXPECT_TRUE(command->toolTip().isEmpty() || command->toolTip() == QString(command->text()).remove(QLatin1Char('&')));
 
     program.speech.SelectVoice(serviceVoice);
     window->RefreshControls();
@@ -443,6 +444,7 @@ TEST_F(SoundExportWindowTest, TheSaveDialogOffersTheFormatsUnderTheDocumentsName
     EXPECT_EQ(dialogs.saveDialogs[0].filter, "Son WAV (*.wav)|*.wav|Son FLAC (*.flac)|*.flac|Son Ogg Vorbis (*.ogg)|*.ogg");
     EXPECT_EQ(dialogs.saveDialogs[0].defaultExt, ".wav");
     EXPECT_EQ(dialogs.saveDialogs[0].fileName, "histoire.wav");
+    EXPECT_EQ(dialogs.saveDialogs[0].folder, folder.path().toStdString() + "/") << "beside the document";
     ASSERT_EQ(dialogs.yesNoConfirmations.size(), 1u);
     EXPECT_EQ(dialogs.yesNoConfirmations[0], "le fichier " + path + "\rexiste déjà voulez-vous le remplacer ?");
     EXPECT_EQ(ReadAll(path), "ancien");
@@ -456,6 +458,29 @@ TEST_F(SoundExportWindowTest, TheSaveDialogOffersTheFormatsUnderTheDocumentsName
     ASSERT_TRUE(read.opened);
     EXPECT_EQ(read.major, SF_FORMAT_WAV);
     EXPECT_GT(read.samples.size(), static_cast<std::size_t>(read.rate) / 2);
+}
+
+TEST_F(SoundExportWindowTest, ADocumentWithoutAFileIsExportedWhereTheLastExportWent)
+{
+    // Settings of the test's own, given back however the test ends.
+    QTemporaryDir settings;
+    platform::SettingsStore store(settings.filePath(QStringLiteral("qor.ini")).toStdString());
+    platform::SetUserSettings(&store);
+    const std::unique_ptr<void, void (*)(void*)> restore(&store, [](void*) { platform::SetUserSettings(nullptr); });
+    view().SetText("Le chat dort.\r");
+    window->RefreshControls();
+    ASSERT_EQ(window->CurrentFileName(), "sansnom.qor");
+    window->Exporterlalecture1->trigger();  // cancelled
+    ASSERT_EQ(dialogs.saveDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.saveDialogs[0].fileName, "sansnom.wav");
+    EXPECT_EQ(dialogs.saveDialogs[0].folder, platform::DocumentsFolder()) << "the first time: the documents";
+
+    dialogs.savePaths.push_back(Path("lecture.wav"));
+    window->Exporterlalecture1->trigger();
+    ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+    window->Exporterlalecture1->trigger();
+    ASSERT_EQ(dialogs.saveDialogs.size(), 3u);
+    EXPECT_EQ(dialogs.saveDialogs[2].folder, folder.path().toStdString() + "/");
 }
 
 TEST_F(SoundExportWindowTest, ANameOfNoSoundFormatAMissingFolderOrNothingToHearIsRefusedInFrench)

@@ -78,7 +78,7 @@ struct SyllableCommand : MainWindowFixture {
 
 TEST_F(SyllableCommand, IsOfferedInPreparationModeWhenThereIsAText)
 {
-    EXPECT_EQ(window->Colorierlessyllabes1->text().toStdString(), "Colorier les syllabes");
+    EXPECT_EQ(window->Colorierlessyllabes1->text().toStdString(), "Colorier les &syllabes");
     Given("");
     EXPECT_FALSE(window->Colorierlessyllabes1->isEnabled()) << "no text";
     Given("Le chocolat.\r");
