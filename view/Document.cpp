@@ -84,6 +84,7 @@ void Document::Reset(std::string text, std::vector<StyleEntry> styles)
     cutList_.clear();
     byPosition_.clear();
     shiftBy_ = 0;
+    markHeightBound_ = 0;
     Replaced();
 }
 
@@ -232,6 +233,7 @@ void Document::AddCut(const Cut& cut)
     else if (shiftBy_ != 0) ++shiftFrom_;
     byPosition_.insert(byPosition_.begin() + static_cast<std::ptrdiff_t>(r), static_cast<std::int32_t>(cutList_.size()));
     cutList_.push_back(stored);
+    markHeightBound_ = std::max(markHeightBound_, cut.markHeight);
     Touched();
 }
 
@@ -240,6 +242,7 @@ void Document::AddCuts(std::vector<Cut> cuts)
     if (cuts.empty()) return;
     SettleCuts();
     const std::size_t old = cutList_.size();
+    for (const Cut& c : cuts) markHeightBound_ = std::max(markHeightBound_, c.markHeight);
     cutList_.insert(cutList_.end(), cuts.begin(), cuts.end());
     std::vector<std::int32_t> added(cuts.size());
     for (std::size_t i = 0; i < added.size(); ++i) added[i] = static_cast<std::int32_t>(old + i);
@@ -351,6 +354,8 @@ void Document::ReplaceCuts(std::vector<Cut> cuts)
 {
     cutList_ = std::move(cuts);
     shiftBy_ = 0;
+    markHeightBound_ = 0;
+    for (const Cut& c : cutList_) markHeightBound_ = std::max(markHeightBound_, c.markHeight);
     SortCuts();
     Touched();
 }

@@ -165,6 +165,8 @@ public:
     // The cut of a rank (0 .. CutCount() - 1), and its index in the list.
     Cut CutByRank(int rank) const;
     int CutIndexByRank(int rank) const { return byPosition_[static_cast<std::size_t>(rank)]; }
+    // No cut has a taller mark (unzoomed) than this; it may be taller than the tallest left.
+    std::int32_t CutMarkHeightBound() const { return markHeightBound_; }
 
     void AddCut(const Cut& cut);
     // Appends cuts to the list in the order given, as AddCut one after the other would, in
@@ -216,6 +218,7 @@ private:
     std::vector<std::int32_t> byPosition_;
     mutable std::size_t shiftFrom_ = 0;
     mutable std::int64_t shiftBy_ = 0;
+    std::int32_t markHeightBound_ = 0;
     std::vector<ModifSon> vocalChanges_;
     bool modified_ = false;
 

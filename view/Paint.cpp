@@ -290,14 +290,15 @@ void TEditeur::DrawCutMarks()
         return;
     }
     // Only the cuts of the lines in view: a mark stands from the top of its character's line
-    // and is one line of its making high, so the lines from one view height above the view
+    // down by its own height, so the lines from the tallest mark's height above the view
     // down to its bottom hold every mark that can show. They are drawn in list order, as all
     // of them would be.
     const int height = host_.ClientSize().height;
     const int y0 = TopPx();
     LineTable& table = Lines(canvas, zoom, MarginPx(), WidthLimit());
     const std::size_t count = table.LineCount();
-    const std::size_t top = table.LineAtY(-height, y0, lineSpacing);
+    const double reach = std::min(static_cast<double>(doc_.CutMarkHeightBound()) * zoom + 1.0, 1e9);
+    const std::size_t top = table.LineAtY(-static_cast<int>(reach), y0, lineSpacing);
     if (top >= count) return;
     const std::size_t bottom = std::min(table.LineAtY(height, y0, lineSpacing), count - 1);
     // From the character after the line before (a CR it skipped shows on this line); the
