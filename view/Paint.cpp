@@ -5,7 +5,9 @@
 // within the segment the word being heard, when the user follows it.
 //
 // Every paint draws everything; the host clips the drawing to what needs repainting.
-// Lines that lie wholly outside the view are not drawn at all, which is invisible on screen.
+// Lines that lie wholly outside the view are not drawn at all, nor the cut marks that cannot
+// reach into it, which is invisible on screen: a paint costs what the view shows, not the
+// length of the text or the number of its cuts.
 #include "view/Layout.h"
 #include "view/uEditeur.h"
 
