@@ -155,11 +155,13 @@ void RefreshArguments(benchmark::internal::Benchmark* b)
 // Painting also at the zoom buttons' higher steps, up to the last one (1.2^12).
 void PaintArguments(benchmark::internal::Benchmark* b)
 {
-    for (int cut : {0, 1}) {
-        for (int path : {0, 1}) {
-            for (int step : {0, 5, 8, 12}) b->Args({step, path, cut});
-        }
+    for (int path : {0, 1}) {
+        for (int step : {0, 5, 8, 12}) b->Args({step, path, 0});
     }
+    // The plain walk measures every cut's rectangle from the first character: a second or
+    // more per paint of the cut text, so once.
+    for (int step : {0, 5, 8, 12}) b->Args({step, 0, 1});
+    b->Args({0, 1, 1});
     b->Unit(benchmark::kMicrosecond);
 }
 
