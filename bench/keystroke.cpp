@@ -74,6 +74,37 @@ void KeystrokeQor(benchmark::State& state, bool cut)
     Label(state, cut ? "QOR, cut after every punctuation mark" : "QOR");
 }
 
+// A deletion that takes a cut away (the Delete key on the character after a cut's
+// character), and its undo that puts the character back (the cut stays away): the rarer
+// keystroke whose cost is the cut list's, each followed by its repaint. Each step takes the
+// first cut there is, so the benchmark runs a fixed number of steps.
+void DeleteACutAndUndo(benchmark::State& state)
+{
+    ImageHost host(kWidth, kHeight);
+    ProgramSet program;
+    TEditeur view(host, program.Services());
+    view.SetText(FrenchDocument(static_cast<std::size_t>(state.range(0))));
+    CutAtEveryPunctuationMark(view, program);
+    view.keysToView = true;
+    view.PaintView();
+    host.Forget();
+    const auto step = [&] {
+        const int count = view.document().CutCount();
+        view.SetCaret(view.document().CutByRank(0).position + 1);
+        view.HandleKeyDown(platform::VK_DELETE, {});
+        const bool painted = host.PaintInvalidated(view);
+        const bool removed = view.document().CutCount() == count - 1;
+        view.Undo();
+        return painted && removed && host.PaintInvalidated(view);
+    };
+    if (!step()) {
+        state.SkipWithError("the deletion took no cut away or painted nothing");
+        return;
+    }
+    for (auto _ : state) step();
+    Label(state, "QOR, cut after every punctuation mark");
+}
+
 QTextDocument& Prepare(QTextDocument& doc, benchmark::State& state)
 {
     QFont font("Arial");
@@ -169,6 +200,7 @@ void Sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK_CAPTURE(KeystrokeQor, no_cut, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(KeystrokeQor, cut_after_punctuation, true)->Apply(Sizes);
+BENCHMARK(DeleteACutAndUndo)->Apply(Sizes)->Iterations(200);
 BENCHMARK(KeystrokeQTextDocument)->Apply(Sizes);
 BENCHMARK(KeystrokeQPlainTextEdit)->Apply(Sizes);
 
