@@ -29,7 +29,9 @@
 // FindCut and the cuts of a stretch of text by bisection. A shift of the cuts after a place
 // (every insertion or deletion) is recorded for the cuts from one rank of the index on and
 // applied to them only when they are read in list order, so it costs only the distance from
-// the rank of the previous shift. cuts() applies what is pending first.
+// the rank of the previous shift. cuts() applies what is pending first. Adding or removing
+// one cut moves the entries after it in the list and the index (a move of memory, done by
+// hand only); the automatic cut commands add all their cuts with one merge (AddCuts).
 //
 // The document also remembers its last few changes of the text and of character styles, as
 // "characters position..position+removed-1 became `inserted` characters", so that the line
