@@ -160,8 +160,9 @@ void Document::ReplaceStyles(std::vector<std::uint8_t> charStyles, std::vector<S
     if (styles_.empty() && !text_.empty()) styles_.push_back(base);
     charStyles.resize(text_.size() + 1, 0);
     charStyles[0] = 0;
+    const std::size_t count = styles_.size();  // read once: the bytes below may alias it
     for (std::uint8_t& index : charStyles) {
-        if (index >= styles_.size()) index = 0;
+        if (index >= count) index = 0;
     }
     charStyles_.Assign(std::move(charStyles));
     Replaced();
@@ -189,11 +190,13 @@ void Document::SortCuts()
 {
     byPosition_.resize(cutList_.size());
     for (std::size_t i = 0; i < byPosition_.size(); ++i) byPosition_[i] = static_cast<std::int32_t>(i);
-    std::sort(byPosition_.begin(), byPosition_.end(), [this](std::int32_t a, std::int32_t b) {
+    const auto before = [this](std::int32_t a, std::int32_t b) {
         const std::int32_t pa = cutList_[static_cast<std::size_t>(a)].position;
         const std::int32_t pb = cutList_[static_cast<std::size_t>(b)].position;
         return pa != pb ? pa < pb : a < b;
-    });
+    };
+    // A list made by the automatic commands, as most stored ones are, is in position order.
+    if (!std::is_sorted(byPosition_.begin(), byPosition_.end(), before)) std::sort(byPosition_.begin(), byPosition_.end(), before);
 }
 
 int Document::FirstCutFrom(std::int64_t position) const

@@ -10,21 +10,17 @@
 namespace {
 
 constexpr char CR = '\r';
-constexpr char LF = '\n';
 constexpr unsigned char kEllipsis = 133;
 
 std::string WithoutCrLf(const std::string& s)
 {
+    // Copied a stretch at a time, up to and with the CR of each CR LF pair.
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == CR && i + 1 < s.size() && s[i + 1] == LF) {
-            out += CR;
-            ++i;
-        } else {
-            out += s[i];
-        }
-    }
+    std::size_t from = 0;
+    for (std::size_t pair; (pair = s.find("\r\n", from)) != std::string::npos; from = pair + 2)
+        out.append(s, from, pair + 1 - from);
+    out.append(s, from, std::string::npos);
     return out;
 }
 

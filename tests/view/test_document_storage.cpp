@@ -135,6 +135,29 @@ TEST(DocumentStorage, TextAndStylesAnswerAsAPlainStringAndArrayWhereverTheEditsG
     }
 }
 
+// A new text has each CR LF pair as one CR and ends with a CR, as a walk over its bytes one
+// by one makes it; runs of CRs and LFs in any order included.
+TEST(DocumentStorage, ANewTextTakesCrLfPairsAsTheCharacterWalkDoes)
+{
+    std::mt19937 rng(1313);
+    for (int round = 0; round < 300; ++round) {
+        std::string given;
+        for (int n = static_cast<int>(rng() % 14); n > 0; --n) given += "\r\na"[rng() % 3];
+        std::string expected;
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            expected += given[i];
+            if (given[i] == '\r' && i + 1 < given.size() && given[i + 1] == '\n') ++i;
+        }
+        if (!expected.empty() && expected.back() != '\r') expected += '\r';
+        ProgramSet program;
+        TestHost host;
+        TEditeur view(host, program.Services());
+        host.view = &view;
+        view.SetText(given);
+        ASSERT_EQ(view.text(), expected) << "round " << round;
+    }
+}
+
 // --- The cut index -------------------------------------------------------------------------
 
 // The list of cuts as it was kept before the index: searched and shifted one by one.
