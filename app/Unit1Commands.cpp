@@ -196,7 +196,7 @@ void TFqor::Aperuavantimpression1Click() { ShowPrintPreview(this, Editor(), Prin
 void TFqor::RefreshControls()
 {
     TEditeur& view = Editor();
-    const bool text = !view.text().empty();
+    const bool text = view.Length() > 0;
     if (!text) view.SetWorkMode(0);
     const bool prep = view.workMode == 0;
     const bool work = !prep;
@@ -406,7 +406,7 @@ void TFqor::Colorierlessyllabes1Click()
 {
     AfterReading([this] {
         TEditeur& view = Editor();
-        if (view.workMode != 0 || view.text().empty()) return;
+        if (view.workMode != 0 || view.Length() == 0) return;
         if (!platform::FrenchPatterns()) {
             platform::UserDialogs().ShowError(
                 "Les motifs de coupure des mots français sont introuvables (fichier hyph_fr.dic du paquet hyphen-fr "

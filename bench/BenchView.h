@@ -1,5 +1,6 @@
 // What the benchmarks share: a reading view hosted on an offscreen image with the real
-// fonts, and a long French text.
+// fonts, which paints what the view asked to repaint as the program's widget does, and long
+// French texts, with or without a cut after every punctuation mark.
 #pragma once
 
 #include "ProgramSet.h"
@@ -8,11 +9,13 @@
 #include "view/uEditeur.h"
 
 #include <QImage>
+#include <benchmark/benchmark.h>
+#include <QRegion>
 
 #include <memory>
 #include <string>
 
-// A host that ignores repaint requests: the benchmarks measure the view's own work.
+// A host that ignores repaint requests, for the benchmarks that paint nothing (files).
 class QuietHost : public ViewHost {
 public:
     QuietHost(platform::Canvas& canvas, platform::Size size) : canvas_(canvas), size_(size)
@@ -48,7 +51,9 @@ struct OffscreenImage {
     std::unique_ptr<platform::QtCanvas> canvas;
 };
 
-// The view on an offscreen image with the real fonts (needs a QGuiApplication).
+// The view on an offscreen image with the real fonts (needs a QGuiApplication). Repaint
+// requests gather as in the program's widget, and PaintInvalidated paints them the way its
+// paint event does: the view's paint clipped to one rectangle round what was asked for.
 class ImageHost : private OffscreenImage, public QuietHost {
 public:
     explicit ImageHost(int width = 950, int height = 700)
@@ -56,7 +61,32 @@ public:
     {
     }
     const QImage& Image() const { return image; }
+    void Invalidate() override { dirty_ = QRegion(image.rect()); }
+    void InvalidateRect(const platform::Rect& r) override
+    {
+        if (!r.IsEmpty()) dirty_ += QRect(r.left, r.top, r.Width(), r.Height());
+    }
+    // Paints what was asked for since the last paint; false when nothing was.
+    bool PaintInvalidated(TEditeur& view)
+    {
+        if (dirty_.isEmpty()) return false;
+        const QRect area = dirty_.boundingRect().intersected(image.rect());
+        dirty_ = QRegion();
+        if (area.isEmpty()) return false;
+        canvas->SetClip(QRegion(area));
+        view.Paint();
+        canvas->ClearClip();
+        return true;
+    }
+    // Forgets what was asked for (after the set-up of a benchmark).
+    void Forget() { dirty_ = QRegion(); }
+
+private:
+    QRegion dirty_;
 };
+
+// Whether the pixels of the image differ from a copy taken before.
+inline bool ImageChanged(const QImage& before, const QImage& after) { return before != after; }
 
 // The number of pixels that a full repaint of the view changes on its cleared background and
 // guides. A benchmark that paints checks it once before timing, so that it never times a
@@ -74,6 +104,12 @@ inline long long PixelsPaintedOverBackground(TEditeur& view, const ImageHost& ho
         for (int x = 0; x < painted.width(); ++x) changed += a[x] != b[x];
     }
     return changed;
+}
+
+// The text sizes of the benchmarks that grow with the text.
+inline void TextSizes(benchmark::internal::Benchmark* b)
+{
+    for (long long n : {10'000LL, 100'000LL, 1'000'000LL, 10'000'000LL}) b->Arg(n);
 }
 
 // About `length` characters of French prose in Windows-1252, with sentences, commas,
@@ -97,4 +133,20 @@ inline std::string FrenchText(std::size_t length)
     }
     text.resize(length);
     return text;
+}
+
+// `length` characters of French prose closed by a CR, as a document holds it.
+inline std::string FrenchDocument(std::size_t length)
+{
+    std::string text = FrenchText(length - 1);
+    text += '\r';
+    return text;
+}
+
+// A cut after every punctuation mark, as "Lecture par ponctuation" makes them, without the
+// journal record it keeps.
+inline void CutAtEveryPunctuationMark(TEditeur& view, ProgramSet& program)
+{
+    view.CutPunctuation();
+    program.journal.Clear();
 }

@@ -1,9 +1,10 @@
 // The reading view's layout on a long styled document: hit testing near the end, the
 // rectangle of the last character, a full repaint onto an offscreen image and the repaint
-// of a ten-word passage at the end, each with the line table and with the plain walk from
-// the first character that defines the answers, at several zoom steps (zoom 1.2^step, as
-// the zoom buttons give it) in a 950-pixel view. The full repaint is checked once, before
-// it is timed, to draw the text.
+// of a ten-word passage at the end (the view asks for it, the host paints it), each with the
+// line table and with the plain walk from the first character that defines the answers, at
+// several zoom steps (zoom 1.2^step, as the zoom buttons give it) in a 950-pixel view. The
+// repaints also run on the document cut after every punctuation mark. Each repaint is
+// checked once, before it is timed, to draw the text.
 #include "BenchView.h"
 #include "app/QorApplication.h"
 
@@ -60,10 +61,11 @@ void MakeDocument(TEditeur& view, double zoom)
 
 double ZoomOf(benchmark::State& state) { return std::pow(1.2, static_cast<double>(state.range(0))); }
 LayoutPath PathOf(benchmark::State& state) { return state.range(1) == 0 ? LayoutPath::LineTable : LayoutPath::PlainWalk; }
+bool CutOf(benchmark::State& state) { return state.range(2) != 0; }
 void Label(benchmark::State& state)
 {
     state.SetLabel(std::string(state.range(1) == 0 ? "line table" : "plain walk") + ", zoom 1.2^" +
-                   std::to_string(state.range(0)));
+                   std::to_string(state.range(0)) + (CutOf(state) ? ", cut after every punctuation mark" : ""));
 }
 
 void PosAtPointNearTheEnd(benchmark::State& state)
@@ -95,6 +97,7 @@ void FullPaint(benchmark::State& state)
     ImageHost host(950, 700);
     TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
+    if (CutOf(state)) CutAtEveryPunctuationMark(view, program);
     view.layoutPath = PathOf(state);
     if (PixelsPaintedOverBackground(view, host) == 0) {
         state.SkipWithError("the repaint drew nothing over the background");
@@ -110,27 +113,55 @@ void RefreshTenWordsAtTheEnd(benchmark::State& state)
     ImageHost host(950, 700);
     TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
-    // The last ten words before the closing CR.
+    if (CutOf(state)) CutAtEveryPunctuationMark(view, program);
+    // The last ten words before the closing CR, scrolled into the view.
     int first = view.Length() - 1;
     for (int words = 0; first > 1 && words < 10; --first) {
         if (view.Ch(first - 1) == ' ') ++words;
     }
     view.layoutPath = PathOf(state);
-    for (auto _ : state) view.RefreshRange(first, view.Length() - 1);
+    view.ScrollTo(static_cast<int>((view.CharRect(first).top - view.TopPx()) / (10 * view.zoom)));
+    view.PaintView();
+    host.Forget();
+    const QImage before = host.Image().copy();
+    // Once: the passage is repainted, in the scan colour so that the repaint shows.
+    view.workMode = 1;
+    view.scanning = true;
+    view.segFirst = first;
+    view.segLast = view.Length() - 1;
+    view.RefreshRange(first, view.Length() - 1);
+    if (!host.PaintInvalidated(view) || host.Image() == before) {
+        state.SkipWithError("the refresh painted nothing");
+        return;
+    }
+    for (auto _ : state) {
+        view.RefreshRange(first, view.Length() - 1);
+        host.PaintInvalidated(view);
+    }
     Label(state);
 }
 
-// Zoom step, layout path (0 line table, 1 plain walk).
+// Zoom step, layout path (0 line table, 1 plain walk), no cut (0).
 void Arguments(benchmark::internal::Benchmark* b)
 {
-    b->Args({0, 0})->Args({5, 0})->Args({0, 1})->Args({5, 1})->Unit(benchmark::kMicrosecond);
+    b->Args({0, 0, 0})->Args({5, 0, 0})->Args({0, 1, 0})->Args({5, 1, 0})->Unit(benchmark::kMicrosecond);
+}
+// Repaints also on the text cut after every punctuation mark (1).
+void RefreshArguments(benchmark::internal::Benchmark* b)
+{
+    for (int cut : {0, 1}) b->Args({0, 0, cut})->Args({5, 0, cut})->Args({0, 1, cut})->Args({5, 1, cut});
+    b->Unit(benchmark::kMicrosecond);
 }
 // Painting also at the zoom buttons' higher steps, up to the last one (1.2^12).
 void PaintArguments(benchmark::internal::Benchmark* b)
 {
     for (int path : {0, 1}) {
-        for (int step : {0, 5, 8, 12}) b->Args({step, path});
+        for (int step : {0, 5, 8, 12}) b->Args({step, path, 0});
     }
+    // The plain walk measures every cut's rectangle from the first character: a second or
+    // more per paint of the cut text, so once.
+    for (int step : {0, 5, 8, 12}) b->Args({step, 0, 1});
+    b->Args({0, 1, 1});
     b->Unit(benchmark::kMicrosecond);
 }
 
@@ -139,7 +170,7 @@ void PaintArguments(benchmark::internal::Benchmark* b)
 BENCHMARK(PosAtPointNearTheEnd)->Apply(Arguments);
 BENCHMARK(CharRectOfTheLastCharacter)->Apply(Arguments);
 BENCHMARK(FullPaint)->Apply(PaintArguments);
-BENCHMARK(RefreshTenWordsAtTheEnd)->Apply(Arguments);
+BENCHMARK(RefreshTenWordsAtTheEnd)->Apply(RefreshArguments);
 
 int main(int argc, char** argv)
 {

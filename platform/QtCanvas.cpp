@@ -14,6 +14,7 @@
 #include <algorithm>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <cmath>
 #include <cstddef>
@@ -223,6 +224,42 @@ inline quint32 ByteMul(quint32 x, quint32 a)
     return x | t;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at a time on processors that have AVX2, with the arithmetic of the four-pixel
+// blend below (each 128-bit half is unpacked and packed back in its own place); returns how
+// many pixels of the row it blended.
+__attribute__((target("avx2"))) int BlendRowAvx2(const quint32* src, quint32* dst, int width)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi16(0xff);
+    const __m256i half = _mm256_set1_epi16(0x80);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        const unsigned clear = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(s, zero)));
+        if ((clear & 0x88888888u) == 0x88888888u) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+        __m256i parts[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i d16 = h == 0 ? _mm256_unpacklo_epi8(d, zero) : _mm256_unpackhi_epi8(d, zero);
+            const __m256i s16 = h == 0 ? _mm256_unpacklo_epi8(s, zero) : _mm256_unpackhi_epi8(s, zero);
+            const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+            __m256i t = _mm256_mullo_epi16(d16, _mm256_sub_epi16(ones, alpha));
+            t = _mm256_add_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), half);
+            parts[h] = _mm256_srli_epi16(t, 8);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_add_epi8(s, _mm256_packus_epi16(parts[0], parts[1])));
+    }
+    return x;
+}
+
+bool HasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Blends the part `area` of a glyph image whose top-left corner is at `at` into 32-bit
 // pixels, as the raster engine's drawImage does (source over destination, to the bit).
 // Four pixels at a time where the processor allows it, with the same arithmetic as one by
@@ -233,10 +270,16 @@ void BlendGlyph(uchar* bits, qsizetype bytesPerLine, const QImage& glyph, QPoint
     const int width = area.width();
     const uchar* glyphBits = glyph.constBits();
     const qsizetype glyphBytesPerLine = glyph.bytesPerLine();
+#if defined(__x86_64__) && defined(__GNUC__)
+    const bool avx2 = HasAvx2();
+#endif
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto* src = reinterpret_cast<const quint32*>(glyphBits + (y - at.y()) * glyphBytesPerLine) + (area.left() - at.x());
         auto* dst = reinterpret_cast<quint32*>(bits + y * bytesPerLine) + area.left();
         int x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (avx2) x = BlendRowAvx2(src, dst, width);
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i ones = _mm_set1_epi16(0xff);

@@ -23,21 +23,16 @@ private:
 
 }  // namespace
 
-int TEditeur::FindCut(int position) const
-{
-    const std::vector<Cut>& list = cuts();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].position == position) return static_cast<int>(i);
-    }
-    return -1;
-}
+int TEditeur::FindCut(int position) const { return doc_.FindCut(position); }
 
 bool TEditeur::HasCutAtCaret() const { return FindCut(caret) >= 0; }
 
 int TEditeur::CutPauseAtCaret() const
 {
-    const int i = FindCut(caret);
-    return i >= 0 ? cuts()[static_cast<std::size_t>(i)].pause : 0;
+    const int r = doc_.FirstCutFrom(caret);
+    if (r >= doc_.CutCount()) return 0;
+    const Cut c = doc_.CutByRank(r);
+    return c.position == caret ? c.pause : 0;
 }
 
 void TEditeur::SetCutPauseAtCaret(int pause)
@@ -73,17 +68,22 @@ void TEditeur::SetCutAtCaret(bool add)
     if (!journal.batchCutting) journal.RecordCut(p, add);
     const int i = FindCut(p);
     if (add && i == -1) {
-        const platform::Rect r = CharRect(p);
-        Cut cut;
-        cut.position = p;
-        cut.markWidth = platform::RoundHalfEven((r.right - r.left) / 8.0 + 1.0);
-        cut.markHeight = platform::RoundHalfEven((r.bottom - r.top) / zoom);
-        cut.pause = PauseForNewCut(p);
-        doc_.AddCut(cut);
+        doc_.AddCut(NewCut(p));
     } else if (!add && i >= 0) {
         doc_.RemoveCut(i);
     }
     host_.Invalidate();
+}
+
+Cut TEditeur::NewCut(int p)
+{
+    const platform::Rect r = CharRect(p);
+    Cut cut;
+    cut.position = p;
+    cut.markWidth = platform::RoundHalfEven((r.right - r.left) / 8.0 + 1.0);
+    cut.markHeight = platform::RoundHalfEven((r.bottom - r.top) / zoom);
+    cut.pause = PauseForNewCut(p);
+    return cut;
 }
 
 namespace {
@@ -91,32 +91,47 @@ namespace {
 bool EndsSentence(unsigned char c) { return c == '!' || c == '.' || c == ':' || c == '?' || c == kEllipsis; }
 bool IsPunctuation(unsigned char c) { return EndsSentence(c) || c == ',' || c == ';'; }
 
-// One automatic cut command: a cut at offset + i for every character i that matches.
-template <typename Matches>
-void CutAfterEach(TEditeur& view, std::int32_t subKind, int offset, Matches matches)
-{
-    Journal& journal = view.Services().journal;
-    BatchScope batch(journal);
-    journal.RecordCutBatch(view, subKind);
-    const int length = view.Length();
-    for (int i = 1; i <= length; ++i) {
-        if (!matches(view.Ch(i))) continue;
-        view.SetCaret(i + offset);
-        // Once the final CR is deleted, a mark at the very end has no position after it: the
-        // caret refuses it and stands elsewhere, which must not get a cut for this mark.
-        if (view.caret == i + offset) view.SetCutAtCaret(true);
-    }
-}
-
 }  // namespace
 
-void TEditeur::CutSentences() { CutAfterEach(*this, batchSentences, 1, EndsSentence); }
+// One automatic cut command: a cut at i + offset for every character i that matches, as if
+// the caret were put there and a cut added at the caret for each in turn, but in one pass:
+// the positions rise, so each is looked up once in the cuts there were before, and all new
+// cuts join the list together. The caret ends where the last of those moves put it.
+// Once the final CR is deleted, a mark at the very end has no position after it: the caret
+// refuses it and stays where it was, which must not get a cut for this mark.
+template <typename Matches>
+void TEditeur::CutAfterEach(std::int32_t subKind, int offset, Matches matches)
+{
+    Journal& journal = services_.journal;
+    BatchScope batch(journal);
+    journal.RecordCutBatch(*this, subKind);
+    const int length = Length();
+    std::vector<Cut> added;
+    int lastCaret = 0;
+    int rank = 0;  // the first old cut at or after the position looked at
+    const int oldCount = doc_.CutCount();
+    for (int i = 1; i <= length; ++i) {
+        if (!matches(Ch(i))) continue;
+        const int q = i + offset;
+        if (q < 1 || q > length) continue;
+        lastCaret = q;
+        if (q < 2 || q >= length) continue;
+        while (rank < oldCount && doc_.CutByRank(rank).position < q) ++rank;
+        if (rank < oldCount && doc_.CutByRank(rank).position == q) continue;
+        added.push_back(NewCut(q));
+    }
+    doc_.AddCuts(std::move(added));
+    if (lastCaret > 0) SetCaret(lastCaret);
+    host_.Invalidate();
+}
 
-void TEditeur::CutPunctuation() { CutAfterEach(*this, batchPunctuation, 1, IsPunctuation); }
+void TEditeur::CutSentences() { CutAfterEach(batchSentences, 1, EndsSentence); }
+
+void TEditeur::CutPunctuation() { CutAfterEach(batchPunctuation, 1, IsPunctuation); }
 
 void TEditeur::CutParagraphs()
 {
-    CutAfterEach(*this, batchParagraphs, 0, [](unsigned char c) { return c == '\r'; });
+    CutAfterEach(batchParagraphs, 0, [](unsigned char c) { return c == '\r'; });
 }
 
 void TEditeur::RemoveAllCuts()

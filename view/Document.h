@@ -18,6 +18,21 @@
 // Cut and vocalisation positions follow no rule of their own here: the view moves them with
 // the text as its editing operations say.
 //
+// The text and the character styles are kept in gap buffers (view/GapBuffer.h): an edit costs
+// what it changes and how far it lies from the previous one, not the length of the text.
+// text() and charStyles() hand out the whole sequence as one container, which closes the gap
+// (a move of the bytes after it): callers on the path of a keystroke or a paint read
+// characters through Ch, StyleIndexOf and Substr instead.
+//
+// The cuts keep the order they were made in (the order stored in files and in the journal),
+// and beside it an index of the cuts sorted by position, ties in list order, that answers
+// FindCut and the cuts of a stretch of text by bisection. A shift of the cuts after a place
+// (every insertion or deletion) is recorded for the cuts from one rank of the index on and
+// applied to them only when they are read in list order, so it costs only the distance from
+// the rank of the previous shift. cuts() applies what is pending first. Adding or removing
+// one cut moves the entries after it in the list and the index (a move of memory, done by
+// hand only); the automatic cut commands add all their cuts with one merge (AddCuts).
+//
 // The document also remembers its last few changes of the text and of character styles, as
 // "characters position..position+removed-1 became `inserted` characters", so that the line
 // table can fit again only the lines an edit touched. A change it cannot describe that way
@@ -27,6 +42,7 @@
 
 #include "platform/Color.h"
 #include "platform/Font.h"
+#include "view/GapBuffer.h"
 
 #include <cstdint>
 #include <span>
@@ -79,10 +95,12 @@ public:
     Document& operator=(const Document&) = delete;
 
     // --- Reading --------------------------------------------------------------------------
-    const std::string& text() const { return text_; }
-    const std::vector<std::uint8_t>& charStyles() const { return charStyles_; }
+    // The whole text and style array as one container each (see above: not for every key).
+    const std::string& text() const { return text_.Flat(); }
+    const std::vector<std::uint8_t>& charStyles() const { return charStyles_.Flat(); }
     const std::vector<StyleEntry>& styles() const { return styles_; }
-    const std::vector<Cut>& cuts() const { return cuts_; }
+    // The cuts in list order.
+    const std::vector<Cut>& cuts() const;
     const std::vector<ModifSon>& vocalChanges() const { return vocalChanges_; }
     bool modified() const { return modified_; }
 
@@ -92,11 +110,15 @@ public:
     {
         return (k >= 1 && k <= Length()) ? static_cast<unsigned char>(text_[static_cast<std::size_t>(k - 1)]) : 0;
     }
+    // Characters first..first + count - 1, as far as they lie in the text.
+    std::string Substr(int first, int count) const;
     // The style index of character k; 0 for positions without an entry.
     int StyleIndexOf(int k) const
     {
         return (k >= 0 && static_cast<std::size_t>(k) < charStyles_.size()) ? charStyles_[static_cast<std::size_t>(k)] : 0;
     }
+    // Entries of charStyles: none before the first text (charStyles().size()).
+    std::size_t CharStyleCount() const { return charStyles_.size(); }
 
     // Grows with every change of the document's data.
     std::uint64_t revision() const { return revision_; }
@@ -135,7 +157,25 @@ public:
     void ReplaceStyles(std::vector<std::uint8_t> charStyles, std::vector<StyleEntry> styles, const StyleEntry& base);
 
     // --- Cuts -----------------------------------------------------------------------------
+    // The number of cuts; cuts are also read by rank, their place in position order (ties
+    // in list order), without the list being made whole.
+    int CutCount() const { return static_cast<int>(cutList_.size()); }
+    // The list index of the first cut (in list order) at position, or -1.
+    int FindCut(int position) const;
+    // The rank of the first cut whose position is at least position (CutCount() when none).
+    int FirstCutFrom(std::int64_t position) const;
+    // The cut of a rank (0 .. CutCount() - 1), and its index in the list.
+    Cut CutByRank(int rank) const;
+    int CutIndexByRank(int rank) const { return byPosition_[static_cast<std::size_t>(rank)]; }
+    // No cut has a taller mark (unzoomed) than this; it may be taller than the tallest left.
+    std::int32_t CutMarkHeightBound() const { return markHeightBound_; }
+
     void AddCut(const Cut& cut);
+    // Appends cuts to the list in the order given, as AddCut one after the other would, in
+    // one pass over the index.
+    void AddCuts(std::vector<Cut> cuts);
+    // Removes the cuts whose position lies in first..last, in one pass.
+    void RemoveCutsBetween(int first, int last);
     void RemoveCut(int index);
     void MoveCut(int index, int position);
     void SetCutPause(int index, int pause);
@@ -159,10 +199,28 @@ private:
     // A change that cannot be described as an edit: whoever is behind must start again.
     void Replaced();
 
-    std::string text_;
-    std::vector<std::uint8_t> charStyles_;
+    // The position of the cut at a rank, with the pending shift.
+    std::int64_t PositionAtRank(std::size_t rank) const
+    {
+        const std::int64_t p = cutList_[static_cast<std::size_t>(byPosition_[rank])].position;
+        return rank >= shiftFrom_ ? p + shiftBy_ : p;
+    }
+    // Applies the pending shift to the list.
+    void SettleCuts() const;
+    // The index made again from the list, which must be settled.
+    void SortCuts();
+
+    GapBuffer<std::string> text_;
+    GapBuffer<std::vector<std::uint8_t>> charStyles_;
     std::vector<StyleEntry> styles_;
-    std::vector<Cut> cuts_;
+    // The cuts in list order; from rank shiftFrom_ of the index on, their positions still
+    // lack shiftBy_.
+    mutable std::vector<Cut> cutList_;
+    // List indices sorted by (position, list index).
+    std::vector<std::int32_t> byPosition_;
+    mutable std::size_t shiftFrom_ = 0;
+    mutable std::int64_t shiftBy_ = 0;
+    std::int32_t markHeightBound_ = 0;
     std::vector<ModifSon> vocalChanges_;
     bool modified_ = false;
 

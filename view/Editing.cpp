@@ -10,21 +10,17 @@
 namespace {
 
 constexpr char CR = '\r';
-constexpr char LF = '\n';
 constexpr unsigned char kEllipsis = 133;
 
 std::string WithoutCrLf(const std::string& s)
 {
+    // Copied a stretch at a time, up to and with the CR of each CR LF pair.
     std::string out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == CR && i + 1 < s.size() && s[i + 1] == LF) {
-            out += CR;
-            ++i;
-        } else {
-            out += s[i];
-        }
-    }
+    std::size_t from = 0;
+    for (std::size_t pair; (pair = s.find("\r\n", from)) != std::string::npos; from = pair + 2)
+        out.append(s, from, pair + 1 - from);
+    out.append(s, from, std::string::npos);
     return out;
 }
 
@@ -53,7 +49,7 @@ void TEditeur::SetText(const std::string& t)
     selAnchor = 1;
     // A document opened or imported in work mode keeps that mode, which shows no caret: the
     // caret blinks only in preparation mode.
-    caretTimer->SetEnabled(!text().empty() && workMode == 0);
+    caretTimer->SetEnabled(Length() > 0 && workMode == 0);
     SetSelLength(0);
     host_.Invalidate();
     RaiseStateChanged();
@@ -74,7 +70,7 @@ void TEditeur::InsertText(const std::string& s)
     // Once the final CR has been deleted the caret can stand after the last character;
     // what is typed there is appended and the caret stays after it.
     bool atEnd = false;
-    if (text().empty()) {
+    if (Length() == 0) {
         SetText(t);
     } else {
         p = std::clamp(caret, 1, Length() + 1);
@@ -99,7 +95,7 @@ void TEditeur::DeleteChars(int n)
     // What actually follows the caret; a count recorded on another document may ask for more.
     const int available = std::max(0, Length() - p + 1);
     const int m = std::clamp(n, 0, available);
-    const std::string deleted = m > 0 ? text().substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(m)) : "";
+    const std::string deleted = doc_.Substr(p, m);
     services_.journal.RecordDelete(p, n, deleted);
     if (m > 0) {
         doc_.Erase(p, m);
@@ -125,7 +121,7 @@ void TEditeur::PlaceCaretAfterReplay(int q)
 {
     // After the last character only while the final CR is missing, as typing there leaves it.
     const int L = Length();
-    caret = (q <= L || L == 0 || text().back() != CR) ? std::max(q, 1) : L;
+    caret = (q <= L || L == 0 || Ch(L) != CR) ? std::max(q, 1) : L;
 }
 
 void TEditeur::InsertExact(int position, const std::string& bytes)
@@ -172,10 +168,7 @@ void TEditeur::ShiftCuts(int after, int delta) { doc_.ShiftCuts(after, delta); }
 
 void TEditeur::RemoveCutsInRange(int first, int n)
 {
-    for (int q = first; q < first + n; ++q) {
-        const int i = FindCut(q);
-        if (i >= 0) doc_.RemoveCut(i);
-    }
+    if (n > 0) doc_.RemoveCutsBetween(first, first + n - 1);
 }
 
 void TEditeur::SetWorkMode(std::uint8_t m)
@@ -188,7 +181,7 @@ void TEditeur::SetWorkMode(std::uint8_t m)
         hoverLineTop = -1;
         scanning = false;
         SetCaret(1);
-        caretTimer->SetEnabled(!text().empty());
+        caretTimer->SetEnabled(Length() > 0);
         scanPaused = true;
         stopPoints.clear();
         host_.Invalidate();
@@ -291,7 +284,7 @@ void TEditeur::HandleKeyDown(int key, platform::Shift shift)
         break;
     case VK_UP:
     case VK_DOWN:
-        if (!text().empty()) {
+        if (Length() > 0) {
             const Rect r = CharRect(caret);
             SetCaret(PosAtPoint(r.left + 1, key == VK_UP ? r.top - 5 : r.bottom + 5));
         }

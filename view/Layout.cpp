@@ -203,8 +203,8 @@ int TEditeur::PosAtPoint(int X, int Y)
     const int x0 = MarginPx();
     LineTable& table = Lines(canvas, zoom, x0, WidthLimit());
     const std::size_t j = table.LineAtY(Y, y0, lineSpacing);
-    if (j >= table.lines().size()) return L - 1;
-    const LineTable::Line& line = table.lines()[j];
+    if (j >= table.LineCount()) return L - 1;
+    const LineTable::Line line = table.LineAt(j);
     int e = line.last;
     if (Ch(e + 1) == CR) e = e + 1;
     int x = x0;
@@ -245,7 +245,7 @@ Rect TEditeur::LayoutCharRect(int i, int limit, double z, Canvas& canvas)
     const int x0 = RoundAt(leftMargin, z);
     LineTable& table = Lines(canvas, z, x0, limit);
     const std::size_t j = table.LineOfChar(i);
-    const LineTable::Line& line = table.lines()[j];
+    const LineTable::Line line = table.LineAt(j);
     const std::int64_t top = LineTable::Top(line, j, RoundAt(topMargin, z), lineSpacing);
     int left = x0;
     int current = -1;
@@ -324,25 +324,22 @@ LineTable::Fitted LineTable::Fit(TEditeur& view, Canvas& canvas, int start, int 
 {
     const Document& doc = view.document();
     const int L = doc.Length();
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(doc.text().data());
-    // A text always has one style entry per character (and one before them).
-    const std::uint8_t* charStyles = doc.charStyles().data();
     int h = 0;
     int current = doc.StyleIndexOf(start);
     const StyleMetrics* m = &Metrics(view, canvas, current);
     int p = start;
-    while (p <= L && text[p - 1] != CR && x < limit) {
-        const int style = charStyles[p];
+    // A text always has one style entry per character (and one before them).
+    for (unsigned char ch; p <= L && (ch = doc.Ch(p)) != CR && x < limit; ++p) {
+        const int style = doc.StyleIndexOf(p);
         if (style != current) {
             m = &Metrics(view, canvas, style);
             current = style;
         }
-        x += m->advance[text[p - 1]];
+        x += m->advance[ch];
         h = std::max(h, m->height);
-        ++p;
     }
     if (p > L) return {std::max(start, L), h, p};
-    if (text[p - 1] == CR) return {p, h, p};
+    if (doc.Ch(p) == CR) return {p, h, p};
     if (p == start) h = std::max(h, m->height);
     return {BreakLine(view, start, p, x, limit), h, p};
 }
@@ -365,19 +362,41 @@ LineTable::Line LineTable::FitTableLine(TEditeur& view, Canvas& canvas, int s, b
 
 void LineTable::Rebuild(TEditeur& view, Canvas& canvas)
 {
-    lines_.clear();
+    std::vector<Line> lines;
     int s = 1;
     std::int64_t above = 0;
     for (;;) {
         bool lastLine = false;
         Line line = FitTableLine(view, canvas, s, lastLine);
         line.above = above;
-        lines_.push_back(line);
+        lines.push_back(line);
         above += line.height;
         if (lastLine) break;
         s = line.last + (view.Ch(line.last + 1) == CR ? 1 : 0) + 1;
     }
+    lines_.Assign(std::move(lines));
+    shiftFrom_ = lines_.size();
+    shiftPos_ = shiftAbove_ = 0;
     ++rebuilds_;
+}
+
+void LineTable::MoveShiftTo(std::size_t from) const
+{
+    if (shiftPos_ == 0 && shiftAbove_ == 0) {
+        shiftFrom_ = from;
+        return;
+    }
+    // Lines that join the moved ones give the move back; lines that leave them take it.
+    for (std::size_t j = from; j < shiftFrom_; ++j) Moved(lines_.Ref(j), -shiftPos_, -shiftAbove_);
+    for (std::size_t j = shiftFrom_; j < from && j < lines_.size(); ++j) Moved(lines_.Ref(j), shiftPos_, shiftAbove_);
+    shiftFrom_ = from;
+}
+
+const std::vector<LineTable::Line>& LineTable::lines() const
+{
+    MoveShiftTo(lines_.size());
+    shiftPos_ = shiftAbove_ = 0;
+    return lines_.Flat();
 }
 
 bool LineTable::Refit(TEditeur& view, Canvas& canvas, const DocumentEdit& edit)
@@ -389,18 +408,28 @@ bool LineTable::Refit(TEditeur& view, Canvas& canvas, const DocumentEdit& edit)
     const int lo = edit.position;
     const int oldEnd = edit.position + edit.removed;
     const int newEnd = edit.position + edit.inserted;
+    const std::size_t count = lines_.size();
 
     // The first line that read anything at or after the change.
     std::size_t j0 = LineOfChar(lo);
-    while (j0 > 0 && lines_[j0 - 1].reach >= lo) --j0;
+    while (j0 > 0 && LineAt(j0 - 1).reach >= lo) --j0;
     // Old lines that start past the change read only what it left alone.
-    std::size_t k = static_cast<std::size_t>(
-        std::partition_point(lines_.begin(), lines_.end(), [oldEnd](const Line& l) { return l.first < oldEnd; }) -
-        lines_.begin());
+    std::size_t k = j0;
+    {
+        std::size_t hi = count;
+        while (k < hi) {
+            const std::size_t mid = k + (hi - k) / 2;
+            if (LineAt(mid).first < oldEnd)
+                k = mid + 1;
+            else
+                hi = mid;
+        }
+    }
 
     fresh_.clear();
-    int s = lines_[j0].first;
-    std::int64_t above = lines_[j0].above;
+    const Line start = LineAt(j0);
+    int s = start.first;
+    std::int64_t above = start.above;
     bool rejoined = false;
     for (;;) {
         bool lastLine = false;
@@ -412,32 +441,24 @@ bool LineTable::Refit(TEditeur& view, Canvas& canvas, const DocumentEdit& edit)
         s = line.last + (view.Ch(line.last + 1) == CR ? 1 : 0) + 1;
         if (s >= newEnd) {
             const int old = s - delta;
-            while (k < lines_.size() && lines_[k].first < old) ++k;
-            if (k < lines_.size() && lines_[k].first == old) {
+            while (k < count && LineAt(k).first < old) ++k;
+            if (k < count && LineAt(k).first == old) {
                 rejoined = true;
                 break;
             }
         }
     }
 
-    const std::size_t end = rejoined ? k : lines_.size();
-    const std::int64_t shift = rejoined ? above - lines_[k].above : 0;
-    const std::size_t replaced = end - j0;
-    if (replaced == fresh_.size()) {
-        std::copy(fresh_.begin(), fresh_.end(), lines_.begin() + static_cast<std::ptrdiff_t>(j0));
-    } else {
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(j0), lines_.begin() + static_cast<std::ptrdiff_t>(end));
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(j0), fresh_.begin(), fresh_.end());
-    }
-    if (delta != 0 || shift != 0) {
-        for (std::size_t j = j0 + fresh_.size(); j < lines_.size(); ++j) {
-            Line& line = lines_[j];
-            line.first += delta;
-            line.last += delta;
-            line.reach += delta;
-            line.above += shift;
-        }
-    }
+    const std::size_t end = rejoined ? k : count;
+    const std::int64_t shift = rejoined ? above - LineAt(k).above : 0;
+    // The lines from j0 on are the moved ones while they are replaced; the fresh ones hold
+    // their own values, and the lines after them take the move of this edit too.
+    MoveShiftTo(j0);
+    lines_.Erase(j0, end - j0);
+    lines_.Insert(j0, std::span<const Line>(fresh_.data(), fresh_.size()));
+    shiftFrom_ = j0 + fresh_.size();
+    shiftPos_ += delta;
+    shiftAbove_ += shift;
     ++refits_;
     lastRefitLines_ = fresh_.size();
     return true;
@@ -466,9 +487,17 @@ void LineTable::Update(TEditeur& view, Canvas& canvas, double z, int x0, int lim
 
 std::size_t LineTable::LineOfChar(int i) const
 {
-    const auto it = std::partition_point(lines_.begin(), lines_.end(), [i](const Line& l) { return l.last < i; });
-    if (it == lines_.end()) return lines_.size() - 1;
-    return static_cast<std::size_t>(it - lines_.begin());
+    std::size_t lo = 0;
+    std::size_t hi = lines_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (LineAt(mid).last < i)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == lines_.size()) return lines_.size() - 1;
+    return lo;
 }
 
 std::size_t LineTable::LineAtY(int Y, int y0, int lineSpacing) const
@@ -479,7 +508,8 @@ std::size_t LineTable::LineAtY(int Y, int y0, int lineSpacing) const
     std::size_t hi = lines_.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        const std::int64_t next = Top(lines_[mid], mid, y0, lineSpacing) + lines_[mid].height + lineSpacing;
+        const Line line = LineAt(mid);
+        const std::int64_t next = Top(line, mid, y0, lineSpacing) + line.height + lineSpacing;
         if (Y < next)
             hi = mid;
         else

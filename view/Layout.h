@@ -20,11 +20,17 @@
 // old line. That old line and all after it read only characters the change did not touch:
 // they are kept, their positions moved by the change of length and their tops by the change
 // of height of the lines fitted again.
+//
+// So that an edit costs only the lines it fits again, the lines are kept in a gap buffer
+// (view/GapBuffer.h) with the gap where the last refit was, and the move of the lines after
+// a refit is recorded once, for every line from one index on, and added when a line is read
+// (Line(j)); it is written into the lines only when they are handed out together (lines()).
 #pragma once
 
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "view/Document.h"
+#include "view/GapBuffer.h"
 
 #include <array>
 #include <cstdint>
@@ -78,7 +84,17 @@ public:
         return y0 + line.above + static_cast<std::int64_t>(index) * lineSpacing;
     }
 
-    const std::vector<Line>& lines() const { return lines_; }
+    std::size_t LineCount() const { return lines_.size(); }
+    // Line j (0 .. LineCount() - 1) as it stands.
+    Line LineAt(std::size_t j) const
+    {
+        Line l = lines_[j];
+        if (j >= shiftFrom_ && (shiftPos_ != 0 || shiftAbove_ != 0)) Moved(l, shiftPos_, shiftAbove_);
+        return l;
+    }
+    // Every line together (writes the pending move into them): for checks and tests, not for
+    // every key.
+    const std::vector<Line>& lines() const;
     // How often every line was laid out, and how often only the lines an edit touched.
     int RebuildCount() const { return rebuilds_; }
     int RefitCount() const { return refits_; }
@@ -99,6 +115,15 @@ private:
     void Rebuild(TEditeur& view, platform::Canvas& canvas);
     // Fits again what the edit can have touched; false when the table cannot be mended.
     bool Refit(TEditeur& view, platform::Canvas& canvas, const DocumentEdit& edit);
+    static void Moved(Line& l, std::int64_t pos, std::int64_t above)
+    {
+        l.first = static_cast<int>(l.first + pos);
+        l.last = static_cast<int>(l.last + pos);
+        l.reach = static_cast<int>(l.reach + pos);
+        l.above += above;
+    }
+    // The pending move starts at line `from` from now on.
+    void MoveShiftTo(std::size_t from) const;
 
     // Metrics key.
     const platform::Canvas* canvas_ = nullptr;
@@ -116,7 +141,11 @@ private:
     int limit_ = 0;
     std::uint64_t revision_ = 0;
     int length_ = 0;  // the text's length at that revision
-    std::vector<Line> lines_;
+    mutable GapBuffer<std::vector<Line>> lines_;
+    // Lines from shiftFrom_ on lack this move of their positions and tops.
+    mutable std::size_t shiftFrom_ = 0;
+    mutable std::int64_t shiftPos_ = 0;
+    mutable std::int64_t shiftAbove_ = 0;
     std::vector<Line> fresh_;  // the lines a refit fits again
     int rebuilds_ = 0;
     int refits_ = 0;

@@ -5,12 +5,17 @@
 // within the segment the word being heard, when the user follows it.
 //
 // Every paint draws everything; the host clips the drawing to what needs repainting.
-// Lines that lie wholly outside the view are not drawn at all, which is invisible on screen.
+// Lines that lie wholly outside the view are not drawn at all, nor the cut marks that cannot
+// reach into it, which is invisible on screen: a paint costs what the view shows, not the
+// length of the text or the number of its cuts.
 #include "view/Layout.h"
 #include "view/uEditeur.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 using platform::BrushStyle;
 using platform::Canvas;
@@ -46,7 +51,7 @@ void TEditeur::PaintView()
     if (workMode == 0) {
         if (!printing) {
             Rect r;
-            if (!text().empty()) {
+            if (Length() > 0) {
                 r = CharRect(caret);
             } else {
                 // An empty text puts the caret where typing starts: the top of the first line,
@@ -116,9 +121,11 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
         LineTable& table = Lines(canvas, z, origin.x, limit);
         const bool onScreen = &canvas == &ViewCanvas();
         const int viewHeight = host_.ClientSize().height;
-        const auto& lines = table.lines();
-        for (std::size_t j = 0; j < lines.size(); ++j) {
-            const LineTable::Line& line = lines[j];
+        // On the screen, from the first line whose box (and a frame's pixels) reaches into it.
+        const std::size_t count = table.LineCount();
+        const std::size_t from = onScreen ? table.LineAtY(-5 + lineSpacing, origin.y, lineSpacing) : 0;
+        for (std::size_t j = from; j < count; ++j) {
+            const LineTable::Line line = table.LineAt(j);
             if (j > 0 && !HasLineToDraw(line.first)) break;
             const std::int64_t top = LineTable::Top(line, j, origin.y, lineSpacing);
             const std::int64_t bottom = top + line.height;
@@ -272,14 +279,42 @@ void TEditeur::DrawCutMarks()
 {
     Canvas& canvas = ViewCanvas();
     canvas.copyMode = platform::CopyMode::Copy;
-    for (const Cut& cut : cuts()) {
+    const auto draw = [&](const Cut& cut) {
         const Rect r = CharRect(cut.position);
         // The outline is always one pixel wide, whatever was drawn before.
         canvas.pen = {kMarkColor, PenStyle::Solid, 1};
         canvas.brush = {kMarkColor, BrushStyle::Solid};
         canvas.Rectangle({r.left, r.top, platform::RoundHalfEven(cut.markWidth * zoom + r.left),
                           platform::RoundHalfEven(cut.markHeight * zoom + r.top)});
+    };
+    if (layoutPath == LayoutPath::PlainWalk || Length() == 0) {
+        for (const Cut& cut : cuts()) draw(cut);
+        return;
     }
+    // Only the cuts of the lines in view: a mark stands from the top of its character's line
+    // down by its own height, so the lines from the tallest mark's height above the view
+    // down to its bottom hold every mark that can show. They are drawn in list order, as all
+    // of them would be.
+    const int height = host_.ClientSize().height;
+    const int y0 = TopPx();
+    LineTable& table = Lines(canvas, zoom, MarginPx(), WidthLimit());
+    const std::size_t count = table.LineCount();
+    const double reach = std::min(static_cast<double>(doc_.CutMarkHeightBound()) * zoom + 1.0, 1e9);
+    const std::size_t top = table.LineAtY(-static_cast<int>(reach), y0, lineSpacing);
+    if (top >= count) return;
+    const std::size_t bottom = std::min(table.LineAtY(height, y0, lineSpacing), count - 1);
+    // From the character after the line before (a CR it skipped shows on this line); the
+    // first line's cuts include those before its first character (position 0 and below).
+    const int first = top == 0 ? std::numeric_limits<int>::min() : table.LineAt(top - 1).last + 1;
+    const int last = bottom + 1 >= count ? std::numeric_limits<int>::max() : table.LineAt(bottom + 1).first - 1;
+    std::vector<std::pair<int, Cut>> shown;
+    for (int r = doc_.FirstCutFrom(first); r < doc_.CutCount(); ++r) {
+        const Cut cut = doc_.CutByRank(r);
+        if (cut.position > last) break;
+        shown.emplace_back(doc_.CutIndexByRank(r), cut);
+    }
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [index, cut] : shown) draw(cut);
 }
 
 void TEditeur::DrawReadingMarker()

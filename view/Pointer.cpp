@@ -172,7 +172,7 @@ void TEditeur::HoverRead(int X, int Y)
     }
     RefreshRange(start, end);
     if (options.vocalisation && !speech.Speaking())
-        speech.Speak(text().substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
+        speech.Speak(doc_.Substr(start, end - start + 1));
 }
 
 void TEditeur::ScrollTo(int position)
@@ -218,7 +218,7 @@ int TEditeur::ScrollRange()
 
 void TEditeur::RefreshRange(int first, int last)
 {
-    if (text().empty() || first > last) return;
+    if (Length() == 0 || first > last) return;
     platform::Canvas& canvas = ViewCanvas();
     int a = first;
     int b = 0;

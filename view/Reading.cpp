@@ -67,17 +67,17 @@ ReadingSegment TEditeur::NextSegment(int start) const
     const int L = Length();
     ReadingSegment seg;
     if (start > L) return seg;
-    if (!cuts().empty()) {
+    if (doc_.CutCount() > 0) {
         int last = L;
-        const Cut* closing = nullptr;
-        for (const Cut& cut : cuts()) {
-            // The first in list order among cuts at the same position.
-            if (cut.position > start && cut.position < L && (!closing || cut.position < closing->position)) closing = &cut;
-        }
-        if (closing) {
-            last = closing->position - 1;
-            seg.closed = true;
-            seg.pause = closing->pause;
+        // The first cut after start, the first in list order among cuts at the same position.
+        const int r = doc_.FirstCutFrom(static_cast<std::int64_t>(start) + 1);
+        if (r < doc_.CutCount()) {
+            const Cut closing = doc_.CutByRank(r);
+            if (closing.position < L) {
+                last = closing.position - 1;
+                seg.closed = true;
+                seg.pause = closing.pause;
+            }
         }
         if (last < L && Ch(last + 1) == CR) ++last;
         seg.first = start;
@@ -99,7 +99,7 @@ ReadingSegment TEditeur::NextSegment(int start) const
 std::string TEditeur::SpokenText(const ReadingSegment& seg) const
 {
     if (const std::string* change = VocalChangeAt(seg.first)) return *change;
-    return text().substr(static_cast<std::size_t>(seg.first - 1), static_cast<std::size_t>(seg.last - seg.first + 1));
+    return doc_.Substr(seg.first, seg.last - seg.first + 1);
 }
 
 std::uint32_t TEditeur::PauseAfter(const ReadingSegment& seg) const

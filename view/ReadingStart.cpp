@@ -6,12 +6,10 @@
 
 int TEditeur::FindSegmentStart(int pos) const
 {
-    if (!cuts().empty()) {
-        int best = 0;
-        for (const Cut& cut : cuts()) {
-            if (cut.position <= pos) best = std::max(best, cut.position);
-        }
-        return best;
+    if (doc_.CutCount() > 0) {
+        // The last cut at or before pos; cuts at 0 or below count as the text's start.
+        const int r = doc_.FirstCutFrom(static_cast<std::int64_t>(pos) + 1);
+        return r > 0 ? std::max(0, doc_.CutByRank(r - 1).position) : 0;
     }
     if (pos < 1) return 0;
     pos = std::min(pos, Length());

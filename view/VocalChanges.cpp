@@ -18,7 +18,7 @@ int TEditeur::FindVocalChange(int pos) const
 
 const std::string* TEditeur::VocalChangeAt(int pos) const
 {
-    if (!cuts().empty()) return nullptr;
+    if (doc_.CutCount() > 0) return nullptr;
     const int index = FindVocalChange(pos);
     if (index < 0) return nullptr;
     return &vocalChanges()[static_cast<std::size_t>(index)].spoken;
@@ -46,7 +46,7 @@ void TEditeur::EditVocalChange(const VocalChangePrompt& ask)
     const int index = FindVocalChange(selStart);
     const int length = std::min(selLength, Length() - selStart + 1);
     const std::string shown = index >= 0 ? vocalChanges()[static_cast<std::size_t>(index)].spoken
-                                         : text().substr(static_cast<std::size_t>(selStart - 1), static_cast<std::size_t>(length));
+                                         : doc_.Substr(selStart, length);
     const std::optional<std::string> answer = ask(onScreen, shown);
     if (!answer) return;
     StoreVocalChange(index, selStart, selLength, *answer);

@@ -329,6 +329,8 @@ public:
     void RemoveAllCuts();
     // The pause units of a new cut at position p, from the punctuation pauses in force.
     int PauseForNewCut(int p) const;
+    // The cut that SetCutAtCaret adds at p: its mark measured at the current zoom.
+    Cut NewCut(int p);
 
     // --- Undo and redo (view/usauve.cpp) -----------------------------------------------
     // One record of the journal.
@@ -474,6 +476,8 @@ public:
 
 private:
     friend class LineTable;
+    template <typename Matches>
+    void CutAfterEach(std::int32_t subKind, int offset, Matches matches);
     void CaretTimerTick();
     // The line table for these parameters, rebuilt when anything it depends on has changed.
     LineTable& Lines(platform::Canvas& canvas, double z, int x0, int limit);

@@ -69,7 +69,7 @@ void ReplayText(TEditeur& view, MemoryStream& payload, TextReplay how)
         // the first character typed into an empty text brought).
         if (view.caret == position) view.DeleteChars(std::min(count, static_cast<std::int32_t>(text.size())));
         // As after the Delete key: a text closed again by an earlier CR has the caret on it.
-        if (view.caret > view.Length() && view.Length() > 0 && view.text().back() == '\r') view.SetCaret(view.Length());
+        if (view.caret > view.Length() && view.Length() > 0 && view.Ch(view.Length()) == '\r') view.SetCaret(view.Length());
         break;
     }
 }

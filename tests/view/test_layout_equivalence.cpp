@@ -564,6 +564,47 @@ TEST(LayoutEquivalence, WorkModePaintingIsTheSameOnBothPaths)
     }
 }
 
+// The line table draws only the cut marks of the lines in view; the plain walk draws every
+// mark. On the view both must show the same marks in the same order, wherever the view is
+// scrolled, also for cuts on CRs, at the text's ends, outside it and twice at one place, and
+// after edits moved the cuts.
+TEST(LayoutEquivalence, CutMarksInViewAreThoseOfEveryCut)
+{
+    std::mt19937 rng(2718);
+    for (int round = 0; round < 60; ++round) {
+        ProgramSet program;
+        TestHost host;
+        TEditeur view(host, program.Services());
+        host.view = &view;
+        RandomDocument(view, rng, host.parentFont);
+        RandomSettings(view, host, rng);
+        host.size.height = 60 + static_cast<int>(rng() % 200);
+        const int L = view.Length();
+        std::vector<Cut> cuts;
+        for (int n = static_cast<int>(rng() % 60); n > 0; --n) {
+            const int p = static_cast<int>(rng() % static_cast<unsigned>(L + 4)) - 1;
+            cuts.push_back({p, 1 + static_cast<int>(rng() % 4), 5 + static_cast<int>(rng() % 40), 2});
+        }
+        if (!cuts.empty() && rng() % 2) cuts.push_back(cuts.front());
+        view.document().ReplaceCuts(cuts);
+        for (int edit = 0; edit < 3 && L > 2; ++edit) {
+            const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(L - 1));
+            view.SetCaret(at);
+            if (rng() % 2)
+                view.InsertText("ab \r");
+            else
+                view.DeleteChars(1 + static_cast<int>(rng() % 3));
+        }
+        view.caret = std::clamp(view.caret, 1, std::max(1, view.Length()));
+        const Rect last = view.CharRect(view.Length());
+        for (int scroll = 0; scroll < 4; ++scroll) {
+            view.topMargin = 20 - 10 * static_cast<int>(rng() % static_cast<unsigned>(std::max(1, last.bottom / 10 + 3)));
+            SCOPED_TRACE("round " + std::to_string(round) + ", scroll " + std::to_string(scroll));
+            ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
+        }
+    }
+}
+
 // A host whose canvas is the desktop's: real fonts, their whole-pixel advances and heights.
 class ImageHost : public TestHost {
 public:
