@@ -27,6 +27,7 @@
 #include "platform/Timer.h"
 #include "platform/Types.h"
 #include "view/Document.h"
+#include "view/Syllables.h"
 #include "view/ViewHost.h"
 #include "view/ViewServices.h"
 
@@ -277,11 +278,10 @@ public:
     void ApplyHighlight(int first, int last, platform::Color col);
     void ApplyUnderline(int first, int last, platform::Color col);
     void ApplyFrame(int first, int last, platform::Color col);
-    // The words of characters first..last cut into syllables (view/Syllables.cpp), each
-    // syllable highlighted in turn in firstColor and secondColor, every word beginning with
-    // firstColor; one journal record for all. False, with nothing recorded or changed, when
-    // the French hyphenation patterns cannot be found.
-    bool ColourSyllables(int first, int last, platform::Color firstColor, platform::Color secondColor);
+    // The letters of characters first..last coloured by their syllables or their sounds
+    // (view/Syllables.cpp): each letter's entry with another font colour, nothing else;
+    // one journal record for all.
+    void ColourLetters(int first, int last, const LetterColouring& how);
 
     // --- Reading cuts (view/Cuts.cpp) --------------------------------------------------
     int FindCut(int position) const;
