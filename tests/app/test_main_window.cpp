@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators)
               QStringLiteral("Ouvrir|Enregistrer|Enregistrer sous|-|Importer fichier \"txt\"|"
                              "Exporter la lecture en fichier son…|-|Imprimer|"
                              "Aperçu avant impression|-|Quitter"));
-    EXPECT_EQ(captions(window->Edition1), QStringLiteral("Défaire|Refaire|-|Coller|Vider le texte|-|Colorier les syllabes"));
+    EXPECT_EQ(captions(window->Edition1), QStringLiteral("Défaire|Refaire|-|Coller|Vider le texte|-|Colorier les syllabes|Colorier les sons"));
     EXPECT_EQ(captions(window->Options1),
               QStringLiteral("Police de caractères|Couleur de fond|guides visibles|-|consigne|-|Lecture par ponctuation|"
                              "Lecture par phrase|Lecture par paragraphe|-|Modifier la sortie vocale|-|"
