@@ -350,6 +350,18 @@ void Reader::Syllables(const Exceptions& exceptions)
     if (found != exceptions.words.end()) {
         out_.written = found->second.written;
         out_.oral = found->second.oral;
+        // A grapheme that the exception cuts in two was no grapheme: the ll of "vil-le" is
+        // two l, and its i no part of an ill.
+        for (std::size_t k = 0; k < out_.graphemes.size(); ++k) {
+            Grapheme& g = out_.graphemes[k];
+            for (int c : out_.written) {
+                if (c > g.start && c < g.start + g.length) {
+                    if (g.sound == Sound::ILL && k > 0 && out_.graphemes[k - 1].sound == Sound::ILL)
+                        out_.graphemes[k - 1].sound = Sound::None;
+                    g.sound = Sound::None;
+                }
+            }
+        }
     }
 }
 

@@ -23,7 +23,7 @@ std::array<Color, syllables::kSoundCount> DefaultSoundColours()
         MakeColor(0, 140, 140),    // oin
         MakeColor(230, 40, 140),   // ch
         MakeColor(128, 128, 0),    // gn
-        MakeColor(240, 120, 0),    // ph
+        MakeColor(128, 0, 64),     // ph
         MakeColor(200, 160, 0),    // au
         MakeColor(0, 170, 230),    // ai
         MakeColor(30, 100, 30),    // eu

@@ -33,7 +33,7 @@ struct LetterColouring {
 inline constexpr platform::Color kSilentGrey = platform::MakeColor(160, 160, 160);
 
 // The sounds' colours as they ship, in the order of syllables::Sound (ou first): ou red,
-// on brown, an blue, in violet, oi green, oin teal, ch pink, gn olive, ph orange, au gold,
+// on brown, an blue, in violet, oi green, oin teal, ch pink, gn olive, ph maroon, au gold,
 // ai sky blue, eu dark green, ill purple.
 std::array<platform::Color, syllables::kSoundCount> DefaultSoundColours();
 

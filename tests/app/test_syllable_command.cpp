@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace {
 
 using platform::Color;
@@ -29,6 +31,12 @@ constexpr Color kOrange = MakeColor(255, 140, 0);
 constexpr Color kGreen = MakeColor(0, 160, 60);
 constexpr Color kYellow = MakeColor(255, 255, 0);
 constexpr Color kViolet = MakeColor(128, 0, 255);
+
+// With the variable set (tools/screenshot-syllables.sh), the dialog's picture for the guide.
+void SavePicture(QDialog& d, const char* variable)
+{
+    if (const char* path = std::getenv(variable)) d.grab().save(QString::fromLocal8Bit(path));
+}
 
 struct SyllableCommand : MainWindowFixture {
     ScriptedDialogs dialogs;
@@ -66,6 +74,7 @@ struct SyllableCommand : MainWindowFixture {
                        if (oral >= 0) (oral ? dialog->RBOrales : dialog->RBEcrites)->setChecked(true);
                        if (grey >= 0) dialog->ChBGriser->setChecked(grey == 1);
                        for (int b : buttons) (b == 1 ? dialog->BoutCouleur1 : dialog->BoutCouleur2)->click();
+                       SavePicture(d, "QOR_SYLLABLES_DIALOG_SCREENSHOT");
                        (ok ? dialog->BoutOk : dialog->BoutAnnuler)->click();
                    });
     }
@@ -80,6 +89,7 @@ struct SyllableCommand : MainWindowFixture {
                        if (grey >= 0) dialog->ChBGriser->setChecked(grey == 1);
                        for (syllables::Sound s : sounds) dialog->BoutSons[static_cast<std::size_t>(s) - 1]->click();
                        if (preview) *preview = dialog->Apercu->text();
+                       SavePicture(d, "QOR_SOUNDS_DIALOG_SCREENSHOT");
                        (ok ? dialog->BoutOk : dialog->BoutAnnuler)->click();
                    });
     }

@@ -207,11 +207,14 @@ TEST_F(Screenshot, ColouredLettersTakeTheirColoursAndKeepHighlightsAndUnderlines
                   caramel.right - caramel.left)
             << "row " << y;
 
-    // Then the sounds: the "ch" of "chocolat" and the "ou" of "kangourou" in their colours;
-    // the other letters keep their syllables' colours.
+    // Undone, then the sounds with the silent letters greyed: the "ch" of "chocolat" and the
+    // "ou" of "kangourou" in their colours, its final t grey, the other letters as they were.
+    view->Undo();
     const auto palette = DefaultSoundColours();
     LetterColouring sounds;
     sounds.kind = LetterColouring::Sounds;
+    sounds.greySilent = true;
+    sounds.grey = kSilentGrey;
     sounds.colours.assign(palette.begin(), palette.end());
     view->ColourLetters(1, view->Length(), sounds);
     image = Shoot();
@@ -220,7 +223,9 @@ TEST_F(Screenshot, ColouredLettersTakeTheirColoursAndKeepHighlightsAndUnderlines
     const platform::Color ou = palette[static_cast<std::size_t>(syllables::Sound::OU) - 1];
     EXPECT_GT(PixelsOf(image, view->RangeRect(c, c + 1), ch), 20);
     EXPECT_EQ(PixelsOf(image, view->RangeRect(c, c + 1), kRed), 0);
-    EXPECT_GT(PixelsOf(image, view->RangeRect(c + 3, c + 4), kBlue), 20) << "co stays blue";
+    EXPECT_GT(PixelsOf(image, view->RangeRect(c + 3, c + 4), platform::clBlack), 20) << "co stays black";
+    EXPECT_EQ(PixelsOf(image, view->RangeRect(c + 3, c + 4), kBlue), 0) << "co stays black";
+    EXPECT_GT(PixelsOf(image, view->RangeRect(c + 7, c + 7), kSilentGrey), 10) << "the silent t";
     const int k = static_cast<int>(view->text().find("kangourou")) + 1;
     EXPECT_GT(PixelsOf(image, view->RangeRect(k + 4, k + 5), ou), 20);
     EXPECT_GT(PixelsOf(image, view->RangeRect(k + 7, k + 8), ou), 20);

@@ -208,6 +208,8 @@ TEST(FrenchSyllables, TheExceptionsFileIsReadLineByLine)
     EXPECT_EQ(Rules().Hyphenated("ville", false), "vi-lle") << "the rule alone";
     EXPECT_EQ(s.Hyphenated("VILLE", false), "VIL-LE") << "the exception, whatever the case";
     EXPECT_EQ(s.Hyphenated("ville", true), "ville");
+    EXPECT_EQ(Rules().Sounds("ville"), "v[ill](e)");
+    EXPECT_EQ(s.Sounds("ville"), "vill(e)") << "the ll that the exception parts is no ill";
     EXPECT_EQ(Rules().Sounds("ours"), "[ou]r(s)");
     EXPECT_EQ(s.Sounds("ours"), "[ou]rs");
 }
