@@ -44,19 +44,24 @@ std::vector<std::optional<Color>> LetterColours(const std::string& text, int fir
     };
     // The words that reach into the passage, with the whole of their apostrophe group.
     const std::vector<syllables::TextWord> words = syllables::WordsOf(text);
+    const auto wordLast = [](const syllables::TextWord& w) { return w.start + w.length + (w.elided ? 1 : 0); };  // from 1
+    // Only the groups that reach into the passage are cut.
+    std::vector<bool> touched(words.empty() ? 0 : static_cast<std::size_t>(words.back().group) + 1, false);
+    for (const syllables::TextWord& w : words)
+        if (wordLast(w) >= first && w.start + 1 <= last) touched[static_cast<std::size_t>(w.group)] = true;
     int syllable = 0;  // counted across an apostrophe group
     int group = -1;
     for (const syllables::TextWord& w : words) {
+        if (!touched[static_cast<std::size_t>(w.group)]) continue;
         if (w.group != group) {
             group = w.group;
             syllable = 0;
         }
-        const int wordLast = w.start + w.length + (w.elided ? 1 : 0);  // from 1, the apostrophe included
         const syllables::CutWord cut =
             syllabifier.Cut(std::string_view(text).substr(static_cast<std::size_t>(w.start), static_cast<std::size_t>(w.length)),
                             w.verbEnding);
         const std::vector<int>& cuts = how.kind == LetterColouring::OralSyllables ? cut.oral : cut.written;
-        const bool inPassage = wordLast >= first && w.start + 1 <= last;
+        const bool inPassage = wordLast(w) >= first && w.start + 1 <= last;
         if (inPassage) {
             if (sounds) {
                 for (const syllables::Grapheme& g : cut.graphemes) {
