@@ -219,8 +219,13 @@ public:
     void DrawText(platform::Point origin, int limit, double z, platform::Canvas& canvas);
     // Draws characters first..last of one line, the line's bottom at `bottom`, from x.
     void DrawLineRange(int first, int last, double z, platform::Canvas& canvas, int limit, int bottom, int x);
+    // frameGoesOnLeft / frameGoesOnRight: a framed run whose neighbour on that side carries the
+    // same frame (SameButLetterColour) draws no side there, so that one frame runs on.
     void DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, platform::Canvas& canvas,
-                 bool selected, bool inSegment, bool inStopPoint, bool inSpokenWord = false);
+                 bool selected, bool inSegment, bool inStopPoint, bool inSpokenWord = false, bool frameGoesOnLeft = false,
+                 bool frameGoesOnRight = false);
+    // Two framed entries that differ in nothing but their letters' colour.
+    static bool SameButLetterColour(const StyleEntry& a, const StyleEntry& b);
     void DrawSpacedText(platform::Canvas& canvas, int x, int y, std::string_view s, double z);
     // The text colour faded toward target by occultation / 20.
     platform::Color FadeColor(platform::Color fontColor, platform::Color target) const;

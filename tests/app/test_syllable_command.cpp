@@ -117,6 +117,15 @@ struct SyllableCommand : MainWindowFixture {
         return s;
     }
     std::vector<std::uint8_t> CharStyles() { return {view().charStyles().begin(), view().charStyles().end()}; }
+    // With the variable set (tools/screenshot-syllables.sh), the document as it stands is saved
+    // there through "Enregistrer sous", for the program to show.
+    void KeepDocument(const char* variable)
+    {
+        if (const char* path = std::getenv(variable)) {
+            dialogs.savePaths.push_back(path);
+            window->Enregistrersous1->trigger();
+        }
+    }
 };
 
 }  // namespace
@@ -160,6 +169,7 @@ TEST_F(SyllableCommand, SyllablesThenSoundsColourTheLettersKeepEveryDecorationAn
     EXPECT_EQ(store->ReadInteger(kSyllableColoursKey, "couleur2"), static_cast<int>(kGreen));
     const std::vector<std::uint8_t> syllables = CharStyles();
     const std::size_t tableSize = view().styles().size();
+    KeepDocument("QOR_SYLLABLES_DOCUMENT");
 
     // Colouring again gives the same, and makes no new entry.
     Colour({}, true);
@@ -185,6 +195,7 @@ TEST_F(SyllableCommand, SyllablesThenSoundsColourTheLettersKeepEveryDecorationAn
     EXPECT_EQ(Decorations(), decorations);
     const std::vector<std::uint8_t> sounds = CharStyles();
     const std::vector<StyleEntry> soundsTable = view().styles();
+    KeepDocument("QOR_SOUNDS_DOCUMENT");
 
     // Saved and read back the same.
     const std::string path = dir.path().toStdString() + "/syllabes.qor";

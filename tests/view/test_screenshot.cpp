@@ -174,6 +174,9 @@ TEST_F(Screenshot, ColouredLettersTakeTheirColoursAndKeepHighlightsAndUnderlines
     view->ApplyHighlight(c, c + 7, kYellow);
     const int first = static_cast<int>(view->text().find("caramel")) + 1;
     view->ApplyUnderline(first, first + 6, kGreen);
+    const int m = static_cast<int>(view->text().find("maman")) + 1;
+    constexpr platform::Color kViolet = platform::MakeColor(128, 0, 255);
+    view->ApplyFrame(m, m + 4, kViolet);
     view->SetZoom(std::pow(1.2, 2));
     view->lineSpacing = 10;
     LetterColouring how;
@@ -206,6 +209,18 @@ TEST_F(Screenshot, ColouredLettersTakeTheirColoursAndKeepHighlightsAndUnderlines
         EXPECT_EQ(static_cast<int>(ColumnsOf(image, y, caramel.left, caramel.right, Rgb(kGreen)).size()),
                   caramel.right - caramel.left)
             << "row " << y;
+
+    // The frame round "ma-man" stays one frame: its sides at both ends, none between the
+    // syllables, its top and bottom all along.
+    const platform::Rect maman = view->RangeRect(m, m + 4);
+    const std::vector<int> sides = ColumnsOf(image, (maman.top + maman.bottom) / 2, maman.left - 3, maman.right + 3, Rgb(kViolet));
+    ASSERT_FALSE(sides.empty());
+    EXPECT_LE(sides.front(), maman.left + 2);
+    EXPECT_GE(sides.back(), maman.right - 3);
+    for (int col : sides) EXPECT_TRUE(col <= maman.left + 2 || col >= maman.right - 3) << "a side inside the frame at " << col;
+    const platform::Rect ma = view->RangeRect(m, m + 1);
+    EXPECT_GE(static_cast<int>(ColumnsOf(image, maman.bottom - 2, ma.right - 3, ma.right + 3, Rgb(kViolet)).size()), 6)
+        << "the bottom runs on between ma and man";
 
     // Undone, then the sounds with the silent letters greyed: the "ch" of "chocolat" and the
     // "ou" of "kangourou" in their colours, its final t grey, the other letters as they were.
