@@ -625,9 +625,34 @@ std::vector<TextWord> WordsOf(std::string_view text)
     const auto lower = [&](const TextWord& w) { return Lower(text.substr(static_cast<std::size_t>(w.start), static_cast<std::size_t>(w.length))); };
     static const std::set<std::string> between = {"ne", "n", "se", "s", "les", "leur", "lui", "la", "le", "l", "y", "en",
                                                   "me", "m", "te", "t", "nous", "vous"};
+    static const std::set<std::string> plurals = {"les", "des", "ces", "mes", "tes", "ses", "nos", "vos", "leurs",
+                                                  "plusieurs", "quelques", "deux", "trois", "quatre", "cinq"};
+    const auto endsWith = [](const std::string& w, std::string_view end) {
+        return w.size() >= end.size() && w.compare(w.size() - end.size(), end.size(), end) == 0;
+    };
+    // Only spaces between words j and j + 1: the same clause.
+    const auto adjacent = [&](std::size_t j) {
+        for (int i = words[j].start + words[j].length; i < words[j + 1].start; ++i)
+            if (text[static_cast<std::size_t>(i)] != ' ') return false;
+        return true;
+    };
     for (std::size_t k = 0; k < words.size(); ++k) {
         const std::string w = lower(words[k]);
-        if (w.size() < 4 || w.compare(w.size() - 3, 3, "ent") != 0) continue;
+        if (w.size() < 4 || !endsWith(w, "ent")) continue;
+        // Right after a plural noun that a plural determiner opens ("les chats dorment", "mes
+        // amis jouent"); an adverb in -ement (lentement) is no verb.
+        if (k >= 2 && !endsWith(w, "ement") && !endsWith(w, "amment") && !endsWith(w, "emment") && adjacent(k - 1)) {
+            const std::string noun = lower(words[k - 1]);
+            if ((endsWith(noun, "s") || endsWith(noun, "x")) && plurals.count(noun) == 0) {
+                for (std::size_t j = k - 1; j-- > 0 && k - 1 - j <= 2 && adjacent(j);) {
+                    if (plurals.count(lower(words[j]))) {
+                        words[k].verbEnding = true;
+                        break;
+                    }
+                }
+                if (words[k].verbEnding) continue;
+            }
+        }
         for (std::size_t j = k; j-- > 0 && k - j <= 4;) {
             const std::string p = lower(words[j]);
             if (p == "ils" || p == "elles") {

@@ -130,7 +130,8 @@ unsigned char ToLower(unsigned char c);
 // joined by apostrophes form one group, whose syllables alternate their colours across the
 // apostrophes (l' | é-co-le: l' first colour, é second…). verbEnding is set for a word
 // ending in "ent" that follows "ils", "elles" or "qu'ils"/"qu'elles", possibly with the
-// pronouns and "ne" between ("ils ne les mangent").
+// pronouns and "ne" between ("ils ne les mangent"), or that comes right after a plural noun
+// opened by a plural determiner ("les petits chats dorment"), unless it ends in -ement.
 struct TextWord {
     int start = 0;   // from 0, in the text
     int length = 0;  // letters only

@@ -228,6 +228,26 @@ TEST(FrenchSyllables, WordsOfATextEndAtApostrophesAndKnowTheirVerbs)
     }
     EXPECT_EQ(got, "L'#1 \xE9" "cole#1 l'#2 ami#2 ils#3 chantent+verb#4 qu'#5 elles#5 ne#6 les#7 mangent+verb#8 le#9 moment#10 "
                    "arc#11 en#12 ciel#13 ");
+
+    // After a plural noun that a plural determiner opens, in the same clause.
+    struct Row {
+        std::string text, verbs, checks;
+    };
+    const Row rows[] = {
+        {"Les chats dorment.", "dorment", "les + noun"},
+        {"mes petits amis jouent", "jouent", "an adjective between"},
+        {"Les enfants mangent lentement.", "mangent", "the adverb in -ement is no verb"},
+        {"Les enfants, moment", "", "a comma parts the clause"},
+        {"le serpent, les parents", "", "nouns"},
+        {"des gens mentent", "mentent", "des + noun"},
+        {"les dents", "", "a plural noun is no verb"},
+    };
+    for (const Row& row : rows) {
+        std::string verbs;
+        for (const auto& w : syllables::WordsOf(row.text))
+            if (w.verbEnding) verbs += (verbs.empty() ? "" : " ") + row.text.substr(static_cast<std::size_t>(w.start), static_cast<std::size_t>(w.length));
+        EXPECT_EQ(verbs, row.verbs) << row.text << ": " << row.checks;
+    }
 }
 
 // Any string of letters is cut without fault: every cut inside the word and in increasing
