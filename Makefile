@@ -19,7 +19,7 @@ TEST_BUILD ?= build-test
 JOBS       ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-# libhyphen leaks a few bytes each time it loads its patterns: not a finding.
+# What the system libraries keep for the whole run is no finding (tools/lsan.supp).
 FUZZ_ENV   = LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 SOAK_ACTIONS ?= 1000000
 SOAK_SEED ?= 1000

@@ -124,6 +124,7 @@ public:
     QAction* Toutslectionner1 = nullptr;
     QAction* Viderletexte1 = nullptr;
     QAction* Colorierlessyllabes1 = nullptr;
+    QAction* Colorierlessons1 = nullptr;
     QAction* Policedecaractres1 = nullptr;
     QAction* Couleurdefond1 = nullptr;
     QAction* guidesvisibles1 = nullptr;
@@ -262,6 +263,7 @@ private:
     void Enregistrersous1Click();
     void Viderletexte1Click();
     void Colorierlessyllabes1Click();
+    void Colorierlessons1Click();
     void OptionsModetravail1Click();
     void Modifierlatemporisationdesponctuations1Click();
     void Modifierlasortievocale1Click();

@@ -97,6 +97,8 @@ void TFqor::BuildMenus()
     Edition1->addSeparator();
     Colorierlessyllabes1 = MenuItem(Edition1, "Colorierlessyllabes1", QStringLiteral("Colorier les &syllabes"));
     Colorierlessyllabes1->setEnabled(false);
+    Colorierlessons1 = MenuItem(Edition1, "Colorierlessons1", QStringLiteral("Colorier les so&ns"));
+    Colorierlessons1->setEnabled(false);
 
     Options1 = bar->addMenu(QStringLiteral("&Options"));
     Options1->setObjectName(QStringLiteral("Options1"));
@@ -167,6 +169,7 @@ void TFqor::BuildMenus()
     connect(Enregistrersous1, &QAction::triggered, this, &TFqor::Enregistrersous1Click);
     connect(Viderletexte1, &QAction::triggered, this, &TFqor::Viderletexte1Click);
     connect(Colorierlessyllabes1, &QAction::triggered, this, &TFqor::Colorierlessyllabes1Click);
+    connect(Colorierlessons1, &QAction::triggered, this, &TFqor::Colorierlessons1Click);
     connect(consigne1, &QAction::triggered, this, &TFqor::consigne1Click);
     connect(Imprimer1, &QAction::triggered, this, &TFqor::Imprimer1Click);
     connect(Aperuavantimpression1, &QAction::triggered, this, &TFqor::Aperuavantimpression1Click);

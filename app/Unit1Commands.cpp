@@ -16,7 +16,6 @@
 #include "app/uconsigne.h"
 #include "app/udlginfo.h"
 #include "app/udlgsyllabes.h"
-#include "platform/Hyphenation.h"
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Win1252.h"
@@ -237,6 +236,7 @@ void TFqor::RefreshControls()
     Coupuresaprschaqueponctuation1->setVisible(prep);
     Viderletexte1->setEnabled(prep && text);
     Colorierlessyllabes1->setEnabled(prep && text);
+    Colorierlessons1->setEnabled(prep && text);
     BoutBalayage->setVisible(work && scanningMode);
     ChBPointsArret->setVisible(work && scanningMode && !(options.rewriteText && !options.highlightLastWord));
     Modifierlasortievocale1->setVisible(prep && text);
@@ -402,28 +402,44 @@ void TFqor::Couleurdefond1Click()
     if (platform::UserDialogs().ChooseColor(c)) Editor().SetBackColor(c);
 }
 
+// The selection, or the whole text when nothing is selected.
+static void ColouredRange(const TEditeur& view, int& first, int& last)
+{
+    const bool selection = view.selLength > 0;
+    first = selection ? view.selStart : 1;
+    last = selection ? view.selStart + view.selLength - 1 : view.Length();
+}
+
 void TFqor::Colorierlessyllabes1Click()
 {
     AfterReading([this] {
         TEditeur& view = Editor();
         if (view.workMode != 0 || view.Length() == 0) return;
-        if (!platform::FrenchPatterns()) {
-            platform::UserDialogs().ShowError(
-                "Les motifs de coupure des mots français sont introuvables (fichier hyph_fr.dic du paquet hyphen-fr "
-                "dans /usr/share/hyphen/) : les syllabes ne peuvent pas être coloriées.");
-            return;
-        }
         SyllableColours colours = LoadSyllableColours();
         TdlgSyllabes dialog(this);
         if (!dialog.Execute(colours)) return;
-        // The selection, or the whole text when nothing is selected.
-        const bool selection = view.selLength > 0;
-        const int first = selection ? view.selStart : 1;
-        const int last = selection ? view.selStart + view.selLength - 1 : view.Length();
-        view.ColourSyllables(first, last, colours.first, colours.second);
+        int first = 1, last = 0;
+        ColouredRange(view, first, last);
+        view.ColourLetters(first, last, colours.Colouring());
         RefreshControls();
         // The text is coloured even when the preference cannot be kept; the error says why.
         platform::Guarded([&] { SaveSyllableColours(colours); });
+    });
+}
+
+void TFqor::Colorierlessons1Click()
+{
+    AfterReading([this] {
+        TEditeur& view = Editor();
+        if (view.workMode != 0 || view.text().empty()) return;
+        SoundColours colours = LoadSoundColours();
+        TdlgSons dialog(this);
+        if (!dialog.Execute(colours)) return;
+        int first = 1, last = 0;
+        ColouredRange(view, first, last);
+        view.ColourLetters(first, last, colours.Colouring());
+        RefreshControls();
+        platform::Guarded([&] { SaveSoundColours(colours); });
     });
 }
 

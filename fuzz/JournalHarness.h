@@ -2,7 +2,7 @@
 // its findings both do: the first byte chooses the document, every following byte or pair of
 // bytes chooses the next step of the session (JournalModel.h: typing any byte, Backspace and
 // Delete, Enter, pastes with LF and CR LF, clicks, selections, double clicks, caret keys,
-// styles, the syllables, the base font, cuts, automatic cuts, undo and redo) and what it acts
+// styles, the letters' colourings, the base font, cuts, automatic cuts, undo and redo) and what it acts
 // on. After each
 // step the view must equal the reference model, keep its rules and, where the journal stands
 // where it stood before, hold the text recorded there; at the end, undoing everything gives
@@ -41,9 +41,9 @@ inline std::string DriveJournal(const std::uint8_t* data, std::size_t size)
     session.anyByte = true;
 
     // A text full of marks, a short one whose end is soon reached, and the same full one
-    // already carrying styles and cuts; from 4 on, the same four with the syllable colouring
-    // among the steps (a first byte whose remainder by 8 is below 4 runs the session it ran
-    // before the syllables existed).
+    // already carrying styles and cuts; from 4 on, the same four with the colourings of the
+    // letters (syllables and sounds) among the steps (a first byte whose remainder by 8 is
+    // below 4 runs the session it ran before the colourings existed).
     static const char* const kDocuments[] = {
         "Il pleut, il fait froid. Le chat dort... Ou es-tu ?\r\rDeux (mots) ; fin!\r", "Un mot.\r"};
     const int choice = pick(0, 7);

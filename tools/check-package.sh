@@ -52,21 +52,21 @@ echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
 # Each dependency by its name alone, without versions or alternatives.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/^ *//; s/ *$//' | sed '/^$/d')
-for wanted in libqt6widgets6 libqt6multimedia6 libqt6printsupport6 libespeak-ng1 libzip4 libhyphen0 libsndfile1 espeak-ng-data \
+for wanted in libqt6widgets6 libqt6multimedia6 libqt6printsupport6 libespeak-ng1 libzip4 libsndfile1 espeak-ng-data \
               qt6-translations-l10n fonts-liberation; do
   grep -qx "$wanted" <<<"$names" || fail "Depends lacks $wanted"
 done
 if grep -- '-dev$' <<<"$names"; then fail "Depends names development packages"; fi
 # What the program loads or talks to at run time, which dpkg-shlibdeps cannot see.
 recommends=$(tr ',|' '\n\n' <<<"$(field Recommends)" | sed 's/(.*//; s/^ *//; s/ *$//' | sed '/^$/d')
-for wanted in fonts-opendyslexic hyphen-fr qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng; do
+for wanted in fonts-opendyslexic qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng; do
   grep -qx "$wanted" <<<"$recommends" || fail "Recommends lacks $wanted"
 done
 
 # --- unpacked into a temporary root
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
-for f in usr/bin/qor usr/share/qor/bip.wav usr/share/qor/optionsqor.opt usr/share/qor/tempoponct.par \
+for f in usr/bin/qor usr/bin/qor-syllabes usr/share/qor/syllabes.txt usr/share/qor/bip.wav usr/share/qor/optionsqor.opt usr/share/qor/tempoponct.par \
          usr/share/applications/qor.desktop usr/share/mime/packages/qor.xml \
          usr/share/icons/hicolor/scalable/apps/qor.svg usr/share/qor/guide/guide.html; do
   [ -s "$root/$f" ] || fail "$f is missing or empty"
@@ -78,6 +78,9 @@ for p in $pictures; do
   [ -s "$root/usr/share/qor/guide/$p" ] || fail "the installed guide's picture $p is missing"
 done
 [ -x "$root/usr/bin/qor" ] || fail "usr/bin/qor is not executable"
+# The installed qor-syllabes finds the installed exceptions: "ville" is one of them.
+got=$(echo ville | "$root/usr/bin/qor-syllabes")
+[ "$got" = vil-le ] || fail "the installed qor-syllabes cuts ville as '$got', not vil-le"
 
 # The icon in every size, each PNG as large as its folder says (the width and height words
 # of the PNG header).

@@ -166,29 +166,47 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
 
     std::string run;
     Props runProps;
-    const auto flush = [&] {
+    // The style of the run drawn before on this line, and of the one after: a frame runs on
+    // through neighbours whose entries differ only in their letters' colour (coloured
+    // syllables or sounds), without a side between them.
+    int before = -1;
+    const auto flush = [&](int after) {
         // A run that holds only a CR has nothing to draw (a frame round nothing would be a bar).
         if (run.empty()) return;
-        DrawRun(styles()[static_cast<std::size_t>(runProps.style)], run, x, bottom, z, canvas, runProps.selected,
-                runProps.inSegment, runProps.inStopPoint, runProps.inSpokenWord);
+        const StyleEntry& entry = styles()[static_cast<std::size_t>(runProps.style)];
+        const auto joins = [&](int other) {
+            return other >= 0 && other != runProps.style && SameButLetterColour(entry, styles()[static_cast<std::size_t>(other)]);
+        };
+        DrawRun(entry, run, x, bottom, z, canvas, runProps.selected, runProps.inSegment, runProps.inStopPoint,
+                runProps.inSpokenWord, joins(before), joins(after));
         x += MeasureText(canvas, run, z);
         run.clear();
+        before = runProps.style;
     };
     for (int k = first; k <= last; ++k) {
         const Props p = propsOf(k);
         if (k == first) {
             runProps = p;
         } else if (!(p == runProps)) {
-            flush();
+            // The next run's first character is on this line and is drawn: a CR is not.
+            flush(k <= Length() && Ch(k) != CR ? p.style : -1);
             runProps = p;
         }
         if (k >= 1 && k <= Length() && Ch(k) != CR) run += static_cast<char>(Ch(k));
     }
-    flush();
+    flush(-1);
+}
+
+bool TEditeur::SameButLetterColour(const StyleEntry& a, const StyleEntry& b)
+{
+    return a.frame && b.frame && a.color == b.color && a.highlight == b.highlight && a.underline == b.underline &&
+           a.font.name == b.font.name && a.font.Size() == b.font.Size() && a.font.height == b.font.height &&
+           (a.font.style & 0x0F) == (b.font.style & 0x0F);
 }
 
 void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, Canvas& canvas,
-                       bool selected, bool inSegment, bool inStopPoint, bool inSpokenWord)
+                       bool selected, bool inSegment, bool inStopPoint, bool inSpokenWord, bool frameGoesOnLeft,
+                       bool frameGoesOnRight)
 {
     const WorkOptions& options = services_.workOptions;
     platform::Font font = entry.font;
@@ -215,11 +233,27 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
     }
     if (entry.frame) {
         canvas.pen = {entry.color, PenStyle::Solid, 2};
-        canvas.MoveTo(x, bottom - 2);
-        canvas.LineTo(x + w, bottom - 2);
-        canvas.LineTo(x + w, bottom - th);
-        canvas.LineTo(x, bottom - th);
-        canvas.LineTo(x, bottom - 2);
+        if (!frameGoesOnLeft && !frameGoesOnRight) {
+            canvas.MoveTo(x, bottom - 2);
+            canvas.LineTo(x + w, bottom - 2);
+            canvas.LineTo(x + w, bottom - th);
+            canvas.LineTo(x, bottom - th);
+            canvas.LineTo(x, bottom - 2);
+        } else {
+            // The bottom and the top, and only the sides where the frame ends.
+            canvas.MoveTo(x, bottom - 2);
+            canvas.LineTo(x + w, bottom - 2);
+            canvas.MoveTo(x, bottom - th);
+            canvas.LineTo(x + w, bottom - th);
+            if (!frameGoesOnRight) {
+                canvas.MoveTo(x + w, bottom - 2);
+                canvas.LineTo(x + w, bottom - th);
+            }
+            if (!frameGoesOnLeft) {
+                canvas.MoveTo(x, bottom - th);
+                canvas.LineTo(x, bottom - 2);
+            }
+        }
     }
     if (selected) {
         canvas.copyMode = platform::CopyMode::Xor;

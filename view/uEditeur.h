@@ -27,6 +27,7 @@
 #include "platform/Timer.h"
 #include "platform/Types.h"
 #include "view/Document.h"
+#include "view/Syllables.h"
 #include "view/ViewHost.h"
 #include "view/ViewServices.h"
 
@@ -218,8 +219,13 @@ public:
     void DrawText(platform::Point origin, int limit, double z, platform::Canvas& canvas);
     // Draws characters first..last of one line, the line's bottom at `bottom`, from x.
     void DrawLineRange(int first, int last, double z, platform::Canvas& canvas, int limit, int bottom, int x);
+    // frameGoesOnLeft / frameGoesOnRight: a framed run whose neighbour on that side carries the
+    // same frame (SameButLetterColour) draws no side there, so that one frame runs on.
     void DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, platform::Canvas& canvas,
-                 bool selected, bool inSegment, bool inStopPoint, bool inSpokenWord = false);
+                 bool selected, bool inSegment, bool inStopPoint, bool inSpokenWord = false, bool frameGoesOnLeft = false,
+                 bool frameGoesOnRight = false);
+    // Two framed entries that differ in nothing but their letters' colour.
+    static bool SameButLetterColour(const StyleEntry& a, const StyleEntry& b);
     void DrawSpacedText(platform::Canvas& canvas, int x, int y, std::string_view s, double z);
     // The text colour faded toward target by occultation / 20.
     platform::Color FadeColor(platform::Color fontColor, platform::Color target) const;
@@ -310,11 +316,10 @@ public:
     void ApplyHighlight(int first, int last, platform::Color col);
     void ApplyUnderline(int first, int last, platform::Color col);
     void ApplyFrame(int first, int last, platform::Color col);
-    // The words of characters first..last cut into syllables (view/Syllables.cpp), each
-    // syllable highlighted in turn in firstColor and secondColor, every word beginning with
-    // firstColor; one journal record for all. False, with nothing recorded or changed, when
-    // the French hyphenation patterns cannot be found.
-    bool ColourSyllables(int first, int last, platform::Color firstColor, platform::Color secondColor);
+    // The letters of characters first..last coloured by their syllables or their sounds
+    // (view/Syllables.cpp): each letter's entry with another font colour, nothing else;
+    // one journal record for all.
+    void ColourLetters(int first, int last, const LetterColouring& how);
 
     // --- Reading cuts (view/Cuts.cpp) --------------------------------------------------
     int FindCut(int position) const;

@@ -10,6 +10,9 @@ using platform::MemoryStream;
 
 namespace {
 
+// No colouring has more colours than the sounds.
+constexpr std::size_t kMaxColours = 32;
+
 // Raises the replay depth for the length of one replay, also when the replay fails.
 class ReplayGuard {
 public:
@@ -154,15 +157,19 @@ void Journal::RecordBaseFont(const TEditeur& view, const platform::Font& font)
     });
 }
 
-void Journal::RecordSyllables(const TEditeur& view, std::int32_t first, std::int32_t last, platform::Color firstColor,
-                              platform::Color secondColor)
+void Journal::RecordLetterColouring(const TEditeur& view, std::int32_t first, std::int32_t last,
+                                    const LetterColouring& how)
 {
-    Write(JournalKind::SyllableColouring, [&](platform::Stream& s) {
+    Write(JournalKind::LetterColouring, [&](platform::Stream& s) {
         WriteStyleSnapshot(s, view);
         s.WriteValue<std::int32_t>(first);
         s.WriteValue<std::int32_t>(last);
-        s.WriteValue<std::uint32_t>(firstColor);
-        s.WriteValue<std::uint32_t>(secondColor);
+        s.WriteValue<std::uint8_t>(how.kind);
+        s.WriteValue<std::uint8_t>(how.greySilent ? 1 : 0);
+        s.WriteValue<std::uint32_t>(how.grey);
+        const std::size_t n = std::min<std::size_t>(how.colours.size(), kMaxColours);
+        s.WriteValue<std::uint8_t>(static_cast<std::uint8_t>(n));
+        for (std::size_t i = 0; i < n; ++i) s.WriteValue<std::uint32_t>(how.colours[i]);
     });
 }
 
@@ -212,7 +219,8 @@ bool Journal::RecordAt(std::int64_t start, std::int64_t& end, std::uint8_t& kind
     std::memcpy(&trailer, bytes.data() + start + length, 4);
     if (trailer != length) return false;
     kind = bytes[static_cast<std::size_t>(start + 4)];
-    if (kind > static_cast<std::uint8_t>(JournalKind::SyllableColouring)) return false;
+    if (kind > static_cast<std::uint8_t>(JournalKind::LetterColouring) || kind == static_cast<std::uint8_t>(JournalKind::SyllableHighlights))
+        return false;
     end = start + length + 4;
     // Replays read from a copy of the payload alone, so no record can make them read past it.
     payload = MemoryStream(std::vector<std::uint8_t>(bytes.begin() + start + 5, bytes.begin() + start + length));
@@ -382,7 +390,7 @@ void Journal::UndoStep(TEditeur& view)
         case JournalKind::Decoration:
         case JournalKind::FontRange:
         case JournalKind::BaseFont:
-        case JournalKind::SyllableColouring: {
+        case JournalKind::LetterColouring: {
             std::int32_t inner = 0;
             p.ReadValue(inner);
             ReadStyles(p, view);
@@ -391,6 +399,7 @@ void Journal::UndoStep(TEditeur& view)
         case JournalKind::Insertion: ReplayText(view, p, TextReplay::Remove); break;
         case JournalKind::Deletion: ReplayText(view, p, TextReplay::Restore); break;
         case JournalKind::OneCut: ReplayCut(view, p, true); break;
+        case JournalKind::SyllableHighlights: break;
         case JournalKind::CutBatch: {
             std::int32_t subKind = 0;
             p.ReadValue(subKind);
@@ -445,16 +454,29 @@ void Journal::RedoStep(TEditeur& view)
             view.SetBaseFont(font);
             break;
         }
-        case JournalKind::SyllableColouring: {
-            std::uint32_t firstColor = 0, secondColor = 0;
+        case JournalKind::LetterColouring: {
             SkipStyleSnapshot(p);
             p.ReadValue(first);
             p.ReadValue(last);
-            p.ReadValue(firstColor);
-            p.ReadValue(secondColor);
-            view.ColourSyllables(first, last, firstColor, secondColor);
+            std::uint8_t what = 0, grey = 0, n = 0;
+            LetterColouring how;
+            p.ReadValue(what);
+            p.ReadValue(grey);
+            p.ReadValue(how.grey);
+            p.ReadValue(n);
+            for (std::uint8_t i = 0; i < n && i < kMaxColours; ++i) {
+                std::uint32_t c = 0;
+                p.ReadValue(c);
+                how.colours.push_back(c);
+            }
+            if (what >= LetterColouring::WrittenSyllables && what <= LetterColouring::Sounds) {
+                how.kind = static_cast<LetterColouring::Kind>(what);
+                how.greySilent = grey != 0;
+                view.ColourLetters(first, last, how);
+            }
             break;
         }
+        case JournalKind::SyllableHighlights: break;
         case JournalKind::Deletion: ReplayText(view, p, TextReplay::Delete); break;
         case JournalKind::Insertion: ReplayText(view, p, TextReplay::Insert); break;
         case JournalKind::OneCut: ReplayCut(view, p, false); break;

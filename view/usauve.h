@@ -10,8 +10,14 @@
 // have moved, and a CR LF that stood in the text must not be converted); styles and cuts
 // replay through the view's ordinary operations or restore their snapshot.
 //
-// Kinds 0 to 6 are those of every earlier journal; kind 7 (the syllables) came later and
-// holds, like the other style records, the style snapshot from before the change.
+// Kinds 0 to 6 are those of every earlier journal. Kind 7 (syllables highlighted in two
+// colours) is no longer written and is refused when met: the journal lives in memory only,
+// so no record of it can exist. Kind 8 colours the letters by syllables or sounds; like the
+// other style records it holds the style snapshot from before the change:
+//
+//   inner length (i32) | style snapshot | first (i32) | last (i32) | what (u8: 1 written
+//   syllables, 2 oral syllables, 3 sounds) | grey the silent letters (u8, 0 or 1) |
+//   grey (u32 colour) | n (u8, 2 for syllables, 13 for sounds) | n colours (u32 each)
 //
 // Typing over a selection writes the insertion first, recorded right after the selection,
 // then the deletion of the selection: undoing both puts the selection back, then takes the
@@ -33,6 +39,7 @@
 #include <string>
 
 class TEditeur;
+struct LetterColouring;
 
 enum class JournalKind : std::uint8_t {
     Insertion = 0,
@@ -42,9 +49,11 @@ enum class JournalKind : std::uint8_t {
     BaseFont = 4,
     OneCut = 5,
     CutBatch = 6,
-    // The syllables of a passage coloured in two alternating highlights: one record for the
-    // whole passage, so that one undo takes it all back.
-    SyllableColouring = 7,
+    // Retired: syllables highlighted in two colours.
+    SyllableHighlights = 7,
+    // The letters of a passage coloured by their syllables or their sounds: one record for
+    // the whole passage, so that one undo takes it all back.
+    LetterColouring = 8,
 };
 
 // Sub-kinds of a decoration record, and of a cut batch record.
@@ -66,9 +75,8 @@ public:
                           platform::Color color);
     void RecordFontRange(const TEditeur& view, std::int32_t first, std::int32_t last, const platform::Font& font);
     void RecordBaseFont(const TEditeur& view, const platform::Font& font);
-    // The snapshot, first, last and the two colours, first syllable's colour first.
-    void RecordSyllables(const TEditeur& view, std::int32_t first, std::int32_t last, platform::Color firstColor,
-                         platform::Color secondColor);
+    // The snapshot, first, last and the colouring.
+    void RecordLetterColouring(const TEditeur& view, std::int32_t first, std::int32_t last, const LetterColouring& how);
     void RecordCut(std::int32_t position, bool add);
     // Carries the view's cut list from before the batch.
     void RecordCutBatch(const TEditeur& view, std::int32_t subKind);

@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsShortcutsAndSeparators)
     EXPECT_EQ(window->Edition1->title(), QStringLiteral("&Edition"));
     EXPECT_EQ(captions(window->Edition1),
               QStringLiteral("&Défaire|&Refaire|-|Co&uper|&Copier|C&oller|&Tout sélectionner|&Vider le texte|-|"
-                             "Colorier les &syllabes"));
+                             "Colorier les &syllabes|Colorier les so&ns"));
     EXPECT_EQ(window->Options1->title(), QStringLiteral("&Options"));
     EXPECT_EQ(captions(window->Options1),
               QStringLiteral("&Police de caractères|&Couleur de fond|&Guides visibles|-|Co&nsigne|-|Lecture par p&onctuation|"

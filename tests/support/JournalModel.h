@@ -7,14 +7,15 @@
 // too (a deletion at the start moves one there). Its journal keeps what each record holds
 // and replays it as the journal must: text comes back exactly where it was; a deletion's
 // undo gives back neither the styles nor the cuts it removed, but puts back a cut it only
-// moved; style records restore their snapshot; cut batches restore their list. A syllable
-// colouring is one style record: the model cuts each word it touches with the patterns itself
-// and alternates the two colours from the word's first syllable.
+// moved; style records restore their snapshot; cut batches restore their list. A colouring of
+// the letters (by syllables or sounds) is one style record: the model takes the letters'
+// colours from LetterColours, whose own tests check them, and gives each character its
+// entry with that font colour, everything else kept.
 #pragma once
 
 #include "view/usauve.h"
 #include "view/uEditeur.h"
-#include "platform/Hyphenation.h"
+#include "view/Syllables.h"
 #include "platform/Keys.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ struct Styles {
     std::vector<StyleEntry> table;
 };
 
-enum class StyleOp { Highlight, Underline, Frame, Font, BaseFont, Syllables };
+enum class StyleOp { Highlight, Underline, Frame, Font, BaseFont, Letters };
 
 struct Record {
     JournalKind kind{};
@@ -62,7 +63,7 @@ struct Record {
     StyleOp op{};
     int first = 0, last = 0;
     Color color = 0;
-    Color secondColor = 0;  // syllables: the even syllables' colour
+    LetterColouring colouring;  // letters
     Font font;
     bool add = false;                              // one cut
     int batch = 0;                                 // cut batch
@@ -221,50 +222,25 @@ public:
             if (SameEntry(table[i], e)) return static_cast<int>(i);
         return 255;
     }
-    // A letter of a word, or an apostrophe between two letters.
-    bool WordAt(int k) const
-    {
-        if (k < 1 || k > Length()) return false;
-        const auto c = static_cast<unsigned char>(Ch(k));
-        if (IsWordLetter(c)) return true;
-        return IsWordApostrophe(c) && IsWordLetter(static_cast<unsigned char>(Ch(k - 1))) &&
-               IsWordLetter(static_cast<unsigned char>(Ch(k + 1)));
-    }
-    // The colour of character k's syllable, or nothing outside words.
-    std::optional<Color> SyllableColour(const Record& r, int k) const
-    {
-        if (!WordAt(k)) return std::nullopt;
-        int start = k, end = k;
-        while (WordAt(start - 1)) --start;
-        while (WordAt(end + 1)) ++end;
-        std::string word;
-        for (int i = start; i <= end; ++i) word += Ch(i);
-        int syllable = 0;
-        for (int cut : FrenchPatterns()->Cuts(word))
-            if (cut <= k - start) ++syllable;
-        return syllable % 2 == 0 ? r.color : r.secondColor;
-    }
     void Restyle(const Record& r)
     {
         if (r.op == StyleOp::BaseFont) {
             if (!table.empty()) table[0].font = r.font;
             return;
         }
-        // Every syllable is found in the text before any character changes.
-        std::vector<std::optional<Color>> syllables;
-        if (r.op == StyleOp::Syllables) {
-            for (int k = std::max(r.first, 1); k <= std::min(r.last, Length()); ++k) syllables.push_back(SyllableColour(r, k));
-        }
+        // Every letter's colour is found in the text before any character changes.
+        std::vector<std::optional<Color>> letters;
+        if (r.op == StyleOp::Letters)
+            letters = LetterColours(Text(), r.first, r.last, r.colouring, syllables::ProgramSyllabifier());
         for (int k = std::max(r.first, 1); k <= std::min(r.last, Length()); ++k) {
             std::uint8_t& index = cells[static_cast<std::size_t>(k)].style;
             StyleEntry e = table[index];
             if (r.op == StyleOp::Font) {
                 e.font = r.font;
-            } else if (r.op == StyleOp::Syllables) {
-                const std::optional<Color> c = syllables[static_cast<std::size_t>(k - std::max(r.first, 1))];
+            } else if (r.op == StyleOp::Letters) {
+                const std::optional<Color> c = letters[static_cast<std::size_t>(k - std::max(r.first, 1))];
                 if (!c) continue;
-                e.color = *c;
-                e.highlight = true;
+                e.font.color = *c;
             } else {
                 e.color = r.color;
                 if (r.op == StyleOp::Highlight) e.highlight = true;
@@ -308,7 +284,8 @@ public:
         case JournalKind::Decoration:
         case JournalKind::FontRange:
         case JournalKind::BaseFont:
-        case JournalKind::SyllableColouring: RestoreStyles(r.before); break;
+        case JournalKind::LetterColouring: RestoreStyles(r.before); break;
+        case JournalKind::SyllableHighlights: break;
         case JournalKind::OneCut: SetCut(r.position, !r.add); break;
         case JournalKind::CutBatch: RestoreCuts(r.cutsBefore); break;
         }
@@ -323,7 +300,8 @@ public:
         case JournalKind::Decoration:
         case JournalKind::FontRange:
         case JournalKind::BaseFont:
-        case JournalKind::SyllableColouring: Restyle(r); break;
+        case JournalKind::LetterColouring: Restyle(r); break;
+        case JournalKind::SyllableHighlights: break;
         case JournalKind::OneCut: SetCut(r.position, r.add); break;
         case JournalKind::CutBatch: CutBatch(r.batch); break;
         }
@@ -417,18 +395,15 @@ public:
         Restyle(r);
         Write(std::move(r));
     }
-    void Syllables(int first, int last, Color firstColor, Color secondColor)
+    void Letters(int first, int last, const LetterColouring& how)
     {
-        // Without patterns the view records nothing.
-        if (!FrenchPatterns()) return;
         Record r;
-        r.kind = JournalKind::SyllableColouring;
+        r.kind = JournalKind::LetterColouring;
         r.before = SaveStyles();
-        r.op = StyleOp::Syllables;
+        r.op = StyleOp::Letters;
         r.first = first;
         r.last = last;
-        r.color = firstColor;
-        r.secondColor = secondColor;
+        r.colouring = how;
         Restyle(r);
         Write(std::move(r));
     }
@@ -527,8 +502,9 @@ public:
     Model model;
     // When set, typing and pasting take any byte, not only the marks and letters of a text.
     bool anyByte = false;
-    // When set, a style step may also colour the selection's syllables; off, the steps are
-    // chosen exactly as before the syllables existed, so that older seeds keep their sessions.
+    // When set, a style step may also colour the selection's letters by syllables or sounds;
+    // off, the steps are chosen exactly as before the colourings existed, so that older seeds
+    // keep their sessions.
     bool syllables = false;
     std::deque<std::string> log;  // the last steps, shown when a check fails
     // The text at each journal position, as it stood when the session got there (none where
@@ -708,9 +684,20 @@ public:
                      [&] { view.ApplyFrame(first, last, col); });
                 break;
             case 4: {
-                const Color second = kColors[Pick(0, 2)];
-                Step("syllables", [&](Model& m) { m.Syllables(first, last, col, second); },
-                     [&] { view.ColourSyllables(first, last, col, second); });
+                // Syllables written or oral in two colours, or the sounds in the shipped
+                // palette, the silent letters greyed or not.
+                LetterColouring how;
+                how.kind = static_cast<LetterColouring::Kind>(Pick(1, 3));
+                how.greySilent = Chance(50);
+                how.grey = kSilentGrey;
+                if (how.kind == LetterColouring::Sounds) {
+                    const auto palette = DefaultSoundColours();
+                    how.colours.assign(palette.begin(), palette.end());
+                } else {
+                    how.colours = {col, kColors[Pick(0, 2)]};
+                }
+                Step("letters " + std::to_string(how.kind), [&](Model& m) { m.Letters(first, last, how); },
+                     [&] { view.ColourLetters(first, last, how); });
                 break;
             }
             default: {

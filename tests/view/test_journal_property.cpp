@@ -1,7 +1,7 @@
 // Long random editing sessions checked against the reference model of the document and its
 // journal (JournalModel.h): typing (dots and ellipses among it), selections, caret keys,
 // pastes with LF and CR LF, deletions, styles, cuts and automatic cuts, with undo and redo
-// interleaved; then the same with the syllable colouring among the style steps.
+// interleaved; then the same with the colourings of the letters among the style steps.
 //
 // After each step the view must equal the model. At the end, undoing everything gives back
 // the first document's text, and redoing everything the last one.
@@ -59,7 +59,7 @@ TEST_F(JournalProperty, RandomSessionsAreUndoneAndRedoneToTheLetter)
     }
 }
 
-TEST_F(JournalProperty, SessionsWithSyllableColouringAreUndoneAndRedoneToTheLetter)
+TEST_F(JournalProperty, SessionsWithLetterColouringsAreUndoneAndRedoneToTheLetter)
 {
     // A long text full of marks, and a short one where the text's end is soon reached.
     const std::string documents[] = {"Il pleut, il fait froid. Le chat dort... Ou es-tu ?\r\rDeux (mots) ; fin!\r",

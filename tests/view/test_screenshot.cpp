@@ -5,9 +5,9 @@
 //
 // With QOR_SCREENSHOT set to a file name the picture is also saved there
 // (tools/screenshot-view.sh runs this under Xvfb and takes a screenshot of the screen); with
-// QOR_SYLLABLES_SCREENSHOT, the picture of a text whose syllables are coloured.
+// QOR_SYLLABLES_SCREENSHOT and QOR_SOUNDS_SCREENSHOT, the pictures of a text whose letters
+// are coloured by syllables, then by sounds.
 #include "ProgramSet.h"
-#include "platform/Hyphenation.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
 
@@ -155,50 +155,96 @@ TEST_F(Screenshot, BackgroundsLinesAndFramesSitOnTheGlyphs)
     EXPECT_TRUE(ColumnsOf(image, ul.bottom - 4, ul.left, ul.right, Rgb(kRed)).empty());
 }
 
-TEST_F(Screenshot, SyllablesShowTheirTwoColoursInTurnUnderTheGlyphs)
+// Pixels of exactly colour c inside box (glyph cores are drawn in the letter's colour).
+int PixelsOf(const QImage& image, const platform::Rect& box, platform::Color c)
 {
-    constexpr platform::Color kPink = platform::MakeColor(255, 180, 180);
-    constexpr platform::Color kSky = platform::MakeColor(168, 200, 255);
-    ASSERT_NE(platform::FrenchPatterns(), nullptr);
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (Rgb(c) & 0xFFFFFF)) ++n;
+    return n;
+}
+
+TEST_F(Screenshot, ColouredLettersTakeTheirColoursAndKeepHighlightsAndUnderlines)
+{
     // "\xE9" is é in Windows-1252.
     view->SetText("Le chocolat de maman est d\xE9licieux.\rLes enfants du village aiment le caramel.\r"
                   "Un kangourou saute dans le jardin.\r");
-    const int underlined = AddStyle("Arial", -29, kRed, false, true, false);
+    const int c = static_cast<int>(view->text().find("chocolat")) + 1;
+    view->ApplyHighlight(c, c + 7, kYellow);
     const int first = static_cast<int>(view->text().find("caramel")) + 1;
-    view->document().SetCharStyle(first, first + 6, static_cast<std::uint8_t>(underlined));
+    view->ApplyUnderline(first, first + 6, kGreen);
+    const int m = static_cast<int>(view->text().find("maman")) + 1;
+    constexpr platform::Color kViolet = platform::MakeColor(128, 0, 255);
+    view->ApplyFrame(m, m + 4, kViolet);
     view->SetZoom(std::pow(1.2, 2));
     view->lineSpacing = 10;
-    view->ColourSyllables(1, view->Length(), kPink, kSky);
+    LetterColouring how;
+    how.kind = LetterColouring::WrittenSyllables;
+    how.colours = {kRed, kBlue};
+    view->ColourLetters(1, view->Length(), how);
     view->caret = 1;
 
-    const QImage image = Shoot();
+    QImage image = Shoot();
     SaveScreen("QOR_SYLLABLES_SCREENSHOT");
 
-    // "cho-co-lat": pink, blue, pink, each run exactly over its letters' advances, measured on
-    // the run's top row, above the glyphs.
-    const int c = static_cast<int>(view->text().find("chocolat")) + 1;
+    // "cho-co-lat": red, blue, red letters on the yellow highlight, which fills each box's
+    // top row as before.
     const platform::Rect cho = view->RangeRect(c, c + 2), co = view->RangeRect(c + 3, c + 4), lat = view->RangeRect(c + 5, c + 7);
-    view->SetCharFont(view->ViewCanvas(), c, view->zoom);
-    const int row = cho.bottom - view->ViewCanvas().TextHeight("I") + 1;
     struct Run {
         platform::Rect box;
-        platform::Color colour;
+        platform::Color colour, other;
         const char* what;
     };
-    for (const Run& run : {Run{cho, kPink, "cho"}, Run{co, kSky, "co"}, Run{lat, kPink, "lat"}}) {
-        const auto cols = ColumnsOf(image, row, run.box.left, run.box.right, Rgb(run.colour));
-        EXPECT_EQ(static_cast<int>(cols.size()), run.box.right - run.box.left) << run.what;
+    for (const Run& run : {Run{cho, kRed, kBlue, "cho"}, Run{co, kBlue, kRed, "co"}, Run{lat, kRed, kBlue, "lat"}}) {
+        EXPECT_GT(PixelsOf(image, run.box, run.colour), 20) << run.what;
+        EXPECT_EQ(PixelsOf(image, run.box, run.other), 0) << run.what;
+        EXPECT_EQ(static_cast<int>(ColumnsOf(image, run.box.top, run.box.left, run.box.right, Rgb(kYellow)).size()),
+                  run.box.right - run.box.left)
+            << run.what << ": the highlight stays";
     }
-    EXPECT_TRUE(ColumnsOf(image, row, co.left, co.right, Rgb(kPink)).empty()) << "co is not pink";
-    // The space after the word keeps the background.
-    const platform::Rect space = view->RangeRect(c + 8, c + 8);
-    EXPECT_TRUE(ColumnsOf(image, row, space.left, space.right, Rgb(kPink)).empty());
-    EXPECT_TRUE(ColumnsOf(image, row, space.left, space.right, Rgb(kSky)).empty());
-    // The underlined "caramel" keeps its underline, drawn in its syllables' colours: no red
-    // is left on the underline's rows.
+    // The underlined "caramel" keeps its green underline under all its letters.
     const platform::Rect caramel = view->RangeRect(first, first + 6);
     for (int y : {caramel.bottom - 3, caramel.bottom - 2})
-        EXPECT_TRUE(ColumnsOf(image, y, caramel.left, caramel.right, Rgb(kRed)).empty()) << "row " << y;
+        EXPECT_EQ(static_cast<int>(ColumnsOf(image, y, caramel.left, caramel.right, Rgb(kGreen)).size()),
+                  caramel.right - caramel.left)
+            << "row " << y;
+
+    // The frame round "ma-man" stays one frame: its sides at both ends, none between the
+    // syllables, its top and bottom all along.
+    const platform::Rect maman = view->RangeRect(m, m + 4);
+    const std::vector<int> sides = ColumnsOf(image, (maman.top + maman.bottom) / 2, maman.left - 3, maman.right + 3, Rgb(kViolet));
+    ASSERT_FALSE(sides.empty());
+    EXPECT_LE(sides.front(), maman.left + 2);
+    EXPECT_GE(sides.back(), maman.right - 3);
+    for (int col : sides) EXPECT_TRUE(col <= maman.left + 2 || col >= maman.right - 3) << "a side inside the frame at " << col;
+    const platform::Rect ma = view->RangeRect(m, m + 1);
+    EXPECT_GE(static_cast<int>(ColumnsOf(image, maman.bottom - 2, ma.right - 3, ma.right + 3, Rgb(kViolet)).size()), 6)
+        << "the bottom runs on between ma and man";
+
+    // Undone, then the sounds with the silent letters greyed: the "ch" of "chocolat" and the
+    // "ou" of "kangourou" in their colours, its final t grey, the other letters as they were.
+    view->Undo();
+    const auto palette = DefaultSoundColours();
+    LetterColouring sounds;
+    sounds.kind = LetterColouring::Sounds;
+    sounds.greySilent = true;
+    sounds.grey = kSilentGrey;
+    sounds.colours.assign(palette.begin(), palette.end());
+    view->ColourLetters(1, view->Length(), sounds);
+    image = Shoot();
+    SaveScreen("QOR_SOUNDS_SCREENSHOT");
+    const platform::Color ch = palette[static_cast<std::size_t>(syllables::Sound::CH) - 1];
+    const platform::Color ou = palette[static_cast<std::size_t>(syllables::Sound::OU) - 1];
+    EXPECT_GT(PixelsOf(image, view->RangeRect(c, c + 1), ch), 20);
+    EXPECT_EQ(PixelsOf(image, view->RangeRect(c, c + 1), kRed), 0);
+    EXPECT_GT(PixelsOf(image, view->RangeRect(c + 3, c + 4), platform::clBlack), 20) << "co stays black";
+    EXPECT_EQ(PixelsOf(image, view->RangeRect(c + 3, c + 4), kBlue), 0) << "co stays black";
+    EXPECT_GT(PixelsOf(image, view->RangeRect(c + 7, c + 7), kSilentGrey), 10) << "the silent t";
+    const int k = static_cast<int>(view->text().find("kangourou")) + 1;
+    EXPECT_GT(PixelsOf(image, view->RangeRect(k + 4, k + 5), ou), 20);
+    EXPECT_GT(PixelsOf(image, view->RangeRect(k + 7, k + 8), ou), 20);
+    EXPECT_EQ(static_cast<int>(ColumnsOf(image, cho.top, cho.left, cho.right, Rgb(kYellow)).size()), cho.right - cho.left);
 }
 
 }  // namespace

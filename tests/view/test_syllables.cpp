@@ -1,247 +1,411 @@
-// The syllables of French words as the French hyphenation patterns (hyphen-fr, through
-// libhyphen) cut them, and the colouring that highlights them in two alternating colours:
-// its styles on a small text, selections inside words, fonts and decorations kept, the
-// table full, one journal record undone and redone as one step, no patterns at all.
+// French words cut as schools teach them (view/FrenchSyllables): the graphemes and the
+// silent letters that the rules find, the exceptions file read line by line, words of a
+// running text with their apostrophes and verb endings, any string of letters cut without
+// fault; and the colourings of the letters (view/Syllables): the colour each letter takes,
+// the view's entries that change only their font colour, the table full, one journal
+// record undone and redone as one step. The table of school words is checked through
+// qor-syllabes (tools/check-syllables.sh).
 #include "ViewFixture.h"
-#include "platform/Hyphenation.h"
+#include "view/FrenchSyllables.h"
 #include "view/Syllables.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
 using namespace platform;
+using syllables::Sound;
+using syllables::Syllabifier;
 
 namespace {
 
 constexpr Color kPink = MakeColor(255, 180, 180);
-constexpr Color kBlue = MakeColor(168, 200, 255);
+constexpr Color kBlue = MakeColor(0, 80, 230);
 
-const HyphenationPatterns& Patterns()
+const Syllabifier& Rules()
 {
-    const HyphenationPatterns* p = FrenchPatterns();
-    if (!p) throw std::runtime_error("no French hyphenation patterns in /usr/share/hyphen (package hyphen-fr)");
-    return *p;
+    static const Syllabifier rules;
+    return rules;
 }
 
-// Windows-1252 words, written with their accents' bytes.
-const std::string kEcole = "\xE9" "cole";
+// The syllabifier with the shipped exceptions file.
+const Syllabifier& Shipped()
+{
+    static const Syllabifier shipped = [] {
+        const char* source = std::getenv("QOR_SOURCE_DIR");
+        std::ifstream file(std::string(source ? source : ".") + "/data/syllabes.txt", std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (text.str().empty()) throw std::runtime_error("data/syllabes.txt not found (QOR_SOURCE_DIR)");
+        return Syllabifier(syllables::ParseExceptions(text.str()));
+    }();
+    return shipped;
+}
+
+LetterColouring Syllables(bool oral = false, bool grey = false)
+{
+    LetterColouring how;
+    how.kind = oral ? LetterColouring::OralSyllables : LetterColouring::WrittenSyllables;
+    how.greySilent = grey;
+    how.grey = kSilentGrey;
+    how.colours = {kPink, kBlue};
+    return how;
+}
+
+LetterColouring Sounds(bool grey = false)
+{
+    LetterColouring how;
+    how.kind = LetterColouring::Sounds;
+    how.greySilent = grey;
+    how.grey = kSilentGrey;
+    const auto palette = DefaultSoundColours();
+    how.colours.assign(palette.begin(), palette.end());
+    return how;
+}
+
+// Each character's colour as a mark: '1' and '2' the syllables' colours, 'g' grey, '.'
+// none, the sound's first letter in upper case for a sound ('O' ou, 'N' on, 'A' an, 'I' in,
+// 'W' oi, 'J' oin, 'C' ch, 'G' gn, 'F' ph, 'U' au, 'E' ai, 'X' eu, 'L' ill).
+std::string Marks(const std::vector<std::optional<Color>>& colours)
+{
+    const auto palette = DefaultSoundColours();
+    static const char sounds[] = "ONAIWJCGFUEXL";
+    std::string s;
+    for (const auto& c : colours) {
+        char m = '?';
+        if (!c) m = '.';
+        else if (*c == kPink) m = '1';
+        else if (*c == kBlue) m = '2';
+        else if (*c == kSilentGrey) m = 'g';
+        else
+            for (std::size_t i = 0; i < palette.size(); ++i)
+                if (palette[i] == *c) m = sounds[i];
+        s += m;
+    }
+    return s;
+}
+
+std::string MarksOf(const std::string& text, const LetterColouring& how, int first = 1, int last = 1 << 20)
+{
+    return Marks(LetterColours(text, first, last, how, Shipped()));
+}
 
 }  // namespace
 
-TEST(FrenchSyllables, ThePatternsFileIsFoundAndRead)
-{
-    EXPECT_EQ(FrenchPatternsPath(), "/usr/share/hyphen/hyph_fr.dic");
-    EXPECT_EQ(FrenchPatternsPath("/nonexistent"), "");
-    EXPECT_TRUE(HyphenationPatterns(FrenchPatternsPath()).Loaded());
-    EXPECT_FALSE(HyphenationPatterns("/nonexistent/hyph_fr.dic").Loaded());
-    ASSERT_NE(FrenchPatterns(), nullptr);
-}
-
-// Words whose spoken syllables the patterns find. A final syllable of a mute e is no spoken
-// syllable ("table" is said in one), and the patterns do not cut before it either.
-TEST(FrenchSyllables, WordsThePatternsCutIntoTheirSpokenSyllables)
+// Cuts that the rules make on their own, for the cases where a rule can go wrong: case and
+// accents, œ and ç, the graphemes of two and three letters, vowels said apart or together,
+// the mute endings.
+TEST(FrenchSyllables, TheRulesCutTheHardCasesOfTheSchoolRules)
 {
     struct Row {
-        std::string word, syllables, checks;
+        std::string word, written, oral, checks;
     };
     const Row rows[] = {
-        {"chat", "chat", "one syllable, no cut"},
-        {"papa", "pa-pa", "two open syllables"},
-        {"maman", "ma-man", "a nasal vowel at the end"},
-        {"lapin", "la-pin", "a nasal vowel after a cut"},
-        {"maison", "mai-son", "a vowel digraph stays whole"},
-        {"chanson", "chan-son", "a digraph at the start, a nasal before the cut"},
-        {"oiseau", "oi-seau", "two digraphs"},
-        {"bateau", "ba-teau", "three-letter vowel at the end"},
-        {"chocolat", "cho-co-lat", "three syllables, ch stays whole"},
-        {"kangourou", "kan-gou-rou", "ng split between nasal and consonant"},
-        {"escargot", "es-car-got", "two consonants split"},
-        {"ordinateur", "or-di-na-teur", "four syllables"},
-        {"parapluie", "pa-ra-pluie", "pl stays with its vowel"},
-        {"crocodile", "cro-co-dile", "a mute final e is no syllable"},
-        {"table", "table", "bl and a mute e: one spoken syllable"},
-        {"pomme", "pomme", "a double consonant before a mute e"},
-        {"cartable", "car-table", "rt split, the mute e kept"},
-        {"fen\xEAtre", "fe-n\xEAtre", "an accented letter (Windows-1252)"},
-        {"v\xE9lo", "v\xE9-lo", "an accented vowel at a cut"},
-        {"num\xE9ro", "nu-m\xE9-ro", "three syllables with an accent"},
-        {"camion", "ca-mion", "io said as one syllable"},
-        {"piano", "pia-no", "ia said as one syllable"},
-        {"CHOCOLAT", "CHO-CO-LAT", "capitals cut as lower case"},
-        {"V\xC9LO", "V\xC9-LO", "an accented capital"},
-        {"l'enfant", "l'en-fant", "an elided article stays with its word"},
-        {"l\x92" "enfant", "l\x92" "en-fant", "the typographic apostrophe as the plain one"},
-        {"aujourd'hui", "au-jour-d'hui", "an apostrophe inside the word"},
-    };
-    for (const Row& row : rows) EXPECT_EQ(HyphenatedWord(row.word, Patterns()), row.syllables) << row.checks;
-}
-
-// KNOWN DIFFERENCES, kept apart: words whose spoken syllables the patterns get wrong, since
-// they give the points where a printed word may be broken, not syllables. The patterns never
-// cut after a single first letter (even with the minimum distances from the ends set to 1),
-// nor between two vowels said apart, nor inside "ill" or before "y". Each row asserts what
-// the patterns really give, so that a change of the patterns shows here.
-TEST(FrenchSyllables, KnownDifferencesBetweenThePatternsAndSpokenSyllables)
-{
-    struct Row {
-        std::string word, patterns, spoken, why;
-    };
-    const Row rows[] = {
-        {kEcole, kEcole, "\xE9-cole", "a first syllable of one vowel"},
-        {"ami", "ami", "a-mi", "a first syllable of one vowel"},
-        {"abricot", "abri-cot", "a-bri-cot", "a first syllable of one vowel"},
-        {"animal", "ani-mal", "a-ni-mal", "a first syllable of one vowel"},
-        {"orange", "orange", "o-range", "a first syllable of one vowel"},
-        {"\xE9l\xE8ve", "\xE9l\xE8ve", "\xE9-l\xE8ve", "a first syllable of one vowel"},
-        {"\xE9l\xE9phant", "\xE9l\xE9-phant", "\xE9-l\xE9-phant", "a first syllable of one vowel"},
-        {"op\xE9ra", "op\xE9-ra", "o-p\xE9-ra", "a first syllable of one vowel"},
-        {"a\xE9roport", "a\xE9-ro-port", "a-\xE9-ro-port", "two vowels said apart"},
-        {"biblioth\xE8que", "bi-blio-th\xE8que", "bi-bli-o-th\xE8que", "two vowels said apart"},
-        {"oublier", "ou-blier", "ou-bli-er", "two vowels said apart"},
-        {"papillon", "pa-pillon", "pa-pi-llon", "ill said as one sound"},
-        {"crayon", "crayon", "cra-yon", "a y between vowels"},
+        {"\xC9" "COLE", "\xC9-CO-LE", "\xC9-COLE", "upper case with an accent"},
+        {"Papillon", "Pa-pi-llon", "Pa-pi-llon", "ll after i stays with its sound"},
+        {"gar\xE7on", "gar-\xE7on", "gar-\xE7on", "\xE7 is a consonant"},
+        {"c\x9C" "ur", "c\x9C" "ur", "c\x9C" "ur", "\x9Cu is one vowel"},
+        {"\x8C" "UF", "\x8C" "UF", "\x8C" "UF", "\x8C in upper case"},
+        {"ta" "xi", "ta-xi", "ta-xi", "x between vowels begins the next syllable"},
+        {"r\xE9" "cr\xE9" "ation", "r\xE9-cr\xE9-a-tion", "r\xE9-cr\xE9-a-tion", "\xE9-a said apart, tion one syllable"},
+        {"po\xE8te", "po-\xE8-te", "po-\xE8te", "o-\xE8 said apart"},
+        {"arbre", "ar-bre", "arbre", "br is inseparable, the mute e joins it orally"},
+        {"instant", "ins-tant", "ins-tant", "of three consonants the last begins the syllable"},
+        {"monstre", "mons-tre", "monstre", "... or the last inseparable group"},
+        {"crayon", "cra-yon", "cra-yon", "y between vowels"},
+        {"noyau", "no-yau", "no-yau", "oy before a vowel"},
+        {"pyjama", "py-ja-ma", "py-ja-ma", "y between consonants is a vowel"},
+        {"grenouille", "gre-nou-ille", "gre-nouille", "ill after a vowel is one consonant"},
+        {"soleil", "so-leil", "so-leil", "final il after a vowel"},
+        {"montagne", "mon-ta-gne", "mon-tagne", "gn is one consonant"},
+        {"pigeon", "pi-geon", "pi-geon", "ge before o"},
+        {"guitare", "gui-ta-re", "gui-tare", "gu before i"},
+        {"cri" "er", "cri-er", "cri-er", "i said apart after cr"},
+        {"piano", "pia-no", "pia-no", "i said with the vowel after one consonant"},
+        {"nuit", "nuit", "nuit", "ui is one syllable"},
+        {"pluie", "pluie", "pluie", "... also after pl, and a mute e after a vowel stays"},
+        {"jouer", "jou-er", "jou-er", "ou before e said apart"},
+        {"oui", "oui", "oui", "ou before i said together"},
+        {"pomme", "pom-me", "pomme", "double consonants part"},
+        {"ann\xE9" "e", "an-n\xE9" "e", "an-n\xE9" "e", "an before n is no nasal vowel; \xE9" "e one syllable"},
+        {"tables", "ta-bles", "tables", "the es of a plural"},
+        {"le", "le", "le", "a word of one vowel has no mute e"},
+        {"que", "que", "que", "nor has que: the u of qu is no vowel"},
+        {"pff", "pff", "pff", "no vowel at all: one piece"},
+        {"a", "a", "a", "one letter"},
+        {"album", "al-bum", "al-bum", "final um"},
     };
     for (const Row& row : rows) {
-        const std::string got = HyphenatedWord(row.word, Patterns());
-        EXPECT_EQ(got, row.patterns) << row.why << " (spoken " << row.spoken << ")";
-        EXPECT_NE(got, row.spoken) << "the patterns now cut " << row.spoken << ": move the row to the other table";
+        EXPECT_EQ(Rules().Hyphenated(row.word, false), row.written) << row.checks;
+        EXPECT_EQ(Rules().Hyphenated(row.word, true), row.oral) << row.checks;
     }
 }
 
-TEST(FrenchSyllables, ClassesFollowTheWordsWholeWhateverThePassage)
+// The graphemes and silent letters as qor-syllabes --sons prints them: complex graphemes in
+// brackets, silent letters in parentheses.
+TEST(FrenchSyllables, GraphemesAndSilentLetters)
 {
-    //                        1234567890123456789012
-    const std::string text = "Le chocolat, l'ami 42\r";
     struct Row {
-        int first, last;
-        std::string classes, checks;
+        std::string word, sounds, checks;
+        bool verb = false;
     };
-    // 1 and 2: the odd and even syllables of a word; 0: outside every word.
     const Row rows[] = {
-        {1, 22, "1101112211100111110000", "each word begins with the first colour; marks, digits and spaces stay out"},
-        {6, 8, "122", "a passage inside a word is coloured as the whole word is"},
-        {-5, 2, "11", "a passage before the text is cut at its start"},
-        {20, 99, "000", "a passage after the text is cut at its end"},
-        {9, 8, "", "an empty passage"},
+        {"chocolat", "[ch]ocola(t)", "ch, and a final t"},
+        {"fille", "f[ill](e)", "i and ll said [ij] are one sound"},
+        {"paille", "pa[ill](e)", "ill after a"},
+        {"oiseau", "[oi]s[eau]", "oi and eau"},
+        {"moins", "m[oin](s)", "oin"},
+        {"avoine", "av[oi]n(e)", "oi before n and a vowel: no oin"},
+        {"peinture", "p[ein]tur(e)", "ein"},
+        {"semaine", "sem[ai]n(e)", "ai before n and a vowel: no ain"},
+        {"bonbon", "b[on]b[on]", "on before b"},
+        {"bonne", "bonn(e)", "on before n: no nasal"},
+        {"lune", "lun(e)", "un before a vowel: no nasal"},
+        {"chien", "[ch]i[en]", "en after i says in"},
+        {"blanc", "bl[an](c)", "c after a nasal vowel"},
+        {"vingt", "v[in](g)(t)", "g before a silent t"},
+        {"sac", "sac", "c heard"},
+        {"chanter", "[ch][an]te(r)", "r of a final er"},
+        {"mer", "mer", "... but not in a word of one syllable"},
+        {"hiver", "(h)iver", "h silent; hiver heard as the file says"},
+        {"pigeon", "pig(e)[on]", "the e of ge"},
+        {"photo", "[ph]oto", "ph"},
+        {"agneau", "a[gn][eau]", "gn"},
+        {"c\x9C" "ur", "c[\x9C" "u]r", "\x9Cu"},
+        {"album", "album", "final um is no nasal"},
+        {"chantent", "[ch][an]t(e)(n)(t)", "the ent of a verb", true},
+        {"moment", "mom[en](t)", "ent of a noun: a nasal vowel"},
     };
     for (const Row& row : rows) {
-        std::string got;
-        for (std::uint8_t c : SyllableClasses(text, row.first, row.last, Patterns())) got += static_cast<char>('0' + c);
-        EXPECT_EQ(got, row.classes) << row.checks;
+        EXPECT_EQ(Shipped().Sounds(row.word, row.verb), row.sounds) << row.word << ": " << row.checks;
+    }
+    EXPECT_EQ(Shipped().Sounds("chrome"), "chrom(e)") << "ch before r says [k]: no ch sound";
+}
+
+TEST(FrenchSyllables, TheExceptionsFileIsReadLineByLine)
+{
+    std::vector<int> refused;
+    const syllables::Exceptions e = syllables::ParseExceptions("# a comment\n"
+                                                               "ville ; vil-le ; ville ; why\n"
+                                                               "\n"
+                                                               "[coupes]\n"
+                                                               "Ville ; vil-le ; ville ; ll said [l]\r\n"
+                                                               "mille ; mi-lle-x ; mille ; spells another word\n"
+                                                               "pays ; pa--ys ; pa-ys ; an empty syllable\n"
+                                                               "bus ; bus\n"
+                                                               "l'eau ; l'eau ; l'eau ; no letters only\n"
+                                                               "[finales prononc\xC3\xA9" "es]\n"
+                                                               "bus  Ours\n",
+                                                               &refused);
+    EXPECT_EQ(refused, (std::vector<int>{2, 6, 7, 8, 9})) << "before any table, and the lines that do not spell their word";
+    ASSERT_EQ(e.words.size(), 1u);
+    EXPECT_EQ(e.words.at("ville").written, std::vector<int>{3});
+    EXPECT_TRUE(e.words.at("ville").oral.empty());
+    EXPECT_EQ(e.heardFinals, (std::set<std::string>{"bus", "ours"}));
+
+    const Syllabifier s(e);
+    EXPECT_EQ(Rules().Hyphenated("ville", false), "vi-lle") << "the rule alone";
+    EXPECT_EQ(s.Hyphenated("VILLE", false), "VIL-LE") << "the exception, whatever the case";
+    EXPECT_EQ(s.Hyphenated("ville", true), "ville");
+    EXPECT_EQ(Rules().Sounds("ville"), "v[ill](e)");
+    EXPECT_EQ(s.Sounds("ville"), "vill(e)") << "the ll that the exception parts is no ill";
+    EXPECT_EQ(Rules().Sounds("ours"), "[ou]r(s)");
+    EXPECT_EQ(s.Sounds("ours"), "[ou]rs");
+}
+
+TEST(FrenchSyllables, WordsOfATextEndAtApostrophesAndKnowTheirVerbs)
+{
+    // ’ is 0x92 in Windows-1252.
+    const std::string text = "L'\xE9" "cole, l\x92" "ami ; ils chantent, qu'elles ne les mangent, le moment 12 arc-en-ciel";
+    const auto words = syllables::WordsOf(text);
+    std::string got;
+    for (const auto& w : words) {
+        got += text.substr(static_cast<std::size_t>(w.start), static_cast<std::size_t>(w.length));
+        got += w.elided ? "'" : "";
+        got += w.verbEnding ? "+verb" : "";
+        got += "#" + std::to_string(w.group) + " ";
+    }
+    EXPECT_EQ(got, "L'#1 \xE9" "cole#1 l'#2 ami#2 ils#3 chantent+verb#4 qu'#5 elles#5 ne#6 les#7 mangent+verb#8 le#9 moment#10 "
+                   "arc#11 en#12 ciel#13 ");
+
+    // After a plural noun that a plural determiner opens, in the same clause.
+    struct Row {
+        std::string text, verbs, checks;
+    };
+    const Row rows[] = {
+        {"Les chats dorment.", "dorment", "les + noun"},
+        {"mes petits amis jouent", "jouent", "an adjective between"},
+        {"Les enfants mangent lentement.", "mangent", "the adverb in -ement is no verb"},
+        {"Les enfants, moment", "", "a comma parts the clause"},
+        {"le serpent, les parents", "", "nouns"},
+        {"des gens mentent", "mentent", "des + noun"},
+        {"les dents", "", "a plural noun is no verb"},
+    };
+    for (const Row& row : rows) {
+        std::string verbs;
+        for (const auto& w : syllables::WordsOf(row.text))
+            if (w.verbEnding) verbs += (verbs.empty() ? "" : " ") + row.text.substr(static_cast<std::size_t>(w.start), static_cast<std::size_t>(w.length));
+        EXPECT_EQ(verbs, row.verbs) << row.text << ": " << row.checks;
     }
 }
 
-struct SyllableColouring : ViewFixture {
-    // The style entry of character k.
-    const StyleEntry& At(int k) const { return view.styles()[view.charStyles()[static_cast<std::size_t>(k)]]; }
-    std::string Marks() const
-    {
-        // What each character shows: '.' nothing, 'p' the pink highlight, 'b' the blue one.
-        std::string s;
-        for (int k = 1; k <= view.Length(); ++k) {
-            const StyleEntry& e = At(k);
-            s += !e.highlight ? '.' : e.color == kPink ? 'p' : e.color == kBlue ? 'b' : '?';
+// Any string of letters is cut without fault: every cut inside the word and in increasing
+// order, the oral cuts a part of the written ones, one silent flag per character.
+TEST(FrenchSyllables, AnyStringOfLettersIsCutWithoutFault)
+{
+    const std::string letters = "aeiouybcdfghjklmnpqrstvwxz\xE0\xE2\xE7\xE8\xE9\xEA\xEB\xEE\xEF\xF4\xF9\xFB\xFC\xFF\x9C\xC9\x8C";
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string word(static_cast<std::size_t>(1 + rng() % 14), 'a');
+        for (char& c : word) c = letters[rng() % letters.size()];
+        for (bool verb : {false, true}) {
+            const syllables::CutWord cut = Shipped().Cut(word, verb);
+            ASSERT_EQ(cut.silent.size(), word.size()) << word;
+            int before = 0;
+            for (int c : cut.written) {
+                ASSERT_GT(c, before) << word;
+                before = c;
+            }
+            ASSERT_LT(before, static_cast<int>(word.size())) << word;
+            for (int c : cut.oral)
+                ASSERT_NE(std::find(cut.written.begin(), cut.written.end(), c), cut.written.end()) << word;
+            int covered = 0;
+            for (const auto& g : cut.graphemes) {
+                ASSERT_EQ(g.start, covered) << word << ": graphemes follow each other";
+                ASSERT_GE(g.length, 1) << word;
+                covered += g.length;
+            }
+            ASSERT_EQ(covered, static_cast<int>(word.size())) << word;
         }
-        return s;
     }
+}
+
+TEST(LetterColours, SyllablesAlternateInEachWordAndAcrossApostrophes)
+{
+    struct Row {
+        std::string text;
+        LetterColouring how;
+        std::string marks, checks;
+    };
+    const Row rows[] = {
+        {"Le papillon.\r", Syllables(), "11.11221111..", "each word begins with the first colour"},
+        {"l'\xE9" "cole\r", Syllables(), "1121122.", "l' | \xE9-co-le: the colours go on across the apostrophe"},
+        {"l'\xE9" "cole\r", Syllables(true), "1121111.", "oral: \xE9-cole"},
+        {"la table\r", Syllables(true, true), "11.1111g.", "the mute e greyed"},
+        {"le chat\r", Syllables(false, true), "11.111g.", "the final t greyed"},
+        {"ils chantent\r", Syllables(false, true), "11g.11112ggg.", "the verb's ent: grey, its own syllable"},
+        {"le chocolat\r", Sounds(), "...CC.......", "only the complex graphemes"},
+        {"le chocolat\r", Sounds(true), "...CC.....g.", "with the silent t"},
+        {"un bonbon, 3 poissons\r", Sounds(), "II..NN.NN.....WW..NN..", "un, on, oi; digits and marks untouched"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(MarksOf(row.text, row.how), row.marks) << row.checks;
+}
+
+TEST(LetterColours, APassageInsideWordsIsColouredAsTheWholeWordsAre)
+{
+    const std::string text = "Le chocolat fondu.\r";
+    //                                            Le chocolat fondu.<CR>
+    EXPECT_EQ(MarksOf(text, Syllables()), "11.11122111.11122..");
+    EXPECT_EQ(MarksOf(text, Syllables(), 6, 14), "122111.11") << "ocolat fo";
+    EXPECT_EQ(MarksOf(text, Syllables(), 0, 3), "11.") << "a range reaching outside the text";
+    EXPECT_EQ(MarksOf(text, Syllables(), 30, 40), "");
+    LetterColouring none = Syllables();
+    none.colours.clear();
+    EXPECT_EQ(MarksOf(text, none), "...................") << "a colouring without its colours colours nothing";
+}
+
+namespace {
+
+struct LetterColouringView : ViewFixture {
+    const StyleEntry& At(int k) const { return view.styles()[view.charStyles()[static_cast<std::size_t>(k)]]; }
+    std::vector<std::uint8_t> Chars() const { return {view.charStyles().begin(), view.charStyles().end()}; }
 };
 
-TEST_F(SyllableColouring, SyllablesAlternateInTwoHighlightEntriesThatKeepFontAndDecorations)
+}  // namespace
+
+TEST_F(LetterColouringView, OnlyTheFontColourChangesAndTwiceIsOnce)
 {
     Given("Le chocolat fondu.\r");
+    view.ApplyHighlight(4, 8, MakeColor(255, 255, 0));
+    view.ApplyFrame(8, 12, clRed);
     Font bold = view.styles()[0].font;
+    bold.name = "Liberation Serif";
     bold.style = fsBold;
-    view.ApplyFont(4, 6, bold);                    // "cho" in bold
-    view.ApplyUnderline(7, 8, MakeColor(0, 128, 0));  // "co" underlined in green
-    const std::size_t entriesBefore = view.styles().size();
-    view.document().SetModified(false);
+    view.ApplyFont(13, 17, bold);
+    std::vector<StyleEntry> before;
+    for (int k = 1; k <= view.Length(); ++k) before.push_back(At(k));
 
-    ASSERT_TRUE(view.ColourSyllables(1, view.Length(), kPink, kBlue));
-    //                 Le chocolat fondu.<CR>
-    EXPECT_EQ(Marks(), "pp.pppbbppp.pppbb..");
-    EXPECT_TRUE(view.modified());
-    // Bold "cho" stays bold in pink; underlined "co" stays underlined, now in blue, the one
-    // colour of its entry; the plain letters share one entry per colour.
-    EXPECT_EQ(At(4).font.style, fsBold);
-    EXPECT_EQ(At(4).color, kPink);
-    EXPECT_TRUE(At(7).underline);
-    EXPECT_EQ(At(7).color, kBlue);
-    EXPECT_EQ(At(7).font.style, 0);
-    EXPECT_EQ(view.charStyles()[1], view.charStyles()[9]);    // "L" and "l" of "lat": plain, pink
-    EXPECT_EQ(view.charStyles()[16], view.charStyles()[17]);  // "du": plain, blue
-    EXPECT_EQ(view.charStyles()[3], 0);                         // the space keeps the base style
-    // Plain pink, plain blue, bold pink, underlined blue.
-    EXPECT_EQ(view.styles().size(), entriesBefore + 4);
+    view.ColourLetters(1, view.Length(), Syllables());
+    for (int k = 1; k <= view.Length(); ++k) {
+        const StyleEntry& a = before[static_cast<std::size_t>(k - 1)];
+        const StyleEntry& b = At(k);
+        EXPECT_EQ(b.highlight, a.highlight) << k;
+        EXPECT_EQ(b.underline, a.underline) << k;
+        EXPECT_EQ(b.frame, a.frame) << k;
+        EXPECT_EQ(b.color, a.color) << k << ": the decorations keep their colour";
+        EXPECT_EQ(b.font.name, a.font.name) << k;
+        EXPECT_EQ(b.font.style, a.font.style) << k;
+        EXPECT_EQ(b.font.Size(), a.font.Size()) << k;
+    }
+    EXPECT_EQ(At(4).font.color, kPink) << "cho";
+    EXPECT_EQ(At(7).font.color, kBlue) << "co";
+    EXPECT_EQ(At(3).font.color, before[2].font.color) << "the space";
 
-    // Colouring again in the same colours adds no entry and changes nothing.
-    const std::vector<std::uint8_t> once(view.charStyles().begin(), view.charStyles().end());
-    view.ColourSyllables(1, view.Length(), kPink, kBlue);
-    EXPECT_EQ(std::vector<std::uint8_t>(view.charStyles().begin(), view.charStyles().end()), once);
-    EXPECT_EQ(view.styles().size(), entriesBefore + 4);
+    const std::vector<std::uint8_t> once = Chars();
+    const std::size_t entries = view.styles().size();
+    view.ColourLetters(1, view.Length(), Syllables());
+    EXPECT_EQ(Chars(), once);
+    EXPECT_EQ(view.styles().size(), entries) << "no new entry the second time";
 }
 
-TEST_F(SyllableColouring, APassageColouredInPiecesEqualsTheWholeColoured)
-{
-    Given("Le chocolat fondu.\r");
-    view.ColourSyllables(1, 7, kPink, kBlue);
-    view.ColourSyllables(8, view.Length(), kPink, kBlue);
-    const std::string pieces = Marks();
-    Given("Le chocolat fondu.\r");
-    view.ColourSyllables(1, view.Length(), kPink, kBlue);
-    EXPECT_EQ(pieces, Marks());
-    // Only the selected letters change: "oco" of "chocolat".
-    Given("Le chocolat fondu.\r");
-    view.ColourSyllables(6, 8, kPink, kBlue);
-    EXPECT_EQ(Marks(), ".....pbb...........");
-}
-
-TEST_F(SyllableColouring, OneUndoTakesTheWholeColouringBackAndOneRedoBringsItAgain)
+TEST_F(LetterColouringView, OneUndoTakesTheWholeColouringBackAndOneRedoBringsItAgain)
 {
     Given("Le chocolat fondu.\r");
     view.ApplyHighlight(13, 17, clRed);
-    const std::vector<std::uint8_t> charsBefore(view.charStyles().begin(), view.charStyles().end());
+    const std::vector<std::uint8_t> charsBefore = Chars();
     const std::size_t entriesBefore = view.styles().size();
     const auto size = journal().Size();
 
-    view.ColourSyllables(1, view.Length(), kPink, kBlue);
-    const std::string coloured = Marks();
-    const std::vector<std::uint8_t> charsAfter(view.charStyles().begin(), view.charStyles().end());
+    const LetterColouring how = Sounds(true);
+    view.ColourLetters(1, view.Length(), how);
+    const std::vector<std::uint8_t> charsAfter = Chars();
     const auto bytes = journal().Bytes();
     ASSERT_GT(journal().Size(), size);
-    EXPECT_EQ(bytes[static_cast<std::size_t>(size) + 4], 7) << "the record kind of a syllable colouring";
-    // After the snapshot: first, last and the two colours, then the record's length again.
-    const auto i32 = [&](std::size_t at) {
+    EXPECT_EQ(bytes[static_cast<std::size_t>(size) + 4], 8) << "the record kind of a letter colouring";
+    // After the snapshot: first, last, what, grey or not, the grey, the count and the
+    // colours, then the record's length again.
+    const auto u32 = [&](std::size_t at) {
         std::uint32_t v = 0;
         for (int b = 3; b >= 0; --b) v = v << 8 | bytes[at + static_cast<std::size_t>(b)];
         return v;
     };
     const std::size_t end = bytes.size();
-    EXPECT_EQ(i32(end - 20), 1u);
-    EXPECT_EQ(i32(end - 16), static_cast<std::uint32_t>(view.Length()));
-    EXPECT_EQ(i32(end - 12), kPink);
-    EXPECT_EQ(i32(end - 8), kBlue);
-    EXPECT_EQ(i32(end - 4), i32(static_cast<std::size_t>(size)));
+    const std::size_t colours = end - 4 - 4 * syllables::kSoundCount;
+    EXPECT_EQ(bytes[colours - 1], syllables::kSoundCount);
+    EXPECT_EQ(u32(colours - 5), kSilentGrey);
+    EXPECT_EQ(bytes[colours - 6], 1) << "grey";
+    EXPECT_EQ(bytes[colours - 7], LetterColouring::Sounds);
+    EXPECT_EQ(u32(colours - 11), static_cast<std::uint32_t>(view.Length()));
+    EXPECT_EQ(u32(colours - 15), 1u);
+    for (int i = 0; i < syllables::kSoundCount; ++i) EXPECT_EQ(u32(colours + 4 * static_cast<std::size_t>(i)), how.colours[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(u32(end - 4), u32(static_cast<std::size_t>(size)));
 
     view.Undo();
-    EXPECT_EQ(std::vector<std::uint8_t>(view.charStyles().begin(), view.charStyles().end()), charsBefore);
+    EXPECT_EQ(Chars(), charsBefore);
     EXPECT_EQ(view.styles().size(), entriesBefore);
     EXPECT_EQ(journal().Position(), size) << "one undo steps over the whole colouring";
     EXPECT_TRUE(At(13).highlight) << "the earlier red highlight is still there";
-    EXPECT_EQ(At(13).color, clRed);
 
     view.Redo();
-    EXPECT_EQ(Marks(), coloured);
-    EXPECT_EQ(std::vector<std::uint8_t>(view.charStyles().begin(), view.charStyles().end()), charsAfter);
+    EXPECT_EQ(Chars(), charsAfter);
     EXPECT_EQ(journal().Position(), journal().Size());
     EXPECT_EQ(journal().Bytes(), bytes) << "redo writes no record";
-
-    // Undo twice: the colouring, then the red highlight.
-    view.Undo();
-    view.Undo();
-    EXPECT_FALSE(At(13).highlight);
 }
 
-TEST_F(SyllableColouring, AFullStyleTableLeavesTheCharactersThatNeedANewEntryAsTheyWere)
+TEST_F(LetterColouringView, AFullStyleTableLeavesTheCharactersThatNeedANewEntryAsTheyWere)
 {
     Given("papa\r");
-    // Fill the table: every entry a different highlight colour.
     for (int i = static_cast<int>(view.styles().size()); i < TEditeur::kNoStyle; ++i) {
         StyleEntry e = view.styles()[0];
         e.highlight = true;
@@ -249,21 +413,8 @@ TEST_F(SyllableColouring, AFullStyleTableLeavesTheCharactersThatNeedANewEntryAsT
         view.document().AddStyle(e);
     }
     ASSERT_EQ(view.styles().size(), 255u);
-    view.ColourSyllables(1, 4, kPink, kBlue);
-    EXPECT_EQ(Marks(), ".....");
+    const std::vector<std::uint8_t> before = Chars();
+    view.ColourLetters(1, 4, Syllables());
+    EXPECT_EQ(Chars(), before);
     EXPECT_EQ(view.styles().size(), 255u);
-}
-
-TEST_F(SyllableColouring, WithoutPatternsNothingIsColouredNorRecorded)
-{
-    Given("chocolat\r");
-    view.document().SetModified(false);
-    const auto size = journal().Size();
-    SetFrenchPatterns(nullptr);
-    const bool coloured = view.ColourSyllables(1, 8, kPink, kBlue);
-    ResetFrenchPatterns();
-    EXPECT_FALSE(coloured);
-    EXPECT_EQ(Marks(), ".........");
-    EXPECT_EQ(journal().Size(), size);
-    EXPECT_FALSE(view.modified());
 }
