@@ -85,11 +85,6 @@ void OpenGivenFiles(TFqor& window, const GivenArguments& given)
         const QFileInfo file(QString::fromStdString(given.files.front()));
         const std::string path = file.absoluteFilePath().toStdString();
         platform::Guarded([&] {
-            // A folder would read as an empty file and empty the document.
-            if (file.isDir()) {
-                throw platform::FileOpenError(platform::FormatMessage("Impossible d'ouvrir le fichier \"%s\". %s",
-                                                                      {path, platform::SystemErrorText(EISDIR)}));
-            }
             switch (kind) {
             case GivenKind::Document: window.ReadDocument(path); break;
             case GivenKind::Situation: window.RestoreSituation(path); break;

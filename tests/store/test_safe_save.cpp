@@ -204,7 +204,7 @@ TEST(SafeSave, MissingFilesAndFoldersGiveThePlatformsMessages)
     QTemporaryDir dir;
     const std::string missing = dir.path().toStdString() + "/absent.qor";
     try {
-        platform::LoadFile(missing);
+        platform::LoadFile(missing, platform::kDocumentFileLimit);
         FAIL();
     } catch (const platform::FileOpenError& e) {
         EXPECT_EQ(std::string(e.what()),
