@@ -441,6 +441,25 @@ TEST(TextFileDecoding, Utf8IsConvertedAndAnythingElseIsTakenAsWindows1252)
     }
 }
 
+TEST(TextFileDecoding, Utf8IsToldWithOrWithoutItsMarkAndItsDamagedBytesAreEachAQuestionMark)
+{
+    struct Case {
+        std::string file, text;
+        const char* checks;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "L'\xC3\xA9t\xC3\xA9\xFF arrive", "L'\xE9t\xE9? arrive", "a mark, then one bad byte"},
+        {"L'\xC3\xA9t\xC3\xA9\xFF arrive", "L'\xE9t\xE9? arrive", "no mark, one bad byte among accents"},
+        {"\xEF\xBB\xBF", "", "only the mark: an empty text"},
+        {"\xEF\xBB\xBF" "abc", "abc", "the mark is never shown"},
+        {"Un \xC3\xA9l\xC3\xA8ve \xE9", "Un \xE9l\xE8ve ?", "two characters of UTF-8 outweigh one stray byte"},
+        {"caf\xE9 cr\xE8me br\xFBl\xE9" "e", "caf\xE9 cr\xE8me br\xFBl\xE9" "e", "Windows-1252, no UTF-8 at all"},
+        {"caf\xE9 cr\xE8me \xC3\xA9", "caf\xE9 cr\xE8me \xC3\xA9", "mostly Windows-1252 stays Windows-1252"},
+        {"jaune\xE2\x80\xAF!", "jaune\xA0!", "typography of a word processor takes its nearest form"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextFileToWin1252(c.file), c.text) << c.checks;
+}
+
 TEST(FileNames, ChangeFileExtReplacesTheExtensionOfTheFileNameOnly)
 {
     EXPECT_EQ(ChangeFileExt("D:\\classe\\lecture.txt", ".brv"), "D:\\classe\\lecture.brv");
