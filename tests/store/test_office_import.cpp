@@ -159,7 +159,23 @@ std::vector<ErrorCase> ErrorCases()
     std::vector<std::uint8_t> lyingOdfBomb = office::WithClaimedSize(
         office::Zip(office::OdfEntries(office::OdfContentXml("<text:p>x</text:p>" + padding))),
         "content.xml", 1000);
+    // Elements nested past what any word processor writes: the reader refuses them before the
+    // XML reader's stack of open elements grows with them.
+    std::string deepOpen, deepClose;
+    for (int k = 0; k < 300; ++k) {
+        deepOpen += "<w:sdt>";
+        deepClose += "</w:sdt>";
+    }
+    std::string deepOdfOpen, deepOdfClose;
+    for (int k = 0; k < 300; ++k) {
+        deepOdfOpen += "<text:span>";
+        deepOdfClose += "</text:span>";
+    }
     return {
+        {"Word elements nested 300 deep", W, Docx(deepOpen + WordParagraph("x") + deepClose),
+         "imbriqu\xC3\xA9 sur plus de 256 niveaux"},
+        {"OpenDocument spans nested 300 deep", O, Odt("<text:p>" + deepOdfOpen + "x" + deepOdfClose + "</text:p>"),
+         "imbriqu\xC3\xA9 sur plus de 256 niveaux"},
         {"not a zip at all", W, {'B', 'o', 'n', 'j', 'o', 'u', 'r'}, "ce n'est pas une archive zip, ou elle est endommag\xC3\xA9" "e"},
         {"an empty file", O, {}, "ce n'est pas une archive zip"},
         {"a zip cut in half", W, truncated, "ce n'est pas une archive zip, ou elle est endommag\xC3\xA9" "e"},
