@@ -102,4 +102,5 @@ TEST_F(EditingCommands, PasteKeepsAWordProcessorsTypographyInItsNearestForm)
         "Jaune\u202f! 5\u2009000 \u00ab\u202fcher\u202f\u00bb Saint\u2011\u00c9tienne \ufb01n \U0001F600\n"));
     window->Coller1->trigger();
     EXPECT_EQ(view().text(), "Jaune\xA0! 5 000 \xAB\xA0" "cher\xA0\xBB Saint-\xC9tienne fin ?\r");
+    QGuiApplication::clipboard()->clear();  // the clipboard is the whole program's
 }

@@ -11,6 +11,8 @@
 #include "view/uEditeur.h"
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 
 namespace given {
@@ -72,7 +74,11 @@ const std::vector<Scenario>& Scenarios()
          {"absent.qor", "texte.txt"}, "sansnom.qor", "", false, false, 20,
          {std::string(kOneFile) + "le fichier \"texte.txt\" n'a pas été ouvert."}, {CannotOpen("@absent.qor", ENOENT)}},
         {"folder", "a folder named like a document is not read as an empty one",
-         {"dossier.qor"}, "sansnom.qor", "", false, false, 20, {}, {CannotOpen("@dossier.qor", EISDIR)}},
+         {"dossier.qor"}, "sansnom.qor", "", false, false, 20, {}, {platform::FolderMessage("@dossier.qor")}},
+        {"pipe", "a named pipe named like a document is refused at once, nothing hangs",
+         {"tube.qor"}, "sansnom.qor", "", false, false, 20, {}, {platform::NotAFileMessage("@tube.qor")}},
+        {"zero", "/dev/zero behind a text's name is refused at once, the memory untouched",
+         {"zero.txt"}, "sansnom.qor", "", false, false, 20, {}, {platform::NotAFileMessage("@zero.txt")}},
         {"nothing", "no file: the empty document, nothing said", {}, "sansnom.qor", "", false, false, 20, {}, {}},
     };
     return scenarios;
@@ -142,6 +148,8 @@ void WriteFiles(const std::string& folder)
                                 office::Docx(office::WordParagraph("Il \xC3\xA9tait une fois.") + office::WordParagraph("La fin.")));
     platform::SaveFileReplacing(folder + "histoire.odt", office::Odt("<text:p>No\xC3\xABl arrive.</text:p>"));
     platform::ForceDirectories(folder + "dossier.qor");
+    ::mkfifo((folder + "tube.qor").c_str(), 0600);
+    ::symlink("/dev/zero", (folder + "zero.txt").c_str());
 }
 
 }  // namespace given
