@@ -95,6 +95,8 @@ std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name, st
         }
     }
     std::string bytes;
+    // The declared size, when honest, spares the doubling of a growing buffer.
+    if (stat.valid & ZIP_STAT_SIZE) bytes.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, limit)));
     std::array<char, 16384> chunk;
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), chunk.data(), chunk.size());
@@ -164,10 +166,33 @@ private:
                           ").");
 }
 
-QXmlStreamReader ReaderOf(std::string_view xml)
-{
-    return QXmlStreamReader(QByteArray::fromRawData(xml.data(), static_cast<qsizetype>(xml.size())));
-}
+// The XML handed to the reader piece by piece: given whole, the reader would turn all of it
+// into UTF-16 at once, twice its size again, before the first element.
+class FedXml : public QXmlStreamReader {
+public:
+    explicit FedXml(std::string_view bytes) : bytes_(bytes) { Feed(); }
+
+    TokenType readNext()
+    {
+        for (;;) {
+            const TokenType token = QXmlStreamReader::readNext();
+            if (error() != PrematureEndOfDocumentError || pos_ >= bytes_.size()) return token;
+            Feed();
+        }
+    }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 16;
+    void Feed()
+    {
+        const std::size_t n = std::min(kPiece, bytes_.size() - pos_);
+        addData(QByteArray(bytes_.data() + pos_, static_cast<qsizetype>(n)));
+        pos_ += n;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
 
 // ---- List marks, as a reader sees them
 
@@ -261,7 +286,7 @@ WordNumbering ReadWordNumbering(std::string_view bytes)
 {
     WordNumbering numbering;
     if (bytes.empty()) return numbering;
-    QXmlStreamReader xml = ReaderOf(bytes);
+    FedXml xml(bytes);
     Depth depth;
     int abstractId = -1;
     int ilvl = -1;
@@ -319,7 +344,7 @@ std::string WordXmlToUtf8(std::string_view bytes, std::size_t limit, std::string
 {
     const WordNumbering numbering = ReadWordNumbering(numberingXml);
     std::map<int, ListCounters> counters;
-    QXmlStreamReader xml = ReaderOf(bytes);
+    FedXml xml(bytes);
     TextSink out(limit);
     Depth depth;
     bool root = false;
@@ -464,7 +489,7 @@ std::string WordMainPart(zip_t* archive)
     const std::optional<std::string> rels =
         ReadEntry(archive, "_rels/.rels", kRelationshipsLimit, OfficeFormat::Docx);
     if (!rels) return fallback;
-    QXmlStreamReader xml = ReaderOf(*rels);
+    FedXml xml(*rels);
     // Damaged relationships are no reason to refuse the file: the usual name is tried.
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
@@ -503,7 +528,7 @@ using OdfListStyles = std::map<QString, std::map<int, OdfLevel>>;  // style name
 void ReadOdfListStyles(std::string_view bytes, OdfListStyles& styles)
 {
     if (bytes.empty()) return;
-    QXmlStreamReader xml = ReaderOf(bytes);
+    FedXml xml(bytes);
     Depth depth;
     QString style;
     try {
@@ -570,7 +595,7 @@ std::string OdfXmlToUtf8(std::string_view bytes, std::size_t limit, std::string_
     std::vector<OpenList> lists;
     bool markDue = false;  // a list item has begun and its first paragraph not yet
 
-    QXmlStreamReader xml = ReaderOf(bytes);
+    FedXml xml(bytes);
     TextSink out(limit);
     Depth depth;
     bool root = false;
