@@ -37,7 +37,8 @@ public:
     // When the document is modified, asks whether to save it first: false for Annuler, and
     // when the save that Oui asked for failed or its dialog was cancelled; true otherwise.
     bool AskSaveCurrentWork();
-    // Save, open and import; errors of the file system are raised.
+    // Save, open and import; errors of the file system, and a file that is not a document,
+    // are raised. A damaged document is opened under kUntitled, with the warning.
     void WriteDocument(const std::string& path);
     void ReadDocument(const std::string& path);
     void ImportText(const std::string& path);

@@ -2,14 +2,12 @@
 
 #include "app/Unit1.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "store/Documents.h"
 
 #include <QFileInfo>
 #include <QString>
 
 #include <cctype>
-#include <cerrno>
 
 namespace {
 

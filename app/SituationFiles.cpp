@@ -10,12 +10,7 @@
 #include "platform/Stream.h"
 #include "view/uEditeur.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
 #include <utility>
-
-namespace fs = std::filesystem;
 
 SituationFiles::SituationFiles(std::function<TEditeur&()> view, const DocumentParts& parts, DocumentFiles& files,
                                const std::string& historyFolder)

@@ -7,6 +7,8 @@
 //
 // Reading replaces the program-wide work-mode options, the punctuation pauses (from view
 // block version 4) and the instruction with the stored ones, and starts a fresh undo history.
+// A whole file is checked first (ReadDocumentFile, ReadSituationFile): one that is not ours
+// changes nothing, a damaged one is read as far as it goes over the defaults.
 #pragma once
 
 #include "platform/Stream.h"

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "platform/Errors.h"
+#include "platform/SafeFile.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,7 +39,7 @@ std::optional<OfficeFormat> OfficeFormatOfPath(const std::string& path);
 
 // The most bytes that the document part may inflate to, and its text hold: far above any
 // text a pupil reads, far below what would exhaust the memory.
-constexpr std::size_t kOfficeTextLimit = 32u * 1024u * 1024u;
+constexpr std::size_t kOfficeTextLimit = platform::kTextFileLimit;
 // The deepest nesting of XML elements that is read: a word processor's deepest (a list in a
 // table in a list...) is a few dozen.
 constexpr std::size_t kOfficeNestingLimit = 256;
