@@ -141,7 +141,10 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
     // is read keeps the view's rules and every setting within the commands' ranges.
     for (const StoredFileKind kind : {StoredFileKind::Document, StoredFileKind::Situation}) {
         const char* name = kind == StoredFileKind::Document ? "checked document: " : "checked situation: ";
+        // A view of its own rules before: the lists of the reads above may lie past this text.
         view.SetText("avant\r");
+        view.stopPoints.clear();
+        view.document().ReplaceVocalChanges({});
         const StoredFileVerdict verdict = CheckStoredFile(bytes, kind);
         bool keep = false;
         const StoredFileVerdict read = kind == StoredFileKind::Document
