@@ -75,11 +75,16 @@ void DocumentFiles::ReadDocument(const std::string& path)
 {
     // The file is read before anything changes, so a file that cannot be opened leaves the
     // document as it was.
-    platform::MemoryStream bytes(platform::LoadFile(path));
-    ReadDocumentFrom(bytes, Editor(), parts_);
-    SetCurrentFileName(path);
+    // A file that is not ours changes nothing. A damaged one is opened as far as it reads,
+    // under no name, so that saving it cannot overwrite the original the user may still
+    // recover.
+    const StoredFileVerdict verdict =
+        ReadDocumentFile(platform::LoadFile(path, platform::kDocumentFileLimit), Editor(), parts_);
+    if (verdict == StoredFileVerdict::Foreign) throw platform::FileOpenError(NotADocumentMessage(path));
+    SetCurrentFileName(verdict == StoredFileVerdict::Whole ? path : std::string(kUntitled));
     if (onDocumentRead) onDocumentRead();
-    if (onFileUsed) onFileUsed(path);
+    if (verdict == StoredFileVerdict::Whole && onFileUsed) onFileUsed(path);
+    if (verdict == StoredFileVerdict::Damaged) platform::UserDialogs().ShowError(DamagedDocumentMessage(path));
 }
 
 void DocumentFiles::ImportText(const std::string& path)
@@ -88,7 +93,7 @@ void DocumentFiles::ImportText(const std::string& path)
         ImportOfficeText(path, *format);
         return;
     }
-    const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
+    const std::vector<std::uint8_t> bytes = platform::LoadFile(path, platform::kTextFileLimit);
     ImportTextFrom(bytes, Editor(), parts_.journal);
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
     if (onFileUsed) onFileUsed(path);
@@ -96,7 +101,7 @@ void DocumentFiles::ImportText(const std::string& path)
 
 void DocumentFiles::ImportOfficeText(const std::string& path, OfficeFormat format)
 {
-    const std::vector<std::uint8_t> bytes = platform::LoadFile(path);
+    const std::vector<std::uint8_t> bytes = platform::LoadFile(path, platform::kTextFileLimit);
     try {
         ImportOfficeTextFrom(bytes, format, Editor(), parts_.journal);
     } catch (const OfficeTextError& e) {

@@ -4,8 +4,9 @@
 //
 // Invariants: the name is "sansnom.qor" while the document has no file; every change of the
 // name goes through SetCurrentFileName, which tells the window (its caption shows the name);
-// a file that cannot be read leaves the document, the name and the modified flag as they
-// were, since it is read whole before anything changes; a save that fails leaves the
+// a file that cannot be read, or that is not a document, leaves the document, the name and
+// the modified flag as they were, since it is read and checked whole before anything
+// changes; a damaged document is opened under kUntitled, marked modified, with a warning; a save that fails leaves the
 // previous file, the name and the modified flag as they were.
 #pragma once
 
@@ -36,7 +37,8 @@ public:
     // When the document is modified, asks whether to save it first: false for Annuler, and
     // when the save that Oui asked for failed or its dialog was cancelled; true otherwise.
     bool AskSaveCurrentWork();
-    // Save, open and import; errors of the file system are raised.
+    // Save, open and import; errors of the file system, and a file that is not a document,
+    // are raised. A damaged document is opened under kUntitled, with the warning.
     void WriteDocument(const std::string& path);
     void ReadDocument(const std::string& path);
     void ImportText(const std::string& path);

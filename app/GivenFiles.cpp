@@ -2,14 +2,12 @@
 
 #include "app/Unit1.h"
 #include "platform/Dialogs.h"
-#include "platform/Errors.h"
 #include "store/Documents.h"
 
 #include <QFileInfo>
 #include <QString>
 
 #include <cctype>
-#include <cerrno>
 
 namespace {
 
@@ -85,11 +83,6 @@ void OpenGivenFiles(TFqor& window, const GivenArguments& given)
         const QFileInfo file(QString::fromStdString(given.files.front()));
         const std::string path = file.absoluteFilePath().toStdString();
         platform::Guarded([&] {
-            // A folder would read as an empty file and empty the document.
-            if (file.isDir()) {
-                throw platform::FileOpenError(platform::FormatMessage("Impossible d'ouvrir le fichier \"%s\". %s",
-                                                                      {path, platform::SystemErrorText(EISDIR)}));
-            }
             switch (kind) {
             case GivenKind::Document: window.ReadDocument(path); break;
             case GivenKind::Situation: window.RestoreSituation(path); break;

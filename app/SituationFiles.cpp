@@ -4,17 +4,13 @@
 #include "app/SituationFiles.h"
 
 #include "app/DocumentFiles.h"
+#include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"
 #include "platform/Stream.h"
 #include "view/uEditeur.h"
 
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
 #include <utility>
-
-namespace fs = std::filesystem;
 
 SituationFiles::SituationFiles(std::function<TEditeur&()> view, const DocumentParts& parts, DocumentFiles& files,
                                const std::string& historyFolder)
@@ -43,17 +39,12 @@ bool SituationFiles::RestoreSituation(const std::string& name, bool& keepStopPoi
 {
     if (!files_.AskSaveCurrentWork()) return false;
     const std::string path = SituationPathToRestore(historyFolder_, name);
-    // Only an ordinary file is read: a folder (the history folder itself, for an empty name)
-    // would read as an empty situation and empty the document, and a pipe would never end.
-    std::error_code ec;
-    const fs::file_type type = fs::status(fs::path(path), ec).type();
-    if (type != fs::file_type::regular && type != fs::file_type::not_found) {
-        throw platform::FileOpenError(platform::FormatMessage(
-            "Impossible d'ouvrir le fichier \"%s\". %s",
-            {path, platform::SystemErrorText(type == fs::file_type::directory ? EISDIR : EACCES)}));
-    }
-    platform::MemoryStream bytes(platform::LoadFile(path));
-    ReadSituationFrom(bytes, Editor(), parts_, keepStopPoints);
-    if (onFileUsed) onFileUsed(path);
+    // Only a regular file is read (a folder, the history folder itself for an empty name,
+    // would read as an empty situation; a pipe would never end).
+    const StoredFileVerdict verdict =
+        ReadSituationFile(platform::LoadFile(path, platform::kDocumentFileLimit), Editor(), parts_, keepStopPoints);
+    if (verdict == StoredFileVerdict::Foreign) throw platform::FileOpenError(NotADocumentMessage(path));
+    if (verdict == StoredFileVerdict::Damaged) platform::UserDialogs().ShowError(DamagedDocumentMessage(path));
+    if (verdict == StoredFileVerdict::Whole && onFileUsed) onFileUsed(path);
     return true;
 }

@@ -7,8 +7,9 @@
 // Invariants: saving writes only inside the history folder and only under a name that the
 // history accepts (a refused name writes nothing anywhere); saving leaves the view's
 // `modified`, the document's file name and the caption as they were; restoring asks about
-// unsaved work first and reads the whole file before anything changes, so a file that cannot
-// be read leaves the document, the reading settings and the instruction as they were.
+// unsaved work first and reads and checks the whole file before anything changes, so a file
+// that cannot be read, or is not ours, leaves the document, the reading settings and the
+// instruction as they were.
 #pragma once
 
 #include "store/Documents.h"
@@ -48,7 +49,9 @@ public:
     // Restores the situation name (a name in the history folder, or a full path): false,
     // with nothing changed, when the unsaved-work prompt stopped it. keepStopPoints takes
     // the stored state of the check box (left as it is when the file ends before it).
-    // Raises platform::FileOpenError when name is not a file that can be read.
+    // Raises platform::FileOpenError when name is not a regular file that can be read, is too
+    // large, or is not a situation of ours; a damaged one is restored as far as it reads,
+    // with the warning.
     bool RestoreSituation(const std::string& name, bool& keepStopPoints);
 
 private:

@@ -340,7 +340,7 @@ void TFqor::Coller1Click()
         const QString clip = QGuiApplication::clipboard()->text();
         if (clip.isEmpty()) return;
         // The desktop's line ends (LF, CR LF) become the text's CR; characters that
-        // Windows-1252 cannot hold become "?".
+        // Windows-1252 cannot hold take their nearest form, or become "?".
         QString lines = clip;
         lines.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
         lines.replace(QLatin1Char('\n'), QLatin1Char('\r'));

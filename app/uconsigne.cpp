@@ -30,8 +30,8 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kMinDelay = 2;
-constexpr int kMaxDelay = 60;
+constexpr int kMinDelay = kMinDisplayDelay;
+constexpr int kMaxDelay = kMaxDisplayDelay;
 constexpr int kPictureSize = 28;
 
 QPixmap Blank()
@@ -134,8 +134,9 @@ std::string FromMemo(const QPlainTextEdit& memo)
     QString s = memo.document()->toRawText();
     s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     s.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    // A character that the code page cannot hold is left out, as when it is typed.
-    return WithCrLf(platform::Utf8ToWin1252(s.toStdString(), 0));
+    // A character that the code page cannot hold takes its nearest form, or "?", as a
+    // pasted text does.
+    return WithCrLf(platform::Utf8ToWin1252(s.toStdString()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // One input fed to every reader of stored data, as the fuzzer and the regression test of
-// its findings both do: as a document, as a situation, as the two default settings files and
+// its findings both do: as a document, as a situation, through the whole-file check and the
+// reading it decides, as the two default settings files and
 // as a text file to import, as a Word and a LibreOffice document to import and as the XML of
 // their document parts. After each read the view must keep its rules, and what it holds
 // must survive being written and read again; an office file that is refused leaves the view
@@ -85,6 +86,25 @@ inline std::string CheckSituationRoundTrip(TEditeur& view, ProgramSet& program, 
     return {};
 }
 
+// The settings that files set, within the ranges of the dialogs that set them.
+inline std::string CheckSettings(const ProgramSet& program)
+{
+    const WorkOptions& o = program.workOptions;
+    if (o.readingMode > 1 || o.scanTempo < 0 || o.scanTempo > kMaxScanTempo || o.pauseUnit < kMinPauseUnit ||
+        o.pauseUnit > kMaxPauseUnit || o.occultation < 0 || o.occultation > kMaxOccultation) {
+        return "options out of range";
+    }
+    const PunctuationPauses& p = program.punctuationPauses;
+    for (std::int32_t v : {p.pauseComma, p.pauseSemicolon, p.pauseColon, p.pauseParenthesis, p.pauseDash,
+                           p.pauseFullStop, p.pauseQuestion, p.pauseExclamation, p.pauseEllipsis}) {
+        if (v < 0 || v > kMaxPunctuationPause) return "pause out of range";
+    }
+    if (p.pauseParagraph < 0 || p.pauseParagraph > kMaxParagraphPause) return "paragraph pause out of range";
+    const int delay = program.instruction.displayDelay;
+    if (delay < kMinDisplayDelay || delay > kMaxDisplayDelay) return "display delay out of range";
+    return {};
+}
+
 inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
 {
     ProgramSet program;
@@ -117,12 +137,41 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         if (view.loadingSituation) problem = "loadingSituation left set";
         if (!problem.empty()) return "situation: " + problem;
     }
+    // The whole-file check, then the reading it decides: a foreign file changes nothing; what
+    // is read keeps the view's rules and every setting within the commands' ranges.
+    for (const StoredFileKind kind : {StoredFileKind::Document, StoredFileKind::Situation}) {
+        const char* name = kind == StoredFileKind::Document ? "checked document: " : "checked situation: ";
+        // A view of its own rules before: the lists of the reads above may lie past this text.
+        view.SetText("avant\r");
+        view.stopPoints.clear();
+        view.document().ReplaceVocalChanges({});
+        const StoredFileVerdict verdict = CheckStoredFile(bytes, kind);
+        bool keep = false;
+        const StoredFileVerdict read = kind == StoredFileKind::Document
+                                           ? ReadDocumentFile(bytes, view, program.Parts())
+                                           : ReadSituationFile(bytes, view, program.Parts(), keep);
+        if (read != verdict) return name + std::string("the reading and the check disagree");
+        if (verdict == StoredFileVerdict::Foreign && view.text() != "avant\r") return name + std::string("a foreign file changed the text");
+        if (verdict == StoredFileVerdict::Damaged && !view.modified()) return name + std::string("a damaged file is not marked modified");
+        problem = CheckView(view);
+        if (problem.empty()) problem = CheckSettings(program);
+        if (!problem.empty()) return name + problem;
+    }
     {
         platform::MemoryStream options(bytes), pauses(bytes);
         ReadOptionsBlock(options, program.workOptions);
         ReadPausesBlock(pauses, program.punctuationPauses);
         platform::MemoryStream instruction(bytes);
         ReadInstruction(instruction, program.instruction);
+    }
+    // The nearest forms: every character of the result is one the code page holds, and no
+    // input gives more than three bytes of text per byte (a ligature of three letters from a
+    // character of three bytes).
+    {
+        const std::string text = platform::Utf8ToWin1252(std::string_view(reinterpret_cast<const char*>(data), size));
+        if (text.size() > size) return "nearest forms: longer than the input";
+        const std::string decoded = TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(data), size));
+        if (decoded.size() > size) return "text decoding: longer than the input";
     }
     ImportTextFrom(bytes, view, program.journal);
     problem = CheckView(view);

@@ -72,7 +72,7 @@ std::string UserFilePath(const std::string& name) { return UserFilePath(ProgramD
 std::string FindDataFolder(const DataFolders& folders, const std::string& name)
 {
     for (const std::string& folder : folders.readFolders) {
-        if (FileExists(folder + name)) return folder;
+        if (EntryExists(folder + name)) return folder;
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/Errors.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,11 +49,20 @@ std::string ReadProblemOf(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists()) return {};
+    if (info.isDir()) return "c'est un dossier, pas un fichier";
     if (!info.isFile()) return "ce n'est pas un fichier";
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "il ne peut pas être ouvert";
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return "il ne peut pas être lu";
+    if (static_cast<std::uint64_t>(info.size()) > kSettingsFileLimit) {
+        return "il est trop volumineux (" + std::to_string((info.size() + kMebibyte - 1) / kMebibyte) + " Mo, au plus " +
+               std::to_string(kSettingsFileLimit / kMebibyte) + " Mo)";
+    }
+    // Read as every file is: a regular file only, without blocking, within the limit.
+    QByteArray bytes;
+    try {
+        const std::vector<std::uint8_t> read = LoadFile(path.toStdString(), kSettingsFileLimit);
+        bytes = QByteArray(reinterpret_cast<const char*>(read.data()), static_cast<qsizetype>(read.size()));
+    } catch (const FileOpenError&) {
+        return "il ne peut pas être lu";
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8(bytes);
     if (bytes.contains('\0') || utf8.hasError()) return "il ne contient pas du texte";

@@ -57,6 +57,12 @@ bool FileExists(const std::string& path)
     return fs::is_regular_file(fs::u8path(path), ec);
 }
 
+bool EntryExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::u8path(path), ec);
+}
+
 bool DirectoryExists(const std::string& path)
 {
     std::error_code ec;

@@ -15,6 +15,9 @@ std::string ProgramFolder();
 // Creates a folder and its missing parents; true when the folder exists afterwards.
 bool ForceDirectories(const std::string& path);
 bool FileExists(const std::string& path);
+// Whether anything is at path (a symbolic link counts by what it leads to): a file the
+// program looks for is then read, and refused with a message when it is no regular file.
+bool EntryExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 
 std::string GetCurrentDir();

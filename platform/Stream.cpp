@@ -1,6 +1,7 @@
 #include "platform/Stream.h"
 
 #include "platform/Errors.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +35,18 @@ void MemoryStream::SeekTo(std::int64_t position)
 
 FileStream::FileStream(const std::string& path, Mode mode) : path_(path)
 {
-    file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : "wb");
+    if (mode == Mode::Read) {
+        // Only a regular file, opened without blocking (platform/SafeFile).
+        const int fd = OpenRegularFile(path, UINT64_MAX);
+        file_ = ::fdopen(fd, "rb");
+        if (!file_) {
+            const int err = errno;
+            ::close(fd);
+            throw FileOpenError(FormatMessage("Impossible d'ouvrir le fichier \"%s\". %s", {path, SystemErrorText(err)}));
+        }
+        return;
+    }
+    file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
         const int err = errno;
         // As the desktop says it: a missing folder is a missing path, not a missing file.

@@ -128,7 +128,7 @@ class FileStream : public Stream {
 public:
     enum class Mode { Read, Create };
 
-    // Opens path (UTF-8) for reading, or creates (truncates) it for writing. Raises
+    // Opens path (UTF-8) for reading (a regular file only, see platform/SafeFile), or creates (truncates) it for writing. Raises
     // FileOpenError "Impossible d'ouvrir le fichier "%s". %s" or FileCreateError
     // "Impossible de créer le fichier "%s". %s" with the system's reason.
     FileStream(const std::string& path, Mode mode);

@@ -1,5 +1,7 @@
 #include "platform/Wav.h"
 
+#include "platform/SafeFile.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -26,9 +28,7 @@ void Put16(std::string& out, std::uint16_t v)
 
 bool ReadWav(const std::string& path, PcmSound& sound)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> data = LoadFile(path, kSettingsFileLimit);
     const auto* d = reinterpret_cast<const unsigned char*>(data.data());
     const std::size_t size = data.size();
     if (size < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) return false;

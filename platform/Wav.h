@@ -1,5 +1,5 @@
 // Reading and writing of plain PCM WAV files, and the beep that is spoken for each "*".
-// No Qt here: the build's beep generator uses this file on its own.
+// No Qt here: the build's beep generator uses this file with the safe file reads alone.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,9 @@ struct PcmSound {
     std::vector<std::int16_t> samples;  // mono
 };
 
-// Reads an 8- or 16-bit PCM WAV file, mixing its channels to mono. False when the file
-// cannot be read or is not such a file.
+// Reads an 8- or 16-bit PCM WAV file of at most kSettingsFileLimit bytes, mixing its
+// channels to mono. False when it is not such a file; raises FileOpenError (platform/
+// SafeFile) when it cannot be opened or is refused.
 bool ReadWav(const std::string& path, PcmSound& sound);
 bool WriteWav(const std::string& path, const PcmSound& sound);
 

@@ -1,5 +1,6 @@
 #include "platform/Win1252.h"
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -104,6 +105,57 @@ std::string Win1252ToUtf8(std::string_view text)
     return out;
 }
 
+namespace {
+
+// The nearest Windows-1252 form of characters that the code page lacks, as word processors
+// and web pages write French: sorted by code point. An empty form drops an invisible mark.
+struct NearForm {
+    char32_t cp;
+    std::string_view form;
+};
+constexpr NearForm kNearForms[] = {
+    {0x02BC, "\x92"},   // modifier letter apostrophe: the typographic apostrophe
+    {0x1680, " "},      // ogham space mark
+    {0x2000, " "}, {0x2001, " "}, {0x2002, " "}, {0x2003, " "}, {0x2004, " "}, {0x2005, " "},
+    {0x2006, " "}, {0x2007, " "}, {0x2008, " "}, {0x2009, " "}, {0x200A, " "},  // the spaces of typography
+    {0x200B, ""}, {0x200C, ""}, {0x200D, ""},  // zero-width space, non-joiner, joiner
+    {0x2010, "-"}, {0x2011, "-"},  // hyphen, non-breaking hyphen
+    {0x2012, "\x96"},  // figure dash: the en dash
+    {0x2015, "\x97"},  // horizontal bar: the em dash
+    {0x201B, "\x91"}, {0x201F, "\x93"},  // reversed quotation marks
+    {0x2024, "."},      // one dot leader
+    {0x2027, ""},       // hyphenation point
+    {0x202F, "\xA0"},  // narrow no-break space, before ; ! ? and inside guillemets
+    {0x2032, "'"}, {0x2033, "\""},  // prime, double prime
+    {0x2043, "-"},      // hyphen bullet
+    {0x205F, " "},      // medium mathematical space
+    {0x2060, ""},       // word joiner
+    {0x2212, "-"},      // minus sign
+    {0x3000, " "},      // ideographic space
+    {0xFB00, "ff"}, {0xFB01, "fi"}, {0xFB02, "fl"}, {0xFB03, "ffi"}, {0xFB04, "ffl"}, {0xFB05, "st"},
+    {0xFB06, "st"},     // ligatures
+    {0xFEFF, ""},       // zero-width no-break space (a byte-order mark inside the text)
+};
+
+constexpr bool SortedByCodePoint()
+{
+    for (std::size_t k = 1; k < std::size(kNearForms); ++k) {
+        if (kNearForms[k - 1].cp >= kNearForms[k].cp) return false;
+    }
+    return true;
+}
+static_assert(SortedByCodePoint(), "the table is searched by halves");
+
+}  // namespace
+
+std::optional<std::string_view> NearestWin1252(char32_t cp)
+{
+    const auto it = std::lower_bound(std::begin(kNearForms), std::end(kNearForms), cp,
+                                     [](const NearForm& f, char32_t c) { return f.cp < c; });
+    if (it == std::end(kNearForms) || it->cp != cp) return std::nullopt;
+    return it->form;
+}
+
 std::string Utf8ToWin1252(std::string_view utf8, char replacement)
 {
     std::string out;
@@ -111,15 +163,35 @@ std::string Utf8ToWin1252(std::string_view utf8, char replacement)
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp = 0;
-        const bool ok = DecodeUtf8(utf8, i, cp);
-        const int b = ok ? UnicodeToWin1252(cp) : -1;
-        if (b >= 0) {
+        if (!DecodeUtf8(utf8, i, cp)) {
+            if (replacement != 0) out += replacement;
+            continue;
+        }
+        if (const int b = UnicodeToWin1252(cp); b >= 0) {
             out += static_cast<char>(b);
+        } else if (const std::optional<std::string_view> near = NearestWin1252(cp)) {
+            out += *near;
         } else if (replacement != 0) {
             out += replacement;
         }
     }
     return out;
+}
+
+Utf8Census CountUtf8(std::string_view bytes)
+{
+    Utf8Census census;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t start = i;
+        char32_t cp = 0;
+        if (!DecodeUtf8(bytes, i, cp)) {
+            ++census.invalidBytes;
+        } else if (i - start > 1) {
+            ++census.multiByte;
+        }
+    }
+    return census;
 }
 
 bool IsValidUtf8(std::string_view bytes)

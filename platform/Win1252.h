@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,23 @@ int UnicodeToWin1252(char32_t cp);
 std::u16string Win1252ToUtf16(std::string_view text);
 std::string Win1252ToUtf8(std::string_view text);
 
-// Converts UTF-8 to Windows-1252; a code point without a Windows-1252 form becomes
-// `replacement`, or is dropped when replacement is 0. Ill-formed sequences count as one
-// code point without a form each.
+// The nearest Windows-1252 form of a character that the code page lacks, when it has one
+// (the one table of it: typographic spaces, hyphens and the minus, ligatures, a few quotes
+// and dashes; an empty form for an invisible mark); nothing otherwise.
+std::optional<std::string_view> NearestWin1252(char32_t cp);
+
+// Converts UTF-8 to Windows-1252: a code point without a Windows-1252 form takes its
+// nearest form, or else becomes `replacement` (dropped when replacement is 0). Each byte
+// of an ill-formed sequence counts as one code point without a form.
 std::string Utf8ToWin1252(std::string_view utf8, char replacement = '?');
+
+// How much of bytes reads as UTF-8: the characters of more than one byte, and the bytes
+// that are not UTF-8.
+struct Utf8Census {
+    std::size_t multiByte = 0;
+    std::size_t invalidBytes = 0;
+};
+Utf8Census CountUtf8(std::string_view bytes);
 
 // Decodes the code point of UTF-8 at s[i] and advances i past it; false, advancing by one
 // byte, on an ill-formed sequence.

@@ -134,7 +134,8 @@ void TDlgOptionSpEng::ComboBox1Change()
 {
     const int index = ComboBox1->currentIndex();
     if (index < 0 || index >= static_cast<int>(voiceItems.size()) || !voiceItems[static_cast<std::size_t>(index)].token) return;
-    speech_.SelectVoice(voiceItems[static_cast<std::size_t>(index)].token);
+    // A dictionary that is refused is said; the voice is taken without it.
+    platform::Guarded([&] { speech_.SelectVoice(voiceItems[static_cast<std::size_t>(index)].token); });
     TrackBarPitch->setEnabled(false);
     LabelAigu->setEnabled(false);
     LabelGrave->setEnabled(false);

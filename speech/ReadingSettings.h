@@ -8,6 +8,14 @@
 
 #include <cstdint>
 
+// The ranges that the settings dialogs allow; a value read from a file is brought into them.
+constexpr std::int32_t kMaxScanTempo = 40;      // "Temporisation du balayage"
+constexpr std::int32_t kMinPauseUnit = 1;       // "Unité de pause de vocalisation"
+constexpr std::int32_t kMaxPauseUnit = 10;
+constexpr std::int32_t kMaxOccultation = 20;    // fading level
+constexpr std::int32_t kMaxPunctuationPause = 8;  // pause units after a punctuation mark
+constexpr std::int32_t kMaxParagraphPause = 14;   // pause units at a paragraph end
+
 // In the order in which the options block stores them.
 struct WorkOptions {
     // 0: scanning with the reading button; 1: pointer reading (the word under the pointer is

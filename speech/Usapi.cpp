@@ -2,6 +2,7 @@
 
 #include "platform/DataFiles.h"
 #include "platform/Messages.h"
+#include "platform/SafeFile.h"
 #include "platform/Shell.h"
 #include "platform/Types.h"
 #include "platform/Win1252.h"
@@ -151,8 +152,9 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 
 std::vector<std::string> ReadLines(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only a regular file of a dictionary's size is read; a refusal is raised, the voice
+    // keeping an empty dictionary.
+    const std::vector<std::uint8_t> data = platform::LoadFile(path, platform::kSettingsFileLimit);
     std::vector<std::string> lines;
     std::string line;
     for (std::size_t i = 0; i < data.size(); ++i) {

@@ -152,7 +152,8 @@ public:
     // adds its own later (VoicesKnown tells).
     void ListVoices(std::vector<VoiceItem>& items, bool wait = true);
     bool VoicesKnown() const { return !voiceObject || voiceObject->VoicesKnown(); }
-    // Makes token the voice, applies the bars' volume and rate and reads the voice's dictionary.
+    // Makes token the voice, applies the bars' volume and rate and reads the voice's dictionary;
+    // a dictionary that cannot be read raises platform::FileOpenError, the voice taken without it.
     void SelectVoice(const platform::VoiceTokenPtr& token);
     void ApplyVolumeAndRate();
 

@@ -60,16 +60,16 @@ Tdlgtempoponct::Tdlgtempoponct(PunctuationPauses& pauses, std::string defaultsFi
         label->setBuddy(spin);
         ++row;
     };
-    addRow(Label1, "Label1", ", (virgule) ..............................", SpEdVirgule, "SpEdVirgule", 8);
-    addRow(Label2, "Label2", "; (point virgule) ...................", spEdPointVirg, "spEdPointVirg", 8);
-    addRow(Label3, "Label3", ": (2 points) ............................", spEd2points, "spEd2points", 8);
-    addRow(Label4, "Label4", "( ) (parenthèses) ..................", spEdParenth, "spEdParenth", 8);
-    addRow(Label5, "Label5", "- (tiret) .....................................", SpEdTiret, "SpEdTiret", 8);
-    addRow(Label6, "Label6", ". (point) ...................................", spEdPoint, "spEdPoint", 8);
-    addRow(Label7, "Label7", "? (point d'interrogation) ....", spEdPointInt, "spEdPointInt", 8);
-    addRow(Label8, "Label8", "! (point d'exclamation) .......", spEdpointexc, "spEdpointexc", 8);
-    addRow(Label9, "Label9", "… (points de suspension) .", spEdPointsSusp, "spEdPointsSusp", 8);
-    addRow(Label10, "Label10", "(Saut paragraphe) ...............", SpEdRC, "SpEdRC", 14);
+    addRow(Label1, "Label1", ", (virgule) ..............................", SpEdVirgule, "SpEdVirgule", kMaxPunctuationPause);
+    addRow(Label2, "Label2", "; (point virgule) ...................", spEdPointVirg, "spEdPointVirg", kMaxPunctuationPause);
+    addRow(Label3, "Label3", ": (2 points) ............................", spEd2points, "spEd2points", kMaxPunctuationPause);
+    addRow(Label4, "Label4", "( ) (parenthèses) ..................", spEdParenth, "spEdParenth", kMaxPunctuationPause);
+    addRow(Label5, "Label5", "- (tiret) .....................................", SpEdTiret, "SpEdTiret", kMaxPunctuationPause);
+    addRow(Label6, "Label6", ". (point) ...................................", spEdPoint, "spEdPoint", kMaxPunctuationPause);
+    addRow(Label7, "Label7", "? (point d'interrogation) ....", spEdPointInt, "spEdPointInt", kMaxPunctuationPause);
+    addRow(Label8, "Label8", "! (point d'exclamation) .......", spEdpointexc, "spEdpointexc", kMaxPunctuationPause);
+    addRow(Label9, "Label9", "… (points de suspension) .", spEdPointsSusp, "spEdPointsSusp", kMaxPunctuationPause);
+    addRow(Label10, "Label10", "(Saut paragraphe) ...............", SpEdRC, "SpEdRC", kMaxParagraphPause);
 
     boutdefaut = new QPushButton(Text("Paramètres d'origine"), this);
     boutdefaut->setObjectName(QStringLiteral("boutdefaut"));

@@ -81,14 +81,14 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
     Label2 = label("Label2", "Temporisation du balayage (si non vocalisation) :", 24, 60);
     SBTemporisation = new QScrollBar(Qt::Horizontal, this);
     name(SBTemporisation, "SBTemporisation");
-    SBTemporisation->setRange(0, 40);
+    SBTemporisation->setRange(0, kMaxScanTempo);
     SBTemporisation->setPageStep(2);
     SBTemporisation->setValue(20);
     SBTemporisation->setGeometry(24, 84, 288, 20);
     Label3 = label("Label3", "Unité de pause de vocalisation", 24, 128);
     SpEdPause = new QSpinBox(this);
     name(SpEdPause, "SpEdPause");
-    SpEdPause->setRange(1, 10);
+    SpEdPause->setRange(kMinPauseUnit, kMaxPauseUnit);
     SpEdPause->setGeometry(252, 124, 60, 24);
     Label3->setBuddy(SpEdPause);
     BoutSynthese = button("BoutSynthese", "Options synthèse vocale", 24, 170, 288);
@@ -106,7 +106,7 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
     Label1->hide();
     TBoccultation = new QSlider(Qt::Horizontal, this);
     name(TBoccultation, "TBoccultation");
-    TBoccultation->setRange(0, 20);
+    TBoccultation->setRange(0, kMaxOccultation);
     TBoccultation->setValue(15);
     TBoccultation->setGeometry(120, 242, 192, 28);
     TBoccultation->hide();

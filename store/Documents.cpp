@@ -1,5 +1,6 @@
 #include "store/Documents.h"
 
+#include "platform/Errors.h"
 #include "platform/Win1252.h"
 #include "store/ReadingSettingsBlocks.h"
 #include "store/ViewBlock.h"
@@ -44,24 +45,67 @@ void ReadSituationFrom(platform::Stream& s, TEditeur& view, const DocumentParts&
     parts.journal.Clear();
 }
 
+namespace {
+
+void ResetForDamagedFile(TEditeur& view, const DocumentParts& parts)
+{
+    parts.workOptions = WorkOptions{};
+    parts.punctuationPauses = PunctuationPauses{};
+    const InstructionBounds bounds = parts.instruction.instructionBounds;
+    parts.instruction = InstructionSettings{};
+    parts.instruction.instructionBounds = bounds;
+    view.SetText(std::string());
+    view.zoom = 1.0;
+    view.document().ReplaceVocalChanges({});
+    view.stopPoints.clear();
+}
+
+}  // namespace
+
+StoredFileVerdict ReadDocumentFile(std::vector<std::uint8_t> bytes, TEditeur& view, const DocumentParts& parts)
+{
+    const StoredFileVerdict verdict = CheckStoredFile(bytes, StoredFileKind::Document);
+    if (verdict == StoredFileVerdict::Foreign) return verdict;
+    if (verdict == StoredFileVerdict::Damaged) ResetForDamagedFile(view, parts);
+    platform::MemoryStream s(std::move(bytes));
+    ReadDocumentFrom(s, view, parts);
+    if (verdict == StoredFileVerdict::Damaged) view.document().SetModified(true);
+    return verdict;
+}
+
+StoredFileVerdict ReadSituationFile(std::vector<std::uint8_t> bytes, TEditeur& view, const DocumentParts& parts,
+                                    bool& keepStopPoints)
+{
+    const StoredFileVerdict verdict = CheckStoredFile(bytes, StoredFileKind::Situation);
+    if (verdict == StoredFileVerdict::Foreign) return verdict;
+    if (verdict == StoredFileVerdict::Damaged) ResetForDamagedFile(view, parts);
+    platform::MemoryStream s(std::move(bytes));
+    ReadSituationFrom(s, view, parts, keepStopPoints);
+    if (verdict == StoredFileVerdict::Damaged) view.document().SetModified(true);
+    return verdict;
+}
+
+std::string NotADocumentMessage(const std::string& path)
+{
+    return platform::FormatMessage("Le fichier \"%s\" n'est pas un document QOR.", {path});
+}
+
+std::string DamagedDocumentMessage(const std::string& path)
+{
+    return platform::FormatMessage("Le fichier \"%s\" est endommagé : seule une partie a pu être lue.", {path});
+}
+
 std::string TextFileToWin1252(std::string_view bytes)
 {
+    // The byte-order mark says UTF-8 whatever follows; it is never part of the text.
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kBom)) {
-        const std::string_view rest = bytes.substr(kBom.size());
-        // A byte-order mark before bytes that are not UTF-8 after all: the file is kept as it
-        // is, mark included, like any other 8-bit file.
-        if (platform::IsValidUtf8(rest)) return platform::Utf8ToWin1252(rest);
-        return std::string(bytes);
-    }
-    bool ascii = true;
-    for (unsigned char c : bytes) {
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (!ascii && platform::IsValidUtf8(bytes)) return platform::Utf8ToWin1252(bytes);
+    if (bytes.starts_with(kBom)) return platform::Utf8ToWin1252(bytes.substr(kBom.size()));
+    // Without it, UTF-8 is told from Windows-1252 by its characters of several bytes, which
+    // an 8-bit French text almost never forms by chance (its accents stand alone before
+    // letters): a text with at least as many of them as bytes that are not UTF-8 is UTF-8
+    // with a few damaged bytes, each of which becomes "?".
+    const platform::Utf8Census census = platform::CountUtf8(bytes);
+    if (census.multiByte > 0 && census.multiByte >= census.invalidBytes) return platform::Utf8ToWin1252(bytes);
     return std::string(bytes);
 }
 

@@ -7,14 +7,18 @@
 //
 // Reading replaces the program-wide work-mode options, the punctuation pauses (from view
 // block version 4) and the instruction with the stored ones, and starts a fresh undo history.
+// A whole file is checked first (ReadDocumentFile, ReadSituationFile): one that is not ours
+// changes nothing, a damaged one is read as far as it goes over the defaults.
 #pragma once
 
 #include "platform/Stream.h"
 #include "speech/ReadingSettings.h"
 #include "store/InstructionSettings.h"
 #include "store/OfficeText.h"
+#include "store/StoredFileCheck.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,9 +46,23 @@ void ReadDocumentFrom(platform::Stream& s, TEditeur& view, const DocumentParts& 
 void WriteSituationTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool keepStopPoints);
 void ReadSituationFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool& keepStopPoints);
 
-// The bytes of a text file as the view's Windows-1252 text. UTF-8 (with or without its
-// byte-order mark) is converted, characters without a Windows-1252 form becoming "?"; bytes
-// that are not valid UTF-8 are taken as Windows-1252 unchanged.
+// A whole file, checked before any of it is taken (store/StoredFileCheck.h): a foreign file
+// changes nothing; a damaged one first puts the view, the reading settings and the
+// instruction (its window's place aside) back to their defaults, so that what the file does
+// not reach is not left over from the document before, then is read as far as it goes and
+// stays marked modified (it is saved nowhere yet); a whole one is read as the readers above
+// read it. Returns the verdict.
+StoredFileVerdict ReadDocumentFile(std::vector<std::uint8_t> bytes, TEditeur& view, const DocumentParts& parts);
+StoredFileVerdict ReadSituationFile(std::vector<std::uint8_t> bytes, TEditeur& view, const DocumentParts& parts,
+                                    bool& keepStopPoints);
+// What the user is told of a file that is not ours, and of a damaged one that was opened.
+std::string NotADocumentMessage(const std::string& path);
+std::string DamagedDocumentMessage(const std::string& path);
+
+// The bytes of a text file as the view's Windows-1252 text. UTF-8 is converted: after its
+// byte-order mark (which is dropped), or without it when the text reads mostly as UTF-8;
+// characters without a Windows-1252 form take their nearest form or "?", and each byte
+// that is not UTF-8 becomes "?". Other bytes are taken as Windows-1252 unchanged.
 std::string TextFileToWin1252(std::string_view bytes);
 
 // The view takes the text file's bytes as its text (only the base style, no cuts, modified);

@@ -2,6 +2,8 @@
 
 #include "store/Blocks.h"
 
+#include <algorithm>
+
 platform::Font InstructionSettings::DefaultFont()
 {
     platform::Font f;
@@ -63,7 +65,9 @@ void ReadInstruction(platform::Stream& s, InstructionSettings& in)
         in.spokenOnly = false;
     }
     if (version >= 2) {
-        s.ReadValue(in.displayDelay);
+        // Within what the window offers; kept when the data does not reach it.
+        std::int32_t delay = in.displayDelay;
+        if (s.ReadValue(delay) > 0) in.displayDelay = std::clamp(delay, kMinDisplayDelay, kMaxDisplayDelay);
     } else if (!s.ReadingEnded()) {
         in.displayDelay = 5;
     }

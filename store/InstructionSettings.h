@@ -35,6 +35,10 @@ struct InstructionSettings {
     static platform::Font DefaultFont();
 };
 
+// The seconds that the instruction window offers for displayDelay.
+constexpr std::int32_t kMinDisplayDelay = 2;
+constexpr std::int32_t kMaxDisplayDelay = 60;
+
 // The version that writers put at the head of the instruction block.
 constexpr std::uint16_t instructionBlockVersion = 4;
 

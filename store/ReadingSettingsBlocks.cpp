@@ -3,12 +3,23 @@
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
 
+#include <algorithm>
+
 namespace {
 
 void ReadBool(platform::Stream& s, bool& value)
 {
     std::uint8_t b = value ? 1 : 0;
     if (s.ReadValue(b) == 1) value = b != 0;
+}
+
+// A value that the data reaches is taken within [low, high], the range its dialog allows;
+// one that it does not reach keeps what it had.
+template <typename T>
+void ReadInRange(platform::Stream& s, T& value, T low, T high)
+{
+    T read = value;
+    if (s.ReadValue(read) > 0) value = std::clamp(read, low, high);
 }
 
 }  // namespace
@@ -31,17 +42,17 @@ void ReadOptionsBlock(platform::Stream& s, WorkOptions& o)
 {
     std::uint16_t version = 0;
     if (s.ReadValue(version) < sizeof version) return;
-    if (version >= 1) s.ReadValue(o.readingMode);
+    if (version >= 1) ReadInRange<std::uint8_t>(s, o.readingMode, 0, 1);
     ReadBool(s, o.vocalisation);
-    s.ReadValue(o.scanTempo);
-    if (version >= 4) s.ReadValue(o.pauseUnit);
+    ReadInRange(s, o.scanTempo, 0, kMaxScanTempo);
+    if (version >= 4) ReadInRange(s, o.pauseUnit, kMinPauseUnit, kMaxPauseUnit);
     s.ReadValue(o.scanColor);
     s.ReadValue(o.suspendColor);
     if (version >= 2) {
         ReadBool(s, o.rewriteText);
         ReadBool(s, o.highlightLastWord);
     }
-    if (version >= 3) s.ReadValue(o.occultation);
+    if (version >= 3) ReadInRange(s, o.occultation, 0, kMaxOccultation);
 }
 
 void WritePausesBlock(platform::Stream& s, const PunctuationPauses& p)
@@ -58,18 +69,18 @@ void ReadPausesBlock(platform::Stream& s, PunctuationPauses& p)
     std::uint16_t version = 0;
     s.ReadValue(version);
     for (std::int32_t* v : {&p.pauseComma, &p.pauseSemicolon, &p.pauseColon, &p.pauseParenthesis, &p.pauseDash,
-                            &p.pauseFullStop, &p.pauseQuestion, &p.pauseExclamation, &p.pauseEllipsis,
-                            &p.pauseParagraph}) {
-        s.ReadValue(*v);
+                            &p.pauseFullStop, &p.pauseQuestion, &p.pauseExclamation, &p.pauseEllipsis}) {
+        ReadInRange(s, *v, 0, kMaxPunctuationPause);
     }
+    ReadInRange(s, p.pauseParagraph, 0, kMaxParagraphPause);
 }
 
 std::string DefaultPausesFilePath(const std::string& programFolder) { return programFolder + "tempoponct.par"; }
 
 void LoadDefaultOptions(const std::string& optionsFilePath, WorkOptions& options)
 {
-    if (optionsFilePath.empty() || !platform::FileExists(optionsFilePath)) return;
-    platform::MemoryStream s(platform::LoadFile(optionsFilePath));
+    if (optionsFilePath.empty() || !platform::EntryExists(optionsFilePath)) return;
+    platform::MemoryStream s(platform::LoadFile(optionsFilePath, platform::kSettingsFileLimit));
     ReadOptionsBlock(s, options);
 }
 
@@ -83,8 +94,8 @@ void SaveDefaultOptions(const std::string& optionsFilePath, const WorkOptions& o
 void LoadDefaultPauses(const std::string& programFolder, PunctuationPauses& pauses)
 {
     const std::string path = DefaultPausesFilePath(programFolder);
-    if (programFolder.empty() || !platform::FileExists(path)) return;
-    platform::MemoryStream s(platform::LoadFile(path));
+    if (programFolder.empty() || !platform::EntryExists(path)) return;
+    platform::MemoryStream s(platform::LoadFile(path, platform::kSettingsFileLimit));
     ReadPausesBlock(s, pauses);
 }
 

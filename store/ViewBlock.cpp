@@ -21,6 +21,8 @@ constexpr double kMaxZoom = 10.0;
 // Mark sizes and marker coordinates beyond this are damage; they are kept within it so that
 // zooming and drawing them cannot overflow.
 constexpr std::int32_t kMaxCoordinate = 1 << 20;
+// The pause units that the cut-pause prompt offers (view/Udlgtempo).
+constexpr std::int32_t kMaxCutPause = 50;
 
 void ReadBool(platform::Stream& s, bool& value)
 {
@@ -144,6 +146,7 @@ void MakeContentConsistent(TEditeur& view)
     for (Cut& c : cuts) {
         c.markWidth = std::clamp(c.markWidth, 0, kMaxCoordinate);
         c.markHeight = std::clamp(c.markHeight, 0, kMaxCoordinate);
+        c.pause = std::clamp(c.pause, 0, kMaxCutPause);
     }
     view.document().ReplaceCuts(std::move(cuts));
     // A change covers characters of the text: start..start + length - 1.

@@ -103,13 +103,15 @@ const char* NameProblem(const std::string& normalised, const std::string& fileNa
 
 // A name is free when no entry of any kind has it: a link or a folder of that name is taken,
 // so that a save never writes through a link left in the folder. One that cannot be looked
-// at (a folder that refuses it) counts as free: creating it then fails with the real reason,
-// instead of 9999 more looks ending on the last counter.
-bool EntryExists(const std::string& path)
+// at (a folder that refuses it) is never free: it may be a pupil's situation. lookupError
+// gets the system's error number then.
+bool EntryExists(const std::string& path, int* lookupError = nullptr)
 {
     std::error_code ec;
     const fs::file_type type = fs::symlink_status(fs::path(path), ec).type();
-    return type != fs::file_type::not_found && type != fs::file_type::none;
+    if (type == fs::file_type::not_found) return false;
+    if (type == fs::file_type::none && lookupError) *lookupError = ec ? ec.value() : EACCES;
+    return true;
 }
 
 bool AllDigits(std::string_view s)
@@ -221,6 +223,13 @@ SituationTarget SituationSaveTarget(const std::string& historyFolder, std::strin
     const std::string firstName = SituationFileName(normalised, date, 1);
     if (const char* reason = NameProblem(normalised, firstName, historyFolder)) {
         return {std::string(), platform::FormatMessage(kCreateFormat, {historyFolder + firstName, reason})};
+    }
+    // A folder whose entries cannot be looked at has no name that is known to be free.
+    int lookupError = 0;
+    EntryExists(historyFolder + firstName, &lookupError);
+    if (lookupError != 0) {
+        return {std::string(), platform::FormatMessage("Impossible d'enregistrer la situation dans le dossier \"%s\". %s",
+                                                       {historyFolder, platform::SystemErrorText(lookupError)})};
     }
     return {NewSituationFileName(historyFolder, pupilName, date), std::string()};
 }

@@ -4,6 +4,8 @@
 #include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QPushButton>
 #include <QToolButton>
@@ -92,3 +94,13 @@ TEST_F(EditingCommands, TypeStyleCutUndoAndRedo)
 }
 
 }  // namespace
+
+TEST_F(EditingCommands, PasteKeepsAWordProcessorsTypographyInItsNearestForm)
+{
+    view().SetText("");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(
+        "Jaune\u202f! 5\u2009000 \u00ab\u202fcher\u202f\u00bb Saint\u2011\u00c9tienne \ufb01n \U0001F600\n"));
+    window->Coller1->trigger();
+    EXPECT_EQ(view().text(), "Jaune\xA0! 5 000 \xAB\xA0" "cher\xA0\xBB Saint-\xC9tienne fin ?\r");
+    QGuiApplication::clipboard()->clear();  // the clipboard is the whole program's
+}

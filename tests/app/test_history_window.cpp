@@ -322,7 +322,7 @@ TEST_F(HistoryWindowTest, ARestoreOfANameThatIsNoFileReportsItAndLeavesTheDocume
         {QStringLiteral("paul-2014-03-9-0007.hst"),
          "Impossible d'ouvrir le fichier \"" + History() + "paul-2014-03-9-0007.hst\". Le fichier spécifié est introuvable.",
          "a name typed into the list"},
-        {QString(), "Impossible d'ouvrir le fichier \"" + History() + "\". Accès refusé.", "the box emptied"},
+        {QString(), "\"" + History() + "\" est un dossier, pas un fichier.", "the box emptied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.checks);

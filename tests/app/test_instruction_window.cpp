@@ -513,8 +513,13 @@ TEST_F(InstructionWindowTest, TheTextKeepsItsCrLfLineEnds)
          },
          "ab\r\ncd\r\nef", "Enter and Shift+Enter typed in the memo"},
         {"a\xA0" "b\xB6\x85", nullptr, "a\xA0" "b\xB6\x85", "no-break space, pilcrow and ellipsis stay as they are"},
-        {"x", [&] { window->Memo1->setPlainText(QString::fromUtf8("x€y\xE2\x86\x92z")); }, "x\x80yz",
-         "the euro sign has its code; an arrow, which the code page lacks, is left out"},
+        {"x", [&] { window->Memo1->setPlainText(QString::fromUtf8("x€y\xE2\x86\x92z")); }, "x\x80y?z",
+         "the euro sign has its code; an arrow, which the code page lacks, is not dropped silently"},
+        {"x",
+         [&] {
+             window->Memo1->setPlainText(QString::fromUtf8("Jaune\xE2\x80\xAF! 5\xE2\x80\x89" "000 Saint\xE2\x80\x91" "\xC3\x89tienne \xEF\xAC\x81n"));
+         },
+         "Jaune\xA0! 5 000 Saint-\xC9tienne fin", "typography of a word processor takes its nearest form"},
     };
     for (const Case& c : cases) {
         settings.instructionText = c.stored;

@@ -7,6 +7,7 @@
 #include "app/DocumentFiles.h"
 #include "app/SituationFiles.h"
 #include "platform/Errors.h"
+#include "platform/SafeFile.h"
 #include "platform/Stream.h"
 #include "store/Documents.h"
 #include "store/uhst.h"
@@ -224,15 +225,20 @@ TEST_F(SituationFilesTest, ANameThatIsNoReadableFileChangesNothingAndSaysWhichFi
     const struct {
         std::string name;
         std::string path;  // the file named in the error
-        std::string reason;
+        std::string message;
         const char* checks;
     } cases[] = {
-        {"paul-2014-03-9-0001.hst", historyFolder + "paul-2014-03-9-0001.hst", "Le fichier spécifié est introuvable.",
+        {"paul-2014-03-9-0001.hst", historyFolder + "paul-2014-03-9-0001.hst",
+         "Impossible d'ouvrir le fichier \"" + historyFolder + "paul-2014-03-9-0001.hst\". Le fichier spécifié est introuvable.",
          "a name typed into the list, or a file removed meanwhile"},
-        {"", historyFolder, "Accès refusé.", "an empty list's text names the history folder, which is not read"},
-        {"dossier.hst", historyFolder + "dossier.hst", "Accès refusé.", "a folder that looks like a situation"},
-        {"tube.hst", historyFolder + "tube.hst", "Accès refusé.", "a pipe is not read, so nothing hangs"},
-        {root + "ailleurs/x.hst", root + "ailleurs/x.hst", "Le chemin d'accès spécifié est introuvable.",
+        {"", historyFolder, "\"" + historyFolder + "\" est un dossier, pas un fichier.",
+         "an empty list's text names the history folder, which is not read"},
+        {"dossier.hst", historyFolder + "dossier.hst", "\"" + historyFolder + "dossier.hst\" est un dossier, pas un fichier.",
+         "a folder that looks like a situation"},
+        {"tube.hst", historyFolder + "tube.hst", platform::NotAFileMessage(historyFolder + "tube.hst"),
+         "a pipe is not read, so nothing hangs"},
+        {root + "ailleurs/x.hst", root + "ailleurs/x.hst",
+         "Impossible d'ouvrir le fichier \"" + root + "ailleurs/x.hst\". Le chemin d'accès spécifié est introuvable.",
          "a full path is used as it stands"},
     };
     for (const auto& c : cases) {
@@ -245,7 +251,8 @@ TEST_F(SituationFilesTest, ANameThatIsNoReadableFileChangesNothingAndSaysWhichFi
             situations.RestoreSituation(c.name, keep);
             ADD_FAILURE() << "no error for " << c.name;
         } catch (const platform::FileOpenError& e) {
-            EXPECT_EQ(std::string(e.what()), "Impossible d'ouvrir le fichier \"" + c.path + "\". " + c.reason);
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_NE(c.message.find("\"" + c.path + "\""), std::string::npos);
         }
         EXPECT_EQ(view.text(), "Le travail en cours.\r");
         EXPECT_EQ(view.workMode, 1);

@@ -11,6 +11,8 @@
 #include "view/uEditeur.h"
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 
 namespace given {
@@ -34,9 +36,9 @@ const std::vector<Scenario>& Scenarios()
 {
     static const std::vector<Scenario> scenarios = {
         {"document", "a document is read with its options, as \"Ouvrir\" reads it",
-         {"lecture.qor"}, "@lecture.qor", "Le chat dort.\r", false, false, 45, {}, {}},
+         {"lecture.qor"}, "@lecture.qor", "Le chat dort.\r", false, false, 35, {}, {}},
         {"capitals", "the extension in capitals, a full path",
-         {"@MAJ.QOR"}, "@MAJ.QOR", "Le chat dort.\r", false, false, 45, {}, {}},
+         {"@MAJ.QOR"}, "@MAJ.QOR", "Le chat dort.\r", false, false, 35, {}, {}},
         {"text", "a text is imported: the name takes .brv, the options stay",
          {"texte.txt"}, "@texte.brv", "Un texte import\xE9.\r", true, false, 20, {}, {}},
         {"linux text", "a text whose lines end in a lone LF keeps its lines",
@@ -46,7 +48,7 @@ const std::vector<Scenario>& Scenarios()
         {"libreoffice text", "a LibreOffice text is imported as \"Importer fichier txt\" imports it",
          {"histoire.odt"}, "@histoire.brv", "No\xEBl arrive.\r", true, false, 20, {}, {}},
         {"brv document", "the document saved under an imported text's .brv name is read as a document",
-         {"lecture.brv"}, "@lecture.brv", "Le chat dort.\r", false, false, 45, {}, {}},
+         {"lecture.brv"}, "@lecture.brv", "Le chat dort.\r", false, false, 35, {}, {}},
         {"situation", "a situation is restored with its check box; the name stays",
          {"paul.hst"}, "sansnom.qor", "La situation de Paul.\r", false, true, 33, {}, {}},
         {"two files and options", "the first file only; the second and the option are named, Qt's own option is Qt's",
@@ -56,7 +58,7 @@ const std::vector<Scenario>& Scenarios()
           kOnlyFiles},
          {}},
         {"three files", "every file left out is named",
-         {"lecture.qor", "texte.txt", "paul.hst", "-v", "-x"}, "@lecture.qor", "Le chat dort.\r", false, false, 45,
+         {"lecture.qor", "texte.txt", "paul.hst", "-v", "-x"}, "@lecture.qor", "Le chat dort.\r", false, false, 35,
          {std::string(kOneFile) + "les fichiers \"texte.txt\", \"paul.hst\" n'ont pas été ouverts.\n\nLes options \"-v\", "
                                   "\"-x\" ont été ignorées" +
           kOnlyFiles},
@@ -72,7 +74,11 @@ const std::vector<Scenario>& Scenarios()
          {"absent.qor", "texte.txt"}, "sansnom.qor", "", false, false, 20,
          {std::string(kOneFile) + "le fichier \"texte.txt\" n'a pas été ouvert."}, {CannotOpen("@absent.qor", ENOENT)}},
         {"folder", "a folder named like a document is not read as an empty one",
-         {"dossier.qor"}, "sansnom.qor", "", false, false, 20, {}, {CannotOpen("@dossier.qor", EISDIR)}},
+         {"dossier.qor"}, "sansnom.qor", "", false, false, 20, {}, {platform::FolderMessage("@dossier.qor")}},
+        {"pipe", "a named pipe named like a document is refused at once, nothing hangs",
+         {"tube.qor"}, "sansnom.qor", "", false, false, 20, {}, {platform::NotAFileMessage("@tube.qor")}},
+        {"zero", "/dev/zero behind a text's name is refused at once, the memory untouched",
+         {"zero.txt"}, "sansnom.qor", "", false, false, 20, {}, {platform::NotAFileMessage("@zero.txt")}},
         {"nothing", "no file: the empty document, nothing said", {}, "sansnom.qor", "", false, false, 20, {}, {}},
     };
     return scenarios;
@@ -130,9 +136,9 @@ void WriteFiles(const std::string& folder)
         }
         platform::SaveFileReplacing(folder + name, bytes.Data());
     };
-    write("Le chat dort.\r", 45, false, "lecture.qor");
-    write("Le chat dort.\r", 45, false, "MAJ.QOR");
-    write("Le chat dort.\r", 45, false, "lecture.brv");
+    write("Le chat dort.\r", 35, false, "lecture.qor");
+    write("Le chat dort.\r", 35, false, "MAJ.QOR");
+    write("Le chat dort.\r", 35, false, "lecture.brv");
     write("La situation de Paul.\r", 33, true, "paul.hst");
     std::ofstream(folder + "texte.txt", std::ios::binary) << "Un texte import\xC3\xA9.\r\n";
     std::ofstream(folder + "-tiret.txt", std::ios::binary) << "Tiret.\r\n";
@@ -142,6 +148,8 @@ void WriteFiles(const std::string& folder)
                                 office::Docx(office::WordParagraph("Il \xC3\xA9tait une fois.") + office::WordParagraph("La fin.")));
     platform::SaveFileReplacing(folder + "histoire.odt", office::Odt("<text:p>No\xC3\xABl arrive.</text:p>"));
     platform::ForceDirectories(folder + "dossier.qor");
+    ::mkfifo((folder + "tube.qor").c_str(), 0600);
+    ::symlink("/dev/zero", (folder + "zero.txt").c_str());
 }
 
 }  // namespace given

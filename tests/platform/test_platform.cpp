@@ -81,6 +81,35 @@ TEST(CodePage, EveryByteRoundTripsThroughUnicode)
     EXPECT_EQ(Win1252ToUtf16("\x80" "a\x85"), u"€a…");
 }
 
+TEST(CodePage, CharactersTheCodePageLacksTakeTheirNearestForm)
+{
+    const struct {
+        const char* utf8;
+        const char* win1252;
+        const char* checks;
+    } cases[] = {
+        {"a\xC2\xA0" "b", "a\xA0" "b", "the no-break space is the code page's own"},
+        {"jaune\xE2\x80\xAF!", "jaune\xA0!", "the narrow no-break space before ; ! ? stays unbreakable"},
+        {"\xC2\xAB\xE2\x80\xAF" "cher\xE2\x80\xAF\xC2\xBB", "\xAB\xA0" "cher\xA0\xBB", "inside guillemets"},
+        {"5\xE2\x80\x89" "000", "5 000", "thin space"},
+        {"5\xE2\x80\x87" "000", "5 000", "figure space"},
+        {"a\xE2\x80\x82" "b\xE2\x80\x83" "c\xE2\x80\x8A" "d\xE3\x80\x80" "e", "a b c d e", "en, em, hair and ideographic spaces"},
+        {"Saint\xE2\x80\x91\xC3\x89tienne", "Saint-\xC9tienne", "non-breaking hyphen"},
+        {"re\xE2\x80\x90" "faire", "re-faire", "hyphen"},
+        {"\xE2\x88\x92" "3", "-3", "minus sign"},
+        {"\xEF\xAC\x81" "n \xEF\xAC\x82" "eur \xEF\xAC\x80" "\xEF\xAC\x83" "\xEF\xAC\x84", "fin fleur ffffiffl", "ligatures"},
+        {"\xE2\x80\x93 \xE2\x80\x94 \xE2\x80\x9C\xE2\x80\x9D \xE2\x80\x98\xE2\x80\x99 \xE2\x80\xA6",
+         "\x96 \x97 \x93\x94 \x91\x92 \x85", "dashes, quotes and ellipsis that the code page has stay as they are"},
+        {"l\xCA\xBC" "eau", "l\x92" "eau", "the modifier apostrophe is the typographic one"},
+        {"mot\xE2\x80\x8B" "mot\xEF\xBB\xBF", "motmot", "invisible marks carry nothing"},
+        {"\xF0\x9F\x98\x80 \xE6\x97\xA5 \xE2\x86\x92", "? ? ?", "emoji and the rest: one ? each"},
+        {"a\xFF\xFE" "b\xE2\x80" "c", "a??b??c", "each byte that is not UTF-8 is one ?"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToWin1252(c.utf8), c.win1252) << c.checks;
+    // Nothing that the code page holds is taken by the table.
+    for (int b = 0; b < 256; ++b) EXPECT_FALSE(NearestWin1252(Win1252ToUnicode(static_cast<unsigned char>(b)))) << b;
+}
+
 TEST(CodePage, Utf8ConvertsWithAReplacementForWhatHasNoForm)
 {
     EXPECT_EQ(Utf8ToWin1252("Élève œuvre…"), "\xC9l\xE8ve \x9Cuvre\x85");

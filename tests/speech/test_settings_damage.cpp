@@ -98,7 +98,7 @@ const Damage kDamages[] = {
          fs::create_directory(f / "qor.ini");
          return f / "qor.ini";
      },
-     platform::ModalResult::Yes, "ce n'est pas un fichier", true, "Impossible de créer la clé", true, false},
+     platform::ModalResult::Yes, "c'est un dossier, pas un fichier", true, "Impossible de créer la clé", true, false},
 };
 
 std::vector<int> Bars(const TDlgOptionSpEng& d)

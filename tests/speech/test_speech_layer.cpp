@@ -2,6 +2,7 @@
 // lines and lookups, the pieces around each beep, the pitch, volume and rate scalings,
 // voice names and the refusal of a second speech.
 #include "platform/Errors.h"
+#include "platform/SafeFile.h"
 #include "platform/Shell.h"
 #include "platform/RecordingVoice.h"
 #include "speech/Uchar.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <set>
 
 namespace {
@@ -340,4 +345,41 @@ TEST_F(SpeechLayerTest, ListAndSelectVoices)
     ASSERT_TRUE(speech.dictionary);
     EXPECT_TRUE(speech.dictionary->Entries().empty());
     EXPECT_EQ(Utf8(speech.ApplyDictionary("un")), "un");
+}
+
+TEST_F(SpeechLayerTest, ADictionaryThatIsNoRegularFileOfItsSizeIsRefusedAtOnceAndTheVoiceGoesOnWithoutIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    programFolder = folder.path().toStdString() + "/";
+    const std::string file = programFolder + "dico-French.txt";
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::string message;
+    } cases[] = {
+        {"a named pipe (opened without blocking: nothing hangs)", [&] { return ::mkfifo(file.c_str(), 0600) == 0; },
+         platform::NotAFileMessage(file)},
+        {"a link to /dev/zero", [&] { return ::symlink("/dev/zero", file.c_str()) == 0; }, platform::NotAFileMessage(file)},
+        {"a folder", [&] { return ::mkdir(file.c_str(), 0700) == 0; }, platform::FolderMessage(file)},
+        {"a file past 4 MiB",
+         [&] {
+             std::ofstream(file, std::ios::binary) << "mot=un\n";
+             return ::truncate(file.c_str(), static_cast<off_t>(platform::kSettingsFileLimit + 1)) == 0;
+         },
+         platform::TooLargeMessage(file, platform::kSettingsFileLimit + 1, platform::kSettingsFileLimit)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        ASSERT_TRUE(c.make());
+        speech.dictionary.emplace(std::vector<DictionaryEntry>{{"mot", '=', "avant"}});
+        try {
+            speech.SelectVoice(voice->voices[0]);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::FileOpenError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(Utf8(speech.ApplyDictionary("mot")), "mot") << "the voice goes on without a dictionary";
+    }
 }

@@ -229,7 +229,7 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
     view.document().ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "bé"}});
     view.stopPoints = {{1, 2}, {4, 4}};
     program.workOptions = {1, false, 35, 3, 0x00112233, 0x00445566, true, true, 12};
-    program.punctuationPauses = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    program.punctuationPauses = {1, 2, 3, 4, 5, 7, 8, 0, 1, 13};
     InstructionSettings& in = program.instruction;
     in.instructionText = "Lis le texte.";
     in.instructionFont.name = "Verdana";

@@ -70,10 +70,10 @@ TEST_F(DefaultFilesTest, AnOptionsFileThatCannotBeCreatedRaisesThePlatformsError
 
 TEST_F(DefaultFilesTest, AShortPausesFileSetsOnlyWhatItHolds)
 {
-    // Version 1, comma 9, semicolon 8, then half of the colon's value and the file ends.
-    Write("tempoponct.par", std::string("\x01\x00" "\x09\x00\x00\x00" "\x08\x00\x00\x00" "\x07\x00", 12));
+    // Version 1, comma 7, semicolon 8, then half of the colon's value and the file ends.
+    Write("tempoponct.par", std::string("\x01\x00" "\x07\x00\x00\x00" "\x08\x00\x00\x00" "\x07\x00", 12));
     LoadDefaultPauses(programFolder, pauses);
-    EXPECT_EQ(pauses.pauseComma, 9);
+    EXPECT_EQ(pauses.pauseComma, 7);
     EXPECT_EQ(pauses.pauseSemicolon, 8);
     EXPECT_EQ(pauses.pauseParenthesis, 4);
     EXPECT_EQ(pauses.pauseFullStop, 6);

@@ -172,24 +172,24 @@ TEST_F(DocumentFixture, OptionsBlocksOfEveryVersionTakeOnlyTheFieldsTheyHold)
         return o;
     };
     const OptionsCase cases[] = {
-        {"00 00  00  37 00 00 00  03 02 01 00  06 05 04 00", with([](WorkOptions& o) {
-             o.vocalisation = false, o.scanTempo = 55, o.scanColor = 0x00010203, o.suspendColor = 0x00040506;
+        {"00 00  00  27 00 00 00  03 02 01 00  06 05 04 00", with([](WorkOptions& o) {
+             o.vocalisation = false, o.scanTempo = 39, o.scanColor = 0x00010203, o.suspendColor = 0x00040506;
          })},
-        {"01 00  01  00  37 00 00 00  03 02 01 00  06 05 04 00", with([](WorkOptions& o) {
-             o.readingMode = 1, o.vocalisation = false, o.scanTempo = 55, o.scanColor = 0x00010203,
+        {"01 00  01  00  27 00 00 00  03 02 01 00  06 05 04 00", with([](WorkOptions& o) {
+             o.readingMode = 1, o.vocalisation = false, o.scanTempo = 39, o.scanColor = 0x00010203,
              o.suspendColor = 0x00040506;
          })},
-        {"02 00  01  00  37 00 00 00  03 02 01 00  06 05 04 00  01 01", with([](WorkOptions& o) {
-             o.readingMode = 1, o.vocalisation = false, o.scanTempo = 55, o.scanColor = 0x00010203,
+        {"02 00  01  00  27 00 00 00  03 02 01 00  06 05 04 00  01 01", with([](WorkOptions& o) {
+             o.readingMode = 1, o.vocalisation = false, o.scanTempo = 39, o.scanColor = 0x00010203,
              o.suspendColor = 0x00040506, o.rewriteText = true, o.highlightLastWord = true;
          })},
-        {"03 00  01  00  37 00 00 00  03 02 01 00  06 05 04 00  01 01  11 00 00 00", with([](WorkOptions& o) {
-             o.readingMode = 1, o.vocalisation = false, o.scanTempo = 55, o.scanColor = 0x00010203,
+        {"03 00  01  00  27 00 00 00  03 02 01 00  06 05 04 00  01 01  11 00 00 00", with([](WorkOptions& o) {
+             o.readingMode = 1, o.vocalisation = false, o.scanTempo = 39, o.scanColor = 0x00010203,
              o.suspendColor = 0x00040506, o.rewriteText = true, o.highlightLastWord = true, o.occultation = 17;
          })},
-        {"04 00  01  00  37 00 00 00  03 00 00 00  03 02 01 00  06 05 04 00  01 01  11 00 00 00",
+        {"04 00  01  00  27 00 00 00  03 00 00 00  03 02 01 00  06 05 04 00  01 01  11 00 00 00",
          with([](WorkOptions& o) {
-             o.readingMode = 1, o.vocalisation = false, o.scanTempo = 55, o.pauseUnit = 3, o.scanColor = 0x00010203,
+             o.readingMode = 1, o.vocalisation = false, o.scanTempo = 39, o.pauseUnit = 3, o.scanColor = 0x00010203,
              o.suspendColor = 0x00040506, o.rewriteText = true, o.highlightLastWord = true, o.occultation = 17;
          })},
     };
@@ -381,13 +381,13 @@ TEST_F(DocumentFixture, APauseBlockIsTheVersionWordAndTenValues)
     WritePausesBlock(s, p);
     EXPECT_EQ(ToHex(s.Data()), "00 00 02 00 00 00 03 00 00 00 03 00 00 00 04 00 00 00 04 00 00 00 06 00 00 00 "
                                "06 00 00 00 06 00 00 00 0C 00 00 00 0E 00 00 00");
-    // Values are taken as stored, also outside what the dialog offers; a short block leaves
-    // the values it does not reach, and of a value read in part only the bytes read change.
+    // Values are brought into what the dialog offers (0 to 8); a short block leaves the values
+    // it does not reach, and of a value read in part only the bytes read change.
     PunctuationPauses q;
     platform::MemoryStream shortBlock(Hex("07 00 63 00 00 00 FF FF FF FF 05"));
     ReadPausesBlock(shortBlock, q);
-    EXPECT_EQ(q.pauseComma, 99);
-    EXPECT_EQ(q.pauseSemicolon, -1);
+    EXPECT_EQ(q.pauseComma, 8);
+    EXPECT_EQ(q.pauseSemicolon, 0);
     EXPECT_EQ(q.pauseColon, 5);
     EXPECT_EQ(q.pauseParenthesis, 4);
     EXPECT_EQ(q.pauseParagraph, 10);
@@ -433,12 +433,31 @@ TEST(TextFileDecoding, Utf8IsConvertedAndAnythingElseIsTakenAsWindows1252)
         {"\xE2\x80\xA6 \xE2\x82\xAC", "\x85 \x80"},                          // ellipsis and euro
         {"\xE6\x97\xA5\xE6\x9C\xAC", "??"},                                  // no Windows-1252 form
         {"caf\xE9 cr\xE8me", "caf\xE9 cr\xE8me"},                            // Windows-1252 bytes
-        {"\xEF\xBB\xBF" "caf\xE9", "\xEF\xBB\xBF" "caf\xE9"},                // a mark before 8-bit text
+        {"\xEF\xBB\xBF" "caf\xE9", "caf?"},                                 // the mark says UTF-8: a bad byte is "?"
         {"plain text\r\n", "plain text\r\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextFileToWin1252(c.file), c.text) << c.file;
     }
+}
+
+TEST(TextFileDecoding, Utf8IsToldWithOrWithoutItsMarkAndItsDamagedBytesAreEachAQuestionMark)
+{
+    struct Case {
+        std::string file, text;
+        const char* checks;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "L'\xC3\xA9t\xC3\xA9\xFF arrive", "L'\xE9t\xE9? arrive", "a mark, then one bad byte"},
+        {"L'\xC3\xA9t\xC3\xA9\xFF arrive", "L'\xE9t\xE9? arrive", "no mark, one bad byte among accents"},
+        {"\xEF\xBB\xBF", "", "only the mark: an empty text"},
+        {"\xEF\xBB\xBF" "abc", "abc", "the mark is never shown"},
+        {"Un \xC3\xA9l\xC3\xA8ve \xE9", "Un \xE9l\xE8ve ?", "two characters of UTF-8 outweigh one stray byte"},
+        {"caf\xE9 cr\xE8me br\xFBl\xE9" "e", "caf\xE9 cr\xE8me br\xFBl\xE9" "e", "Windows-1252, no UTF-8 at all"},
+        {"caf\xE9 cr\xE8me \xC3\xA9", "caf\xE9 cr\xE8me \xC3\xA9", "mostly Windows-1252 stays Windows-1252"},
+        {"jaune\xE2\x80\xAF!", "jaune\xA0!", "typography of a word processor takes its nearest form"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TextFileToWin1252(c.file), c.text) << c.checks;
 }
 
 TEST(FileNames, ChangeFileExtReplacesTheExtensionOfTheFileNameOnly)

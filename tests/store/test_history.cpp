@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,18 @@ TEST_F(HistoryFolder, WhenEveryCounterOfTheDayIsTakenTheLastOneIsReplaced)
     const SituationTarget target = SituationSaveTarget(folder, "Paul", k9March2014);
     EXPECT_TRUE(target.ok());
     EXPECT_EQ(target.path, folder + "paul-2014-03-9-9999.hst");
+}
+
+TEST_F(HistoryFolder, AFolderWhoseEntriesCannotBeLookedAtHasNoFreeName)
+{
+    // The history folder reached through a link that leads back to itself: no entry in it can
+    // be looked at, and none is taken for free, since it could be a pupil's situation.
+    fs::create_symlink(root + "boucle", root + "boucle");
+    const std::string loop = root + "boucle/";
+    const SituationTarget target = SituationSaveTarget(loop, "Paul", k9March2014);
+    EXPECT_FALSE(target.ok());
+    EXPECT_EQ(target.error, "Impossible d'enregistrer la situation dans le dossier \"" + loop + "\". " +
+                                platform::SystemErrorText(ELOOP));
 }
 
 // ---- names that must not make a file -----------------------------------------------------

@@ -53,11 +53,11 @@ std::vector<TextCase> TextCases()
          Docx("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Bon</w:t></w:r><w:r><w:t>j</w:t><w:t>our</w:t></w:r>"
               "<w:hyperlink><w:r><w:t xml:space=\"preserve\"> les amis</w:t></w:r></w:hyperlink></w:p>"),
          "Bonjour les amis\r"},
-        {"Word: tab as a space, line breaks as CR, page and column breaks and tab stops carry nothing", W,
+        {"Word: tab as a space, line breaks as CR, a page or column break a space between words, tab stops nothing", W,
          Docx("<w:p><w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr>"
               "<w:r><w:t>Nom</w:t><w:tab/><w:t>Pr\xC3\xA9nom</w:t><w:br/><w:t>Vers</w:t><w:cr/>"
               "<w:t>fin</w:t><w:br w:type=\"page\"/><w:t>suite</w:t><w:br w:type=\"column\"/></w:r></w:p>"),
-         "Nom Pr\xE9nom\rVers\rfin" "suite\r"},
+         "Nom Pr\xE9nom\rVers\rfin suite\r"},
         {"Word: accents, ligature and ellipsis in their Windows-1252 forms", W,
          Docx(WordParagraph("L'\xC3\xA9t\xC3\xA9 \xC3\xA0 No\xC3\xABl\xE2\x80\xA6 \xC5\x93uvre \xE2\x82\xAC")),
          "L'\xE9t\xE9 \xE0 No\xEBl\x85 \x9Cuvre \x80\r"},
@@ -72,10 +72,10 @@ std::vector<TextCase> TextCases()
               "<mc:AlternateContent><mc:Choice Requires=\"w14\"><w:r><w:t>neuf</w:t></w:r></mc:Choice>"
               "<mc:Fallback><w:r><w:t>.</w:t></w:r></mc:Fallback></mc:AlternateContent></w:p>"),
          "Garde-moi.\r"},
-        {"Word: table cells' paragraphs are lines; line ends inside w:t are spaces", W,
+        {"Word: a table row is one line, its cells separated by a space; line ends inside w:t are spaces", W,
          Docx("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>A1</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r>"
               "<w:t>B&#10;1</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"),
-         "A1\rB 1\r"},
+         "A1 B 1\r"},
         {"Word: the main part named by the package's relationships", W,
          office::Zip(office::WordEntries(office::WordDocumentXml(WordParagraph("Ailleurs")), "word/document2.xml")),
          "Ailleurs\r"},
@@ -159,7 +159,23 @@ std::vector<ErrorCase> ErrorCases()
     std::vector<std::uint8_t> lyingOdfBomb = office::WithClaimedSize(
         office::Zip(office::OdfEntries(office::OdfContentXml("<text:p>x</text:p>" + padding))),
         "content.xml", 1000);
+    // Elements nested past what any word processor writes: the reader refuses them before the
+    // XML reader's stack of open elements grows with them.
+    std::string deepOpen, deepClose;
+    for (int k = 0; k < 300; ++k) {
+        deepOpen += "<w:sdt>";
+        deepClose += "</w:sdt>";
+    }
+    std::string deepOdfOpen, deepOdfClose;
+    for (int k = 0; k < 300; ++k) {
+        deepOdfOpen += "<text:span>";
+        deepOdfClose += "</text:span>";
+    }
     return {
+        {"Word elements nested 300 deep", W, Docx(deepOpen + WordParagraph("x") + deepClose),
+         "imbriqu\xC3\xA9 sur plus de 256 niveaux"},
+        {"OpenDocument spans nested 300 deep", O, Odt("<text:p>" + deepOdfOpen + "x" + deepOdfClose + "</text:p>"),
+         "imbriqu\xC3\xA9 sur plus de 256 niveaux"},
         {"not a zip at all", W, {'B', 'o', 'n', 'j', 'o', 'u', 'r'}, "ce n'est pas une archive zip, ou elle est endommag\xC3\xA9" "e"},
         {"an empty file", O, {}, "ce n'est pas une archive zip"},
         {"a zip cut in half", W, truncated, "ce n'est pas une archive zip, ou elle est endommag\xC3\xA9" "e"},

@@ -204,7 +204,7 @@ TEST(SafeSave, MissingFilesAndFoldersGiveThePlatformsMessages)
     QTemporaryDir dir;
     const std::string missing = dir.path().toStdString() + "/absent.qor";
     try {
-        platform::LoadFile(missing);
+        platform::LoadFile(missing, platform::kDocumentFileLimit);
         FAIL();
     } catch (const platform::FileOpenError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -318,4 +318,69 @@ TEST(SafeSave, TheNextSaveRemovesWhatKilledSavesLeftAndNothingElse)
     if (foreignMade) EXPECT_TRUE(fs::exists(foreign));
     const std::size_t expected = 1 + std::size(kept) + 3 + (foreignMade ? 1 : 0);
     EXPECT_EQ(NamesIn(folder).size(), expected) << "nothing else is left beside the document";
+}
+
+TEST(SafeSave, AnySaveIntoTheFolderRemovesTheStaleLeftoversOfEveryDocument)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string situation = folder + "/paul-2014-03-9-0001.hst";
+    // A situation's save killed on another day: its leftover is not of the next save's name.
+    KillASave(situation);
+    std::vector<std::string> stale;
+    for (const std::string& name : NamesIn(folder)) stale.push_back(name);
+    ASSERT_EQ(stale.size(), 1u);
+    // Leftovers of the new pattern, older than the save, of other documents.
+    for (const char* name : {".lecture.qor.qortmpA1b2C3", ".x.qortmp000000"}) {
+        WriteText(folder + "/" + name, "laissé par une sauvegarde interrompue");
+        stale.push_back(name);
+    }
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const std::string& name : stale) ASSERT_EQ(::utimensat(AT_FDCWD, (folder + "/" + name).c_str(), past, 0), 0);
+    // What stays: a save under way (locked), one written after this save began, and names
+    // that only look like the pattern.
+    const std::string locked = folder + "/.autre.qor.qortmpLOCKED";
+    WriteText(locked, "une sauvegarde en cours");
+    ::utimensat(AT_FDCWD, locked.c_str(), past, 0);
+    const int holder = ::open(locked.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const std::string fresh = folder + "/.neuf.qor.qortmpZZZZZZ";
+    WriteText(fresh, "commencée après");
+    const timespec future[2] = {{4000000000, 0}, {4000000000, 0}};
+    ::utimensat(AT_FDCWD, fresh.c_str(), future, 0);
+    const char* lookAlikes[] = {".a.qortmp12345", "a.qortmp123456", ".a.qortmp12345_", ".a.qortmp1234567"};
+    for (const char* name : lookAlikes) WriteText(folder + "/" + name, "autre chose");
+
+    platform::SaveFileReplacing(folder + "/lecture.qor", {'n', 'e', 'u', 'f'});
+    ::close(holder);
+
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+    EXPECT_TRUE(fs::exists(locked));
+    EXPECT_TRUE(fs::exists(fresh));
+    for (const char* name : lookAlikes) EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+    EXPECT_EQ(ReadAll(folder + "/lecture.qor"), "neuf");
+}
+
+TEST(SafeSave, EveryNameThatCanBeOpenedCanBeSaved)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    // Up to the 255 bytes of a name, in letters of one byte and of two (cut between two
+    // characters, the temporary name stays valid UTF-8).
+    for (const std::string& name : {std::string(255, 'a'), std::string(248, 'b') + ".qor",
+                                    std::string(1, 'x') + [] {
+                                        std::string s;
+                                        for (int i = 0; i < 127; ++i) s += "\xC3\xA9";
+                                        return s;
+                                    }()}) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        const std::string path = folder + "/" + name;
+        WriteText(path, "ancien");
+        ASSERT_EQ(ReadAll(path), "ancien") << "the name can be opened";
+        platform::SaveFileReplacing(path, {'n', 'e', 'u', 'f'});
+        EXPECT_EQ(ReadAll(path), "neuf");
+        EXPECT_EQ(EntriesIn(folder), 1u);
+        fs::remove(path);
+    }
 }
