@@ -201,18 +201,21 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
     const int w = MeasureText(canvas, s, z);
     DrawSpacedText(canvas, x, bottom - th, s, z);
 
+    // Two pixels of the screen: on a page, two pixels scaled like the text, or the printer's
+    // fine lines would all but vanish (and would in a preview of the page).
+    const int pw = printing && zoom > 0 ? std::max(2, platform::RoundHalfEven(2 * z / zoom)) : 2;
     if (entry.underline) {
-        canvas.pen = {entry.color, PenStyle::Solid, 2};
-        canvas.MoveTo(x, bottom - 2);
-        canvas.LineTo(x + w, bottom - 2);
+        canvas.pen = {entry.color, PenStyle::Solid, pw};
+        canvas.MoveTo(x, bottom - pw);
+        canvas.LineTo(x + w, bottom - pw);
     }
     if (entry.frame) {
-        canvas.pen = {entry.color, PenStyle::Solid, 2};
-        canvas.MoveTo(x, bottom - 2);
-        canvas.LineTo(x + w, bottom - 2);
+        canvas.pen = {entry.color, PenStyle::Solid, pw};
+        canvas.MoveTo(x, bottom - pw);
+        canvas.LineTo(x + w, bottom - pw);
         canvas.LineTo(x + w, bottom - th);
         canvas.LineTo(x, bottom - th);
-        canvas.LineTo(x, bottom - 2);
+        canvas.LineTo(x, bottom - pw);
     }
     if (selected) {
         canvas.copyMode = platform::CopyMode::Xor;
