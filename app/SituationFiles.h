@@ -46,8 +46,9 @@ public:
     // Restores the situation name (a name in the history folder, or a full path): false,
     // with nothing changed, when the unsaved-work prompt stopped it. keepStopPoints takes
     // the stored state of the check box (left as it is when the file ends before it).
-    // Raises platform::FileOpenError when name is not a file that can be read.
-    bool RestoreSituation(const std::string& name, bool& keepStopPoints);
+    // Raises platform::FileOpenError when name is not a file that can be read. asked: the
+    // unsaved-work prompt was answered before, and is not asked again.
+    bool RestoreSituation(const std::string& name, bool& keepStopPoints, bool asked = false);
 
 private:
     TEditeur& Editor() const { return view_(); }

@@ -157,7 +157,7 @@ void TFqor::RefreshControls()
     Exporterlalecture1->setToolTip(exportable ? QString() : QString::fromUtf8(kSoundExportHint));
     Exporterlalecture1->setStatusTip(Exporterlalecture1->toolTip());
     BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
-    BoutRestaureSit->setEnabled(combohst->count() > 0);
+    ShowRestoreState();
     for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,
                                                       BoutEspmotmoins, BoutCoupure, boutsupcoupure, BoutPolice, BoutSurligne,
                                                       BoutSouligne, BoutEncadre}) {

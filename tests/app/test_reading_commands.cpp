@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -311,6 +313,43 @@ TEST_F(ReadingCommandsTest, PointerReadingWhenADocumentOrTheOptionsFileSetsIt)
         QTest::mouseMove(window->EditorHost(), QPoint((word.left + word.right) / 2, (word.top + word.bottom) / 2));
         EXPECT_EQ(Spoken(), (std::vector<std::string>{"Bonjour"})) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// "Restaure la situation" during a paused reading: the question about the work comes first,
+// and Annuler leaves the reading paused where it was, its stop point shown.
+TEST_F(ReadingCommandsTest, AnnulerBeforeARestoreLeavesAPausedReadingPaused)
+{
+    GiveWorkText("un deux trois\r");
+    int polls = 0;
+    duringSpeech = [&] {
+        if (++polls == 1) view().PauseResume();
+    };
+    window->BoutBalayage->click();
+    duringSpeech = nullptr;
+    ASSERT_TRUE(view().scanning && view().scanPaused);
+    const std::vector<StopPoint> stops = view().stopPoints;
+    ASSERT_FALSE(stops.empty());
+    const int segFirst = view().segFirst;
+    view().document().SetModified(true);
+    window->combohst->setEditText(QStringLiteral("paul-2014-03-9-0001.hst"));
+    ASSERT_TRUE(window->BoutRestaureSit->isEnabled());
+
+    dialogs.answers.push_back(platform::ModalResult::Cancel);
+    QTest::mouseClick(window->BoutRestaureSit, Qt::LeftButton);
+    EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{"Voulez-vous enregistrer le travail en cours ?"});
+    EXPECT_TRUE(view().scanning && view().scanPaused) << "still paused";
+    EXPECT_EQ(view().segFirst, segFirst);
+    EXPECT_EQ(view().stopPoints, stops);
+    EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Stop"));
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    // The space bar goes on with the next word.
+    view().PauseResume();
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{"un", "deux", "trois"}));
 }
 
 }  // namespace
