@@ -248,7 +248,11 @@ void TFqor::OptionsModetravail1Click()
     });
 }
 
-void TFqor::Modifierlatemporisationdesponctuations1Click() { program_.PausesDialog().exec(); }
+void TFqor::Modifierlatemporisationdesponctuations1Click()
+{
+    // The pauses are those a scan waits: one under way stops first.
+    AfterReading([this] { program_.PausesDialog().exec(); });
+}
 
 void TFqor::Modifierlasortievocale1Click()
 {
@@ -292,12 +296,15 @@ void TFqor::Refaire1Click()
 
 void TFqor::Policedecaractres1Click()
 {
-    platform::Font f = panel3Font;
-    if (!platform::UserDialogs().ChooseFont(f)) return;
-    panel3Font = f;
-    Editor().SetViewFont(f);
-    Editor().SetBaseFont(f);
-    EditorHost()->Invalidate();
+    // The font lays the text out again under the segment being read: a scan stops first.
+    AfterReading([this] {
+        platform::Font f = panel3Font;
+        if (!platform::UserDialogs().ChooseFont(f)) return;
+        panel3Font = f;
+        Editor().SetViewFont(f);
+        Editor().SetBaseFont(f);
+        EditorHost()->Invalidate();
+    });
 }
 
 void TFqor::Couleurdefond1Click()

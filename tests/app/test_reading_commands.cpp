@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
@@ -350,6 +351,97 @@ TEST_F(ReadingCommandsTest, AnnulerBeforeARestoreLeavesAPausedReadingPaused)
     // The space bar goes on with the next word.
     view().PauseResume();
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"un", "deux", "trois"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a document or importing a text while in work mode stays in work mode, the reading
+// button shown.
+TEST_F(ReadingCommandsTest, OpeningOrImportingInWorkModeKeepsWorkMode)
+{
+    QTemporaryDir dir;
+    const std::string document = dir.filePath(QStringLiteral("histoire.qor")).toStdString();
+    const std::string text = dir.filePath(QStringLiteral("histoire.txt")).toStdString();
+    GiveWorkText("Le chat dort.\r");
+    window->WriteDocument(document);
+    {
+        QFile f(QString::fromStdString(text));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Le chien court.\n");
+    }
+    const struct {
+        const char* name;
+        std::function<void()> read;
+        std::string expected;
+    } cases[] = {
+        {"a document opened", [&] { window->ReadDocument(document); }, "Le chat dort.\r"},
+        {"a text imported", [&] { window->ImportText(text); }, "Le chien court.\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GiveWorkText("Autre chose.\r");
+        c.read();
+        window->RefreshControls();
+        EXPECT_EQ(view().text(), c.expected);
+        EXPECT_EQ(view().workMode, 1);
+        EXPECT_TRUE(window->BoutBalayage->isVisible());
+        EXPECT_EQ(window->BoutMode->text(), QStringLiteral("Mode prép. <="));
+    }
+}
+
+// "Police de caractères" and "Modifier la temporisation des ponctuations" stop a scan first,
+// like the other commands that change how it reads or shows: the dialog opens once the loop
+// has returned.
+TEST_F(ReadingCommandsTest, TheFontAndThePausesStopAReadingFirst)
+{
+    const struct {
+        const char* name;
+        QAction* TFqor::*command;
+        bool font;
+    } cases[] = {
+        {"Police de caractères", &TFqor::Policedecaractres1, true},
+        {"Modifier la temporisation des ponctuations", &TFqor::Modifierlatemporisationdesponctuations1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GiveWorkText("un deux trois quatre\r");
+        voice->calls.clear();
+        bool openedDuringScan = true;
+        bool opened = false;
+        int polls = 0;
+        duringSpeech = [&] {
+            if (++polls != 1) return;
+            if (c.font) {
+                // The scripted font dialog answers Annuler at once.
+                const std::size_t before = dialogs.fontPresets.size();
+                ((*window).*c.command)->trigger();
+                opened = dialogs.fontPresets.size() > before;
+                openedDuringScan = opened && view().scanning;
+            } else {
+                ((*window).*c.command)->trigger();
+            }
+        };
+        if (c.font) {
+            window->BoutBalayage->click();
+        } else {
+            // The pauses dialog, wherever it opens: during the scan or once it has stopped.
+            WhileModal([&] { window->BoutBalayage->click(); },
+                       [&](QDialog& d) {
+                           opened = true;
+                           openedDuringScan = view().scanning;
+                           d.reject();
+                       });
+        }
+        duringSpeech = nullptr;
+        if (!c.font) EXPECT_TRUE(opened);
+        if (c.font) EXPECT_EQ(dialogs.fontPresets.size(), 1u);
+        dialogs.fontPresets.clear();
+        EXPECT_FALSE(openedDuringScan) << "the loop had returned";
+        EXPECT_FALSE(view().scanning);
+        EXPECT_EQ(Spoken(), std::vector<std::string>{"un"}) << "nothing read after the command";
+    }
 }
 
 }  // namespace
