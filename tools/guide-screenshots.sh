@@ -130,8 +130,13 @@ menu() {
 }
 menu_item() { click $((mx + $1)) $((my + $2)); }
 
+# libfaketime (faketime's library) loaded into the program itself, so that $qor is the
+# program's own process.
+libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+[ -n "$libfaketime" ] || { echo "libfaketime is missing: tools/install-deps.sh installs it (faketime)" >&2; exit 1; }
 start_qor() {
-  DONT_FAKE_MONOTONIC=1 faketime -f '@2026-03-09 09:30:00' "$build/qor" "$@" >>"$runtime/qor.log" 2>&1 &
+  LD_PRELOAD=$libfaketime FAKETIME='@2026-03-09 09:30:00' DONT_FAKE_MONOTONIC=1 \
+    "$build/qor" "$@" >>"$runtime/qor.log" 2>&1 &
   qor=$!
 }
 
@@ -274,7 +279,7 @@ shot historique 981x652+$((mx - 1))+$((my - 20))
 xdotool key Escape; sleep 0.3
 
 # The page as it prints.
-menu Fichiers; menu_item 60 142
+menu Fichiers; menu_item 60 165
 shot apercu "$(frame_of "$(window 'Aperçu avant impression' 90)")"
 xdotool key Escape; sleep 0.5
 
@@ -284,7 +289,7 @@ window 'Ouverture fichiers Brivalte' >/dev/null
 xdotool key ctrl+a; type_text "$QOR_DOCUMENTS_DIR/histoire.qor"
 xdotool key Return; sleep 1
 [ -s "$QOR_DOCUMENTS_DIR/histoire.qor" ] || { echo "the document was not saved" >&2; exit 1; }
-menu Fichiers; menu_item 60 166
+menu Fichiers; menu_item 60 189
 for _ in $(seq 1 50); do kill -0 "$qor" 2>/dev/null || break; sleep 0.1; done
 stop_qor
 
