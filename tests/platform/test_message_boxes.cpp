@@ -6,9 +6,12 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -39,10 +42,24 @@ TEST(MessageBoxes, ALongPathWrapsInsideTheBoxAndShowsWhole)
                        shown.remove(QChar(0x200B));
                        EXPECT_EQ(shown.toStdString(), c.message) << "every character, nothing added that shows";
                        EXPECT_LE(dialog.width(), 1024) << "no wider than the screen";
-                       const int lines = label->height() / label->fontMetrics().lineSpacing();
+                       // The text laid out as the label lays it out: no line wider than the
+                       // label, or its end would be cut.
+                       const int room = label->contentsRect().width();
+                       QTextLayout layout(label->text(), label->font());
+                       QTextOption option;
+                       option.setWrapMode(QTextOption::WordWrap);
+                       layout.setTextOption(option);
+                       layout.beginLayout();
+                       int lines = 0;
+                       double widest = 0;
+                       for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                           line.setLineWidth(room);
+                           widest = std::max(widest, line.naturalTextWidth());
+                           ++lines;
+                       }
+                       layout.endLayout();
+                       EXPECT_LE(widest, room + 1.0) << "a line wider than the box is cut";
                        EXPECT_GE(lines, 3) << "wrapped inside the box";
-                       EXPECT_GE(label->width() * lines, label->fontMetrics().horizontalAdvance(shown))
-                           << "room for the whole text";
                        dialog.accept();
                    });
         EXPECT_TRUE(seen);
