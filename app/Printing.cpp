@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -157,6 +158,12 @@ bool ChooseAndPrint(QWidget* parent, QPrinter& printer, TEditeur& view, const QS
     // One page: no page range to choose.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    // The file field's completer lists a folder as it is typed and asks the system about
+    // every entry, which blocks the window on special folders ("/proc/"): the path is typed
+    // or chosen with the field's button instead.
+    for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+        if (field->completer()) field->setCompleter(nullptr);
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
     return PrintOnPrinter(printer, view, header, printInstruction);
 }

@@ -42,23 +42,41 @@ platform::Color PaletteColor(int index)
 }
 
 // Texts that Qt 6 asks for under names its French catalogue does not hold yet (the file
-// dialog's "Folder" moved to a new context); the catalogue answers everything else.
+// dialog's "Folder" moved to a new context, the print dialog's two-sided printing is new);
+// the catalogue answers everything else.
 class MissingFrenchTexts final : public QTranslator {
 public:
     using QTranslator::QTranslator;
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char*, int) const override
     {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
-        static const QHash<QByteArray, QString> texts = {
-            {"Drive", QStringLiteral("Lecteur")},
-            {"Folder", QStringLiteral("Dossier")},
-            {"File Folder", QStringLiteral("Dossier de fichiers")},
-            {"Shortcut", QStringLiteral("Raccourci")},
-            {"Alias", QStringLiteral("Alias")},
-            {"Unknown", QStringLiteral("Inconnu")},
+        static const QHash<QByteArray, QHash<QByteArray, QString>> texts = {
+            {"QAbstractFileIconProvider",
+             {
+                 {"Drive", QStringLiteral("Lecteur")},
+                 {"Folder", QStringLiteral("Dossier")},
+                 {"File Folder", QStringLiteral("Dossier de fichiers")},
+                 {"Shortcut", QStringLiteral("Raccourci")},
+                 {"Alias", QStringLiteral("Alias")},
+                 {"Unknown", QStringLiteral("Inconnu")},
+             }},
+            {"QPrintSettingsOutput",
+             {
+                 {"Double Sided Printing", QStringLiteral("Impression recto verso")},
+                 {"Off", QStringLiteral("Non")},
+                 {"Long side binding", QStringLiteral("Reliure sur le bord long")},
+                 {"Short side binding", QStringLiteral("Reliure sur le bord court")},
+                 {"Pages", QStringLiteral("Pages")},
+                 {"Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a "
+                  "hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+                  QStringLiteral("Indiquez des pages ou des intervalles séparés par des virgules ; un intervalle est "
+                                 "formé de deux nombres séparés par un tiret. Par exemple, 3,5-7,9 imprime les pages 3, "
+                                 "5, 6, 7 et 9.")},
+             }},
         };
-        return texts.value(QByteArray(source));
+        const auto it = texts.constFind(QByteArray(context));
+        if (it == texts.constEnd()) return {};
+        return it->value(QByteArray(source));
     }
 };
 

@@ -35,9 +35,9 @@ std::vector<std::string> SituationFiles::PupilSituationNames(const std::string& 
     return PupilSituations(historyFolder_, pupilName, manyFound);
 }
 
-bool SituationFiles::RestoreSituation(const std::string& name, bool& keepStopPoints)
+bool SituationFiles::RestoreSituation(const std::string& name, bool& keepStopPoints, bool asked)
 {
-    if (!files_.AskSaveCurrentWork()) return false;
+    if (!asked && !files_.AskSaveCurrentWork()) return false;
     const std::string path = SituationPathToRestore(historyFolder_, name);
     // Only a regular file is read (a folder, the history folder itself for an empty name,
     // would read as an empty situation; a pipe would never end).

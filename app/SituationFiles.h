@@ -51,8 +51,9 @@ public:
     // the stored state of the check box (left as it is when the file ends before it).
     // Raises platform::FileOpenError when name is not a regular file that can be read, is too
     // large, or is not a situation of ours; a damaged one is restored as far as it reads,
-    // with the warning.
-    bool RestoreSituation(const std::string& name, bool& keepStopPoints);
+    // with the warning. asked: the unsaved-work prompt was answered before, and is not asked
+    // again.
+    bool RestoreSituation(const std::string& name, bool& keepStopPoints, bool asked = false);
 
 private:
     TEditeur& Editor() const { return view_(); }

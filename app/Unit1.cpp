@@ -187,8 +187,8 @@ void TFqor::FormActivate()
 
 void TFqor::FormResize()
 {
-    // The instruction window follows the main window's place and width, from when it exists
-    // (start-up gives this window its size before) until this window closes.
+    // The instruction window follows the main window's place and width, moved or sized, from
+    // when it exists (start-up gives this window its size before) until this window closes.
     if (program_.closing || !program_.instructionWindow) return;
     program_.instructionWindow->FollowMainWindow(frameGeometry().left(), frameGeometry().top(), width());
 }
@@ -413,6 +413,13 @@ void TFqor::changeEvent(QEvent* event)
 void TFqor::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFqor::moveEvent(QMoveEvent* event)
+{
+    // The instruction window follows a move as it follows a resize.
+    QMainWindow::moveEvent(event);
     FormResize();
 }
 

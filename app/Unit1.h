@@ -95,8 +95,14 @@ public:
     void SaveSituation();
     // Restores the situation name (see SituationFiles), and the state of
     // "Garder les points d'arrêts affichés" with it. The caption and the document's file
-    // name stay as they were.
-    void RestoreSituation(const std::string& name);
+    // name stay as they were. A situation whose file name is dated gives its pupil's name
+    // to "Nom" when that holds another pupil's (or none), and the list shows the situation,
+    // so that the next "Enregistrer la situation" goes on for that pupil. asked: the
+    // unsaved-work prompt was already answered.
+    void RestoreSituation(const std::string& name, bool asked = false);
+    // "Restaure la situation" is enabled while the list holds a situation or a name is
+    // typed or chosen in it.
+    void ShowRestoreState();
 
     // The font of the client panel: the view's initial base font, the preset of the font dialogs.
     platform::Font panel3Font;
@@ -194,6 +200,7 @@ protected:
     void dragEnterEvent(class QDragEnterEvent* event) override;
     void dropEvent(class QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

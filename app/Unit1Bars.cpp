@@ -296,4 +296,6 @@ void TFqor::BuildBottomBar()
 
     connect(BoutEnregSituation, &QToolButton::clicked, this, &TFqor::BoutEnregSituationClick);
     connect(BoutRestaureSit, &QToolButton::clicked, this, &TFqor::BoutRestaureSitClick);
+    // A situation chosen in the list, or a name typed in it, can be restored at once.
+    connect(combohst, &QComboBox::currentTextChanged, this, [this] { ShowRestoreState(); });
 }

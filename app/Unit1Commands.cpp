@@ -219,7 +219,7 @@ void TFqor::RefreshControls()
     Exporterlalecture1->setToolTip(exportable ? QString() : QString::fromUtf8(kSoundExportHint));
     Exporterlalecture1->setStatusTip(Exporterlalecture1->toolTip());
     BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
-    BoutRestaureSit->setEnabled(combohst->count() > 0);
+    ShowRestoreState();
     for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,
                                                       BoutEspmotmoins, BoutCoupure, boutsupcoupure, BoutPolice, BoutSurligne,
                                                       BoutSouligne, BoutEncadre}) {
@@ -317,7 +317,11 @@ void TFqor::OptionsModetravail1Click()
     });
 }
 
-void TFqor::Modifierlatemporisationdesponctuations1Click() { program_.PausesDialog().exec(); }
+void TFqor::Modifierlatemporisationdesponctuations1Click()
+{
+    // The pauses are those a scan waits: one under way stops first.
+    AfterReading([this] { program_.PausesDialog().exec(); });
+}
 
 void TFqor::Modifierlasortievocale1Click()
 {
@@ -388,12 +392,15 @@ void TFqor::Toutslectionner1Click()
 
 void TFqor::Policedecaractres1Click()
 {
-    platform::Font f = panel3Font;
-    if (!platform::UserDialogs().ChooseFont(f)) return;
-    panel3Font = f;
-    Editor().SetViewFont(f);
-    Editor().SetBaseFont(f);
-    EditorHost()->Invalidate();
+    // The font lays the text out again under the segment being read: a scan stops first.
+    AfterReading([this] {
+        platform::Font f = panel3Font;
+        if (!platform::UserDialogs().ChooseFont(f)) return;
+        panel3Font = f;
+        Editor().SetViewFont(f);
+        Editor().SetBaseFont(f);
+        EditorHost()->Invalidate();
+    });
 }
 
 void TFqor::Couleurdefond1Click()

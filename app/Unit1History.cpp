@@ -5,11 +5,15 @@
 
 #include "app/Program.h"
 #include "platform/Dialogs.h"
+#include "store/uhst.h"
+#include "view/uEditeur.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -48,6 +52,13 @@ void TFqor::FillHistoryList()
     combohst->clearEditText();
     for (const std::string& name : names) combohst->addItem(QString::fromStdString(name));
     if (combohst->count() > 0) combohst->setCurrentIndex(combohst->count() - 1);
+    // A situation just saved or listed can be restored at once.
+    ShowRestoreState();
+}
+
+void TFqor::ShowRestoreState()
+{
+    BoutRestaureSit->setEnabled(combohst->count() > 0 || !combohst->currentText().isEmpty());
 }
 
 void TFqor::SaveSituation()
@@ -55,15 +66,33 @@ void TFqor::SaveSituation()
     situations.SaveSituation(EditNomEleve->text().toStdString(), ChBPointsArret->isChecked());
 }
 
-void TFqor::RestoreSituation(const std::string& name)
+void TFqor::RestoreSituation(const std::string& name, bool asked)
 {
     bool keepStopPoints = ChBPointsArret->isChecked();
-    if (situations.RestoreSituation(name, keepStopPoints)) {
-        ChBPointsArret->setChecked(keepStopPoints);
-        // The situation brought its own instruction and pauses, which their windows show.
-        InstructionRead();
-        program_.ShowPausesInDialog();
+    if (!situations.RestoreSituation(name, keepStopPoints, asked)) return;
+    ChBPointsArret->setChecked(keepStopPoints);
+    // The situation brought its own instruction and pauses, which their windows show.
+    InstructionRead();
+    program_.ShowPausesInDialog();
+
+    // The pupil whose situation this is: "Nom" keeps a name typed in another form (capitals,
+    // apostrophes) when it is the same pupil's. A file name without its date names no one.
+    const QString fileName = QFileInfo(QString::fromStdString(name)).fileName();
+    const auto dated = SplitSituationFileName(fileName.toStdString());
+    if (!dated || dated->pupil.empty()) return;
+    if (NormalisedPupilName(EditNomEleve->text().toStdString()) != dated->pupil) {
+        EditNomEleve->setText(QString::fromStdString(dated->pupil));
+        combohst->clear();
     }
+    if (combohst->findText(fileName) < 0) platform::Guarded([&] { FillHistoryList(); });
+    const int listed = combohst->findText(fileName);
+    if (listed >= 0) {
+        combohst->setCurrentIndex(listed);
+    } else {
+        // Not in the history folder: the list keeps the whole path, which a restore takes.
+        combohst->setEditText(QString::fromStdString(name));
+    }
+    ShowRestoreState();
 }
 
 void TFqor::EditNomEleveExit()
@@ -85,10 +114,19 @@ void TFqor::BoutEnregSituationClick()
 void TFqor::BoutRestaureSitClick()
 {
     // A running reading stops first and its loop returns before the document is replaced. A
-    // situation that cannot be read is reported and refreshes nothing.
-    AfterReading([this, name = combohst->currentText().toStdString()] {
+    // paused reading is asked about first: Annuler leaves it paused. A situation that cannot
+    // be read is reported and refreshes nothing.
+    const std::string name = combohst->currentText().toStdString();
+    bool asked = false;
+    if (!Editor().ReadingInProgress()) {
+        bool goOn = false;
+        platform::Guarded([&] { goOn = files.AskSaveCurrentWork(); });
+        if (!goOn) return;
+        asked = true;
+    }
+    AfterReading([this, name, asked] {
         platform::Guarded([&] {
-            RestoreSituation(name);
+            RestoreSituation(name, asked);
             RefreshControls();
         });
     });

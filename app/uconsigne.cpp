@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -322,13 +323,33 @@ void TFconsigne::ArrangeControls()
     BoutSon->move(BoutSon->x(), (Panel2->height() - BoutSon->height()) / 2);
 }
 
+int TFconsigne::MinimumBoundsHeight() const
+{
+    // The memo shows at least one line of its font, whatever a stored block says.
+    const int line = QFontMetrics(Memo1->font()).lineSpacing();
+    return kFrameHeight + kPanelHeight + std::max(kMinMemoHeight, line + 12);
+}
+
+QRect TFconsigne::ClientRect(const InstructionBounds& b) const
+{
+    // The place is given to the window's own area, not to the window manager's frame, whose
+    // size is not known before the window is shown: the same bounds then give the same place
+    // at every showing, in either frame.
+    const bool edited = frame_ == Frame::Edited;
+    const int height = b.height - (edited ? kFrameHeight : 0) - (Panel1->isHidden() ? kPanelHeight : 0);
+    return QRect(b.left, b.top + (edited ? kFrameHeight : 0), std::max(1, b.width), std::max(1, height));
+}
+
 void TFconsigne::ApplyBounds()
 {
-    const InstructionBounds& b = settings_.instructionBounds;
-    const int height = frame_ == Frame::Presented ? b.height : b.height - kFrameHeight;
+    // A hidden window that the window manager had mapped before is placed by it anew when it
+    // is shown again, wherever it was asked to be: shown from a new desktop window, it takes
+    // its bounds as a window does at its first showing.
+    if (!isVisible() && testAttribute(Qt::WA_WState_Created)) destroy();
+    InstructionBounds& b = settings_.instructionBounds;
+    b.height = std::max(b.height, MinimumBoundsHeight());
     placing_ = true;
-    move(b.left, b.top);
-    resize(std::max(1, b.width), std::max(1, height));
+    setGeometry(ClientRect(b));
     placing_ = false;
     ArrangeControls();
 }
@@ -336,11 +357,13 @@ void TFconsigne::ApplyBounds()
 void TFconsigne::KeepBounds()
 {
     if (placing_ || !isVisible()) return;
+    const bool edited = frame_ == Frame::Edited;
+    const QRect g = geometry();
     InstructionBounds& b = settings_.instructionBounds;
-    b.left = x();
-    b.top = y();
-    b.width = width();
-    b.height = frame_ == Frame::Presented ? height() : height() + kFrameHeight;
+    b.left = g.x();
+    b.top = g.y() - (edited ? kFrameHeight : 0);
+    b.width = g.width();
+    b.height = g.height() + (edited ? kFrameHeight : 0) + (Panel1->isHidden() ? kPanelHeight : 0);
 }
 
 void TFconsigne::LoadMemo(const std::string& text) { Memo1->setPlainText(ToMemo(text)); }
@@ -359,10 +382,7 @@ bool TFconsigne::EditInstruction()
     }
     SetFrame(Frame::Edited);
     LoadControls();
-    if (Panel1->isHidden()) {
-        settings_.instructionBounds.height += kPanelHeight;
-        Panel1->show();
-    }
+    Panel1->show();
     Memo1->setReadOnly(false);
     LoadMemo(settings_.instructionText);
     displayed_ = false;
@@ -384,10 +404,7 @@ void TFconsigne::PresentInstruction()
         return;
     }
     SetFrame(Frame::Presented);
-    if (!Panel1->isHidden()) {
-        settings_.instructionBounds.height -= kPanelHeight;
-        Panel1->hide();
-    }
+    Panel1->hide();
     LoadMemo(WrittenForm(settings_.instructionText));
     Memo1->setReadOnly(true);
     displayed_ = true;
@@ -445,7 +462,11 @@ int TFconsigne::PrintInstruction(platform::Canvas& canvas, int rightEdge, int to
     return PrintInstructionBlock(canvas, rightEdge, top, left, WrittenForm(settings_.instructionText));
 }
 
-void TFconsigne::BoutSonClick() { speech_.speak(SpokenForm(settings_.instructionText)); }
+void TFconsigne::BoutSonClick()
+{
+    // While editing, what is in the box is heard, as the teacher types it.
+    speech_.speak(SpokenForm(editing_ ? MemoText() : settings_.instructionText));
+}
 
 void TFconsigne::boutPoliceClick()
 {

@@ -18,8 +18,13 @@
 //    written form; the countdown only counts while it is true;
 //  - instructionBounds is the window's place and size: the window takes it whenever it is
 //    shown or placed, and gives its new place and size back when the teacher moves or sizes
-//    it. Its height counts the frame (the drawn one, or the allowance for the desktop's of
-//    the same height) and the settings panel when that is shown.
+//    it. Its height is the edited window's, whatever state the window is in: the frame (the
+//    drawn one, or the allowance for the desktop's of the same height) and the settings
+//    panel always count, so that the memo keeps its height in every state and from a saved
+//    block to the window that reads it. Its top is the frame's; the window's own area is
+//    placed below the frame's allowance, so that the same bounds give the same place at
+//    every showing (no drift from one frame to the other). The memo is never less than
+//    kMinMemoHeight high, nor less than one line of its font.
 //  - the window never hides while a speech is under way; a hide refused then is taken up by
 //    the countdown at its first tick after the speech.
 #pragma once
@@ -86,6 +91,8 @@ public:
     static constexpr int kCaptionHeight = 22;
     static constexpr int kFrameHeight = 2 * kBorder + kCaptionHeight;
     static constexpr int kTickMs = 500;
+    // The least height of the memo, whatever the stored bounds say.
+    static constexpr int kMinMemoHeight = 30;
 
     // settings outlive the window. timer is Timer1 (a desktop timer unless a test gives its own).
     TFconsigne(InstructionSettings& settings, InstructionSpeech speech, QWidget* owner = nullptr,
@@ -164,6 +171,8 @@ private:
     void ApplyMemoFont();
     void ArrangeControls();
     void ApplyBounds();
+    int MinimumBoundsHeight() const;
+    QRect ClientRect(const InstructionBounds& bounds) const;
     void KeepBounds();
     void LoadMemo(const std::string& text);
     std::string MemoText() const;

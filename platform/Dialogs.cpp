@@ -154,6 +154,29 @@ private:
     QElapsedTimer started_;
 };
 
+// A message box breaks its lines at spaces only: a long path would widen the box beyond the
+// screen or be cut. Inside a word, a break opportunity (a zero-width space) follows each
+// separator of a path, and a part of 40 characters with none is broken where it stands.
+QString Wrappable(const std::string& message)
+{
+    const QChar breakHere(0x200B);
+    QString out;
+    int run = 0;
+    for (const QChar c : QString::fromStdString(message)) {
+        out += c;
+        if (c.isSpace()) {
+            run = 0;
+        } else if (c == QLatin1Char('/') || c == QLatin1Char('\\')) {
+            out += breakHere;
+            run = 0;
+        } else if (++run >= 40) {
+            out += breakHere;
+            run = 0;
+        }
+    }
+    return out;
+}
+
 class QtDialogs final : public Dialogs {
 public:
     ModalResult Confirm(const std::string& message) override
@@ -199,6 +222,7 @@ public:
     {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("QOR"), QString::fromStdString(message),
                         QMessageBox::Ok, DialogParent());
+        box.setText(Wrappable(message));
         box.exec();
     }
 
@@ -244,6 +268,7 @@ public:
     {
         QMessageBox box(QMessageBox::Information, QStringLiteral("QOR"),
                         QString::fromStdString(message), QMessageBox::Ok, DialogParent());
+        box.setText(Wrappable(message));
         box.exec();
     }
 };

@@ -17,6 +17,7 @@ void WriteDocumentTo(platform::Stream& s, TEditeur& view, const DocumentParts& p
 
 void ReadDocumentFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts)
 {
+    const TEditeur::HeldStateChanges whole(view);
     std::uint16_t header = 0;
     s.ReadValue(header);
     ReadOptionsBlock(s, parts.workOptions);
@@ -130,6 +131,7 @@ void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Jour
     const std::string text = LoneLineFeedsAsLineEnds(
         TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
     platform::MemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
+    const TEditeur::HeldStateChanges whole(view);
     LoadPlainText(s, view);
     journal.Clear();
 }
@@ -140,6 +142,7 @@ void ImportOfficeTextFrom(const std::vector<std::uint8_t>& bytes, OfficeFormat f
     // Read whole before the view changes: a damaged file leaves the document as it was.
     const std::string text = OfficeTextToWin1252(bytes, format);
     platform::MemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
+    const TEditeur::HeldStateChanges whole(view);
     LoadPlainText(s, view);
     journal.Clear();
 }

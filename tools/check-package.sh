@@ -2,14 +2,15 @@
 # The Debian package as a machine gets it: packs the build folder with CPack, checks the
 # package's dependencies, unpacks it into a temporary root, checks the desktop entry
 # (desktop-file-validate), the file types (xmllint, then update-mime-database over the root)
-# and the icon's sizes, and starts the installed program offscreen, which must keep running,
+# and the icon's sizes, runs Debian's lintian on it (no error may remain), and starts the
+# installed program offscreen, which must keep running,
 # find itself installed (it makes the user's data folder) and write nothing into the root.
 #
 # Usage: check-package.sh BUILD_DIR. Exits 77 (a skip for CTest) when dpkg-deb is missing.
 set -uo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 
-for tool in dpkg-deb desktop-file-validate xmllint update-mime-database; do
+for tool in dpkg-deb desktop-file-validate xmllint update-mime-database lintian; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIPPED: $tool is missing; tools/install-deps.sh installs it (tools/packages.txt)"
     exit 77
@@ -63,12 +64,21 @@ for wanted in fonts-opendyslexic qt6-speech-speechd-plugin speech-dispatcher spe
   grep -qx "$wanted" <<<"$recommends" || fail "Recommends lacks $wanted"
 done
 
+# --- Debian's checks: errors fail, warnings are shown
+if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+  cat "$work/lintian.log"
+  fail "lintian reports errors"
+else
+  grep -E '^[EW]: ' "$work/lintian.log" || true
+fi
+
 # --- unpacked into a temporary root
 root=$work/root
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg-deb -x"; exit 1; }
 for f in usr/bin/qor usr/bin/qor-syllabes usr/share/qor/syllabes.txt usr/share/qor/bip.wav usr/share/qor/optionsqor.opt usr/share/qor/tempoponct.par \
          usr/share/applications/qor.desktop usr/share/mime/packages/qor.xml \
-         usr/share/icons/hicolor/scalable/apps/qor.svg usr/share/qor/guide/guide.html; do
+         usr/share/icons/hicolor/scalable/apps/qor.svg usr/share/qor/guide/guide.html \
+         usr/share/doc/qor/copyright usr/share/doc/qor/changelog.gz; do
   [ -s "$root/$f" ] || fail "$f is missing or empty"
 done
 # The teacher's guide with every picture it shows.
@@ -81,6 +91,10 @@ done
 # The installed qor-syllabes finds the installed exceptions: "ville" is one of them.
 got=$(echo ville | "$root/usr/bin/qor-syllabes")
 [ "$got" = vil-le ] || fail "the installed qor-syllabes cuts ville as '$got', not vil-le"
+head -1 "$root/usr/share/doc/qor/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+zcat "$root/usr/share/doc/qor/changelog.gz" | head -1 | grep -q "^qor ($(field Version)) " ||
+  fail "the changelog does not begin with this version"
 
 # The icon in every size, each PNG as large as its folder says (the width and height words
 # of the PNG header).

@@ -11,16 +11,29 @@
 #   tools/guide-screenshots.sh [out folder (docs/images)] [build folder (build)]
 # SHOT_DISPLAY chooses the X display number (97 by default).
 #
+# The pictures show a neutral document path and a fixed date: where the system allows a
+# private mount namespace, the run's home folder is /home/enseignant (a folder of the run's
+# own, mounted there for this script only), and the program runs under faketime on
+# 9 March 2026 (its clocks otherwise run as usual).
+#
 # The places clicked are those of the window as the program lays it out on a 1280x800
 # screen under openbox, with the Liberation fonts; the script stops with a message when a
 # window it waits for does not come.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# Once, in a mount namespace of its own with an empty /home, when the system permits it.
+if [ -z "${QOR_GUIDE_NAMESPACE:-}" ] && unshare --mount true 2>/dev/null; then
+  exec env QOR_GUIDE_NAMESPACE=1 unshare --mount --propagation private "$0" "$@"
+fi
+neutral_home=
+if [ -n "${QOR_GUIDE_NAMESPACE:-}" ] && mount -t tmpfs qor-guide /home 2>/dev/null; then
+  neutral_home=/home/enseignant
+fi
 out=$(realpath -m "${1:-$here/docs/images}")
 build=$(realpath -m "${2:-$here/build}")
 display=:${SHOT_DISPLAY:-97}
 
-for tool in Xvfb openbox xdotool xwininfo xprop setxkbmap import pulseaudio pactl; do
+for tool in Xvfb openbox xdotool xwininfo xprop setxkbmap import pulseaudio pactl faketime; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: tools/install-deps.sh installs it" >&2; exit 1; }
 done
 [ -x "$build/qor" ] || { echo "no program in $build: run make build first" >&2; exit 1; }
@@ -51,9 +64,9 @@ sleep 1
 
 export XDG_RUNTIME_DIR=$runtime
 export PULSE_RUNTIME_PATH=$runtime/pulse PULSE_STATE_PATH=$runtime/pulse-state
-export HOME=$runtime/home
+export HOME=${neutral_home:-$runtime/home}
 export XDG_DATA_HOME=$runtime/data XDG_CONFIG_HOME=$runtime/config
-export QOR_SETTINGS_FILE=$runtime/qor.ini QOR_DOCUMENTS_DIR=$runtime/home/Documents
+export QOR_SETTINGS_FILE=$runtime/qor.ini QOR_DOCUMENTS_DIR=$HOME/Documents
 mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$HOME" "$QOR_DOCUMENTS_DIR"
 if pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit=no --system=false --disable-shm=yes -n \
      --load="module-null-sink sink_name=qor_null" --load="module-native-protocol-unix" \
@@ -65,10 +78,10 @@ fi
 
 # --- helpers
 
-# The id of the visible window whose title is exactly $1, waiting up to 15 s.
+# The id of the visible window whose title is exactly $1, waiting up to ${2:-15} s.
 window() {
   local id
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 $((${2:-15} * 10))); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -119,8 +132,13 @@ menu_item() { click $((mx + $1)) $((my + $2)); }
 # An item of the open menu by its access key.
 menu_key() { xdotool key "$1"; sleep 0.4; }
 
+# libfaketime (faketime's library) loaded into the program itself, so that $qor is the
+# program's own process.
+libfaketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+[ -n "$libfaketime" ] || { echo "libfaketime is missing: tools/install-deps.sh installs it (faketime)" >&2; exit 1; }
 start_qor() {
-  "$build/qor" "$@" >>"$runtime/qor.log" 2>&1 &
+  LD_PRELOAD=$libfaketime FAKETIME='@2026-03-09 09:30:00' DONT_FAKE_MONOTONIC=1 \
+    "$build/qor" "$@" >>"$runtime/qor.log" 2>&1 &
   qor=$!
 }
 
@@ -163,7 +181,7 @@ button() {
 # A word highlighted (a double click selects it), then a group underlined, another framed.
 xdotool mousemove $((mx + 149)) $((my + line1)) click --repeat 2 --delay 80 1; sleep 0.4
 button Surligne
-choose_colour '#ffe45c' couleur
+choose_colour '#9be37a' couleur
 view_drag 641 $line1 763 $line1
 button Souligne
 choose_colour '#1f5fd0'
@@ -245,6 +263,8 @@ button Lecture
 settle=0.8 shot lecture "$main_frame"
 xdotool key space; sleep 4
 shot points-arret "$main_frame"
+# The highlighted word of the first sentence under its stop point, closer.
+shot point-arret-surligne 520x90+$((mx + 10))+$((my + line1 - 50))
 # On again with the space bar, then stopped with the reading button.
 xdotool key space; sleep 0.5
 button Lecture; sleep 1
@@ -262,7 +282,7 @@ xdotool key Escape; sleep 0.3
 
 # The page as it prints.
 menu Fichiers; menu_key a
-shot apercu "$(frame_of "$(window 'Aperçu avant impression')")"
+shot apercu "$(frame_of "$(window 'Aperçu avant impression' 90)")"
 xdotool key Escape; sleep 0.5
 
 # Saved under a document's name, then the program is left.

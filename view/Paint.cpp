@@ -215,43 +215,62 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
 
     canvas.brush = entry.highlight ? platform::Brush{entry.color, BrushStyle::Solid}
                                    : platform::Brush{entry.color, BrushStyle::Clear};
-    if (workMode == 1 && scanning && inSegment)
-        canvas.brush = {inSpokenWord ? SpokenWordColor() : options.scanColor, BrushStyle::Solid};
-    if (workMode == 1 && inStopPoint) canvas.brush = {options.suspendColor, BrushStyle::Solid};
+    const bool scanned = workMode == 1 && scanning && inSegment;
+    if (scanned) canvas.brush = {inSpokenWord ? SpokenWordColor() : options.scanColor, BrushStyle::Solid};
+    const bool stopped = workMode == 1 && inStopPoint;
+    // A stop point over the teacher's highlight keeps the highlight and shows itself as a
+    // band along the bottom of the line.
+    const bool stopBand = stopped && entry.highlight;
+    if (stopped && !stopBand) canvas.brush = {options.suspendColor, BrushStyle::Solid};
     if (workMode == 1 && options.readingMode == 1 && !hoverSuspended &&
         (bottom <= hoverLineTop || bottom > hoverLineBottom))
         canvas.SetFontColor(FadeColor(font.color, entry.color));
 
     const int th = canvas.TextHeight(s);
     const int w = MeasureText(canvas, s, z);
+    if (stopBand) {
+        const int band = std::max(3, th / 4);
+        canvas.brush = {entry.color, BrushStyle::Solid};
+        canvas.FillRect({x, bottom - th, x + w, bottom - band});
+        canvas.brush = {options.suspendColor, BrushStyle::Solid};
+        canvas.FillRect({x, bottom - band, x + w, bottom});
+        canvas.brush.style = BrushStyle::Clear;
+    } else if ((scanned || stopped) && wordSpacing != 0) {
+        // The spaces widened by the word spacing are not drawn: the segment's colour is laid
+        // under the whole run first, so that it is one band, spaces included.
+        canvas.FillRect({x, bottom - th, x + w, bottom});
+    }
     DrawSpacedText(canvas, x, bottom - th, s, z);
 
+    // Two pixels of the screen: on a page, two pixels scaled like the text, or the printer's
+    // fine lines would all but vanish (and would in a preview of the page).
+    const int pw = printing && zoom > 0 ? std::max(2, platform::RoundHalfEven(2 * z / zoom)) : 2;
     if (entry.underline) {
-        canvas.pen = {entry.color, PenStyle::Solid, 2};
-        canvas.MoveTo(x, bottom - 2);
-        canvas.LineTo(x + w, bottom - 2);
+        canvas.pen = {entry.color, PenStyle::Solid, pw};
+        canvas.MoveTo(x, bottom - pw);
+        canvas.LineTo(x + w, bottom - pw);
     }
     if (entry.frame) {
-        canvas.pen = {entry.color, PenStyle::Solid, 2};
+        canvas.pen = {entry.color, PenStyle::Solid, pw};
         if (!frameGoesOnLeft && !frameGoesOnRight) {
-            canvas.MoveTo(x, bottom - 2);
-            canvas.LineTo(x + w, bottom - 2);
+            canvas.MoveTo(x, bottom - pw);
+            canvas.LineTo(x + w, bottom - pw);
             canvas.LineTo(x + w, bottom - th);
             canvas.LineTo(x, bottom - th);
-            canvas.LineTo(x, bottom - 2);
+            canvas.LineTo(x, bottom - pw);
         } else {
             // The bottom and the top, and only the sides where the frame ends.
-            canvas.MoveTo(x, bottom - 2);
-            canvas.LineTo(x + w, bottom - 2);
+            canvas.MoveTo(x, bottom - pw);
+            canvas.LineTo(x + w, bottom - pw);
             canvas.MoveTo(x, bottom - th);
             canvas.LineTo(x + w, bottom - th);
             if (!frameGoesOnRight) {
-                canvas.MoveTo(x + w, bottom - 2);
+                canvas.MoveTo(x + w, bottom - pw);
                 canvas.LineTo(x + w, bottom - th);
             }
             if (!frameGoesOnLeft) {
                 canvas.MoveTo(x, bottom - th);
-                canvas.LineTo(x, bottom - 2);
+                canvas.LineTo(x, bottom - pw);
             }
         }
     }

@@ -11,6 +11,7 @@
 using platform::BrushStyle;
 using platform::Canvas;
 using platform::PenStyle;
+using platform::Rect;
 
 namespace {
 
@@ -67,6 +68,54 @@ int PrintWrappedLine(Canvas& canvas, std::string_view line, int left, int wrapAt
     canvas.TextOut(left, y, rest);
     return y + h;
 }
+
+// The page below a line that does not fit whole: drawing that begins at or below `cut` is
+// left out, so that no sliver of a line shows at the page's bottom. Measuring goes to the
+// page's canvas.
+class CutPageCanvas final : public Canvas {
+public:
+    CutPageCanvas(Canvas& page, int cut) : page_(page), cut_(cut) { font_ = page.GetFont(); }
+
+    int TextWidth(std::string_view s) override { return Page().TextWidth(s); }
+    int TextHeight(std::string_view s) override { return Page().TextHeight(s); }
+    void TextOut(int x, int y, std::string_view s) override
+    {
+        if (y < cut_) Page().TextOut(x, y, s);
+    }
+    void FillRect(const Rect& r) override
+    {
+        if (r.top < cut_) Page().FillRect(r);
+    }
+    void Rectangle(const Rect& r) override
+    {
+        if (r.top < cut_) Page().Rectangle(r);
+    }
+    void LineTo(int x, int y) override
+    {
+        if (std::min(penPos_.y, y) < cut_) {
+            Canvas& page = Page();
+            page.MoveTo(penPos_.x, penPos_.y);
+            page.LineTo(x, y);
+        }
+        penPos_ = {x, y};
+    }
+    void CopyRect(const Rect& dest, const platform::Bitmap& bitmap, const Rect& src) override
+    {
+        if (dest.top < cut_) Page().CopyRect(dest, bitmap, src);
+    }
+
+private:
+    Canvas& Page()
+    {
+        page_.SetFont(font_);
+        page_.pen = pen;
+        page_.brush = brush;
+        page_.copyMode = copyMode;
+        return page_;
+    }
+    Canvas& page_;
+    int cut_;
+};
 
 }  // namespace
 
@@ -133,7 +182,10 @@ int PrintHeader(TEditeur& view, const std::string& header, int x, int y, int pag
     canvas.brush.style = BrushStyle::Clear;
     canvas.TextOut(x, y, header);
     y += 2 * FontHeight(canvas);
-    return printInstruction ? printInstruction(canvas, pageWidth, y, x) : y;
+    // The instruction keeps its 20 pixels free before the right edge it is given: that edge
+    // is placed so that the block's right margin equals its left one, x.
+    const int rightEdge = pageWidth - x + kInstructionRightGap;
+    return printInstruction ? printInstruction(canvas, rightEdge, y, x) : y;
 }
 
 PrintedPage PrintDocument(TEditeur& view, const std::string& header, Canvas& canvas, const PageGeometry& page,
@@ -150,20 +202,34 @@ PrintedPage PrintDocument(TEditeur& view, const std::string& header, Canvas& can
 
     printed.textTop =
         PrintHeader(view, header, headerMargin, headerMargin, page.width, canvas, page.pixelsPerInch, printInstruction);
-    const int limit = page.width - 2 * margin;
-    view.DrawText({margin, printed.textTop}, limit, z, canvas);
-
-    // The lines as DrawText laid them out, to say how many the page lost.
+    // The view's walk fills a line from its left margin up to the limit it is given, which on
+    // the screen leaves twice the margin at the right. The page keeps the screen's line
+    // width, so that lines break as on the screen, and centres it: both margins are equal.
+    const int lineWidth = page.width - 3 * margin;
+    const int left = (page.width - lineWidth) / 2;
+    const int limit = left + lineWidth;
+    // The lines as DrawText lays them out: those whose bottom lies below the page are not
+    // printed, from the first of them on (nothing of them shows).
+    long long cut = -1;
     if (view.Length() > 0) {
         int s = 1;
         long long y = printed.textTop;
         do {
-            const LineFit fit = view.FitLine(s, margin, limit, z, canvas);
+            const LineFit fit = view.FitLine(s, left, limit, z, canvas);
             ++printed.lineCount;
-            if (y + fit.height > page.height) ++printed.linesBelowPage;
+            if (y + fit.height > page.height) {
+                ++printed.linesBelowPage;
+                if (cut < 0) cut = y;
+            }
             y += fit.height + view.lineSpacing;
             s = fit.last + 1 + (view.Ch(fit.last + 1) == CR ? 1 : 0);
         } while (view.HasLineToDraw(s));
+    }
+    if (cut < 0) {
+        view.DrawText({left, printed.textTop}, limit, z, canvas);
+    } else {
+        CutPageCanvas cutPage(canvas, static_cast<int>(std::max<long long>(cut, printed.textTop)));
+        view.DrawText({left, printed.textTop}, limit, z, cutPage);
     }
     return printed;
 }

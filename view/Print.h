@@ -4,8 +4,8 @@
 //
 // Everything here draws on a platform::Canvas in the page's device pixels and knows nothing of
 // printers: the desktop part (app/Printing) gives it a canvas measured like the printer's.
-// There is no pagination: what lies below the page's height is not printed, and the page says
-// how many lines of the text that is. The view's `printing` flag is true while the page is
+// There is no pagination: a line that does not fit whole above the page's bottom is not
+// printed, nor any after it, and the page says how many lines of the text that is. The view's `printing` flag is true while the page is
 // drawn, also when a step fails; nothing else of the view changes.
 #pragma once
 
@@ -44,8 +44,12 @@ struct PrintedPage {
 std::string PrintHeaderLine(std::string_view dateCaption, std::string_view pupilName);
 
 // Header and text, on `canvas` that stands for the whole page. The header's margins are the
-// view's unzoomed 20 pixels, scaled, whatever the scroll position; the text's margin is the
-// view's left margin at the zoom and scale. Sets the view's `printing` flag for the time.
+// view's unzoomed 20 pixels, scaled, whatever the scroll position, on both sides (the
+// instruction's rules and lines too). The text keeps the width its lines have on the screen
+// (the view's width less three times its left margin, at the zoom and scale), centred: its
+// right margin equals its left one, one and a half times the view's margin. A line whose
+// bottom lies below the page is not drawn at all, nor any line after it. Sets the view's
+// `printing` flag for the time.
 PrintedPage PrintDocument(TEditeur& view, const std::string& header, platform::Canvas& canvas,
                           const PageGeometry& page, const InstructionPrinter& printInstruction);
 

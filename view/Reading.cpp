@@ -128,6 +128,9 @@ void TEditeur::ReadOn()
     Counting depth(scanLoopDepth_);
     const WorkOptions& options = services_.workOptions;
     int start = segLast + 1;
+    // What stood as the current segment before the first step (the character at the reading
+    // start, for a fresh scan) may have been painted in the scan colour meanwhile.
+    int staleFirst = segFirst, staleLast = segLast;
     while (start < Length()) {
         const ReadingSegment seg = NextSegment(start);
         if (!seg.found) break;
@@ -140,6 +143,8 @@ void TEditeur::ReadOn()
         const auto taken = [&] { return segFirst != first || segLast != last; };
         const bool shown = scanning;
         if (shown) RefreshRange(first, last);
+        if (shown && staleFirst > 0 && staleLast < first) RefreshRange(staleFirst, staleLast);
+        staleFirst = staleLast = 0;
         if (options.vocalisation) {
             // The sound export speaks and waits the same (ReadingSteps). A word given another
             // spoken form is one segment of its own: there is no word inside it to follow.
@@ -249,6 +254,9 @@ void TEditeur::ApplyScanRequest(ScanRequest& request)
             // stay. The loop runs once every waiting request has been applied.
             scanPaused = false;
             scanning = true;
+            // A stopped scan showed the whole text; rewriting hides what follows the segment
+            // again at once.
+            if (options.rewriteText) host_.Invalidate();
             RaiseReadingStateChanged();
         } else if (scanning) {
             StopScan();

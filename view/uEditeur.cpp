@@ -26,6 +26,10 @@ int TEditeur::Zoomed(double v) const { return platform::RoundHalfEven(v * zoom);
 
 void TEditeur::RaiseStateChanged()
 {
+    if (stateChangesHeld_ > 0) {
+        stateChangePending_ = true;
+        return;
+    }
     if (OnStateChanged) OnStateChanged(*this);
 }
 

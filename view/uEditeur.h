@@ -35,6 +35,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -476,6 +477,26 @@ public:
     void RaiseReadingStateChanged();
     void RaiseFocusWanted();
 
+    // While one exists, OnStateChanged is held back and raised once at its end (when it was
+    // asked for): a document read in steps (emptied, then filled) is seen only whole, so
+    // that the window does not take the empty view of the moment for an empty document (and
+    // leave work mode).
+    class HeldStateChanges {
+    public:
+        explicit HeldStateChanges(TEditeur& view) : view_(view) { ++view_.stateChangesHeld_; }
+        ~HeldStateChanges()
+        {
+            if (--view_.stateChangesHeld_ == 0 && std::exchange(view_.stateChangePending_, false)) {
+                view_.RaiseStateChanged();
+            }
+        }
+        HeldStateChanges(const HeldStateChanges&) = delete;
+        HeldStateChanges& operator=(const HeldStateChanges&) = delete;
+
+    private:
+        TEditeur& view_;
+    };
+
     // A base style made now: a copy of the view's font on the background colour.
     StyleEntry NewBaseStyle() const;
 
@@ -483,6 +504,8 @@ private:
     friend class LineTable;
     template <typename Matches>
     void CutAfterEach(std::int32_t subKind, int offset, Matches matches);
+    int stateChangesHeld_ = 0;
+    bool stateChangePending_ = false;
     void CaretTimerTick();
     // The line table for these parameters, rebuilt when anything it depends on has changed.
     LineTable& Lines(platform::Canvas& canvas, double z, int x0, int limit);

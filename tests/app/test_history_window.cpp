@@ -2,6 +2,7 @@
 // own and a fixed date: the folder made at start-up, the name box, the list and its
 // hourglass, the two buttons and when they are enabled, and a lesson saved and taken up again.
 #include "MainWindowFixture.h"
+#include "app/GivenFiles.h"
 #include "ScriptedDialogs.h"
 #include "app/Program.h"
 #include "app/Unit1.h"
@@ -287,7 +288,7 @@ TEST_F(HistoryWindowTest, AnUnsafeNameIsReportedWithTheFileItWouldHaveMadeAndNot
     EXPECT_EQ(Tree(dir.path().toStdString()), before);
 }
 
-TEST_F(HistoryWindowTest, ANewPupilsFirstSituationIsListedAtOnceAndRestorableAfterTheNextRefresh)
+TEST_F(HistoryWindowTest, ANewPupilsFirstSituationIsListedAndRestorableAtOnce)
 {
     view().SetText("Le chat dort.");
     TypeName(QStringLiteral("Paul"));
@@ -299,9 +300,76 @@ TEST_F(HistoryWindowTest, ANewPupilsFirstSituationIsListedAtOnceAndRestorableAft
     EXPECT_TRUE(fs::exists(History() + "paul-2014-03-9-0001.hst"));
     EXPECT_EQ(ListItems(), std::vector<std::string>{"paul-2014-03-9-0001.hst"});
     EXPECT_EQ(Shown(), "paul-2014-03-9-0001.hst");
-    EXPECT_FALSE(window->BoutRestaureSit->isEnabled()) << "saving refreshes nothing else";
-    window->RefreshControls();
+    EXPECT_TRUE(window->BoutRestaureSit->isEnabled()) << "the situation just saved can be restored";
+}
+
+TEST_F(HistoryWindowTest, ASituationChosenOrTypedInTheListCanBeRestoredAtOnce)
+{
+    view().SetText("Le chat dort.");
+    TypeName(QStringLiteral("Paul"));
+    LeaveName();
+    ASSERT_FALSE(window->BoutRestaureSit->isEnabled()) << "Paul has no situation yet";
+    // Another pupil's situation, whose name the teacher types into the list.
+    Touch(History() + "zoe-2014-03-9-0001.hst");
+    QTest::mouseClick(window->combohst, Qt::LeftButton);
+    QTest::keyClicks(window->combohst->lineEdit(), QStringLiteral("zoe-2014-03-9-0001.hst"));
+    EXPECT_TRUE(window->BoutRestaureSit->isEnabled()) << "typed, without leaving the list";
+    window->combohst->clearEditText();
+    EXPECT_FALSE(window->BoutRestaureSit->isEnabled()) << "nothing to restore";
+    // Chosen among the listed ones.
+    Click(window->BoutEnregSituation);
+    Click(window->BoutEnregSituation);
+    window->combohst->clearEditText();
+    window->combohst->setCurrentIndex(0);
     EXPECT_TRUE(window->BoutRestaureSit->isEnabled());
+}
+
+// A situation given to the program (qor FILE.hst, or opened from the desktop): the pupil's
+// name comes back in "Nom", the list shows the situation, and the next situation saved is
+// that pupil's.
+TEST_F(HistoryWindowTest, ASituationGivenToTheProgramGivesBackItsPupil)
+{
+    const struct {
+        QString typedBefore;  // the name the teacher had typed, if any
+        std::string file;
+        QString nameAfter;
+        std::string nextSave;  // empty: no name, nothing to save
+        const char* checks;
+    } cases[] = {
+        {QString(), "léa d arc-2014-03-9-0001.hst", QStringLiteral("léa d arc"), "léa d arc-2014-03-9-0002.hst",
+         "the name as file names carry it"},
+        {QStringLiteral("Paul"), "jean-paul-2014-03-9-0001.hst", QStringLiteral("jean-paul"),
+         "jean-paul-2014-03-9-0002.hst", "a hyphen inside the name, another pupil's name before"},
+        {QStringLiteral("Léa D'Arc"), "léa d arc-2014-03-9-0001.hst", QStringLiteral("Léa D'Arc"),
+         "léa d arc-2014-03-9-0002.hst", "the same pupil typed in her own way keeps her capitals"},
+        {QStringLiteral("Paul"), "notes.hst", QStringLiteral("Paul"), "paul-2014-03-9-0001.hst",
+         "a file name without its date names no pupil"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.checks);
+        fs::remove_all(History());
+        fs::create_directories(History());
+        // The situation, saved as the program saves one.
+        view().SetText("Le chat dort.\r");
+        window->EditNomEleve->setText(QStringLiteral("x"));
+        const std::string saved = window->situations.SaveSituation("x", false);
+        const std::string path = History() + c.file;
+        fs::rename(saved, path);
+        window->EditNomEleve->setText(c.typedBefore);
+        window->combohst->clear();
+        view().SetText("Autre chose.\r");
+        view().document().SetModified(false);
+
+        OpenGivenFiles(*window, SortArguments({path}));
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_EQ(view().text(), "Le chat dort.\r");
+        EXPECT_EQ(window->EditNomEleve->text().toStdString(), c.nameAfter.toStdString());
+        const bool dated = c.nameAfter != c.typedBefore || c.file.find("2014") != std::string::npos;
+        EXPECT_EQ(Shown(), dated ? c.file : "") << "the list shows the situation of the pupil";
+        EXPECT_EQ(window->BoutRestaureSit->isEnabled(), dated);
+        Click(window->BoutEnregSituation);
+        EXPECT_TRUE(fs::exists(History() + c.nextSave)) << c.nextSave;
+    }
 }
 
 TEST_F(HistoryWindowTest, ARestoreOfANameThatIsNoFileReportsItAndLeavesTheDocument)

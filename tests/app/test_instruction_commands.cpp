@@ -255,7 +255,8 @@ TEST_F(InstructionCommands, TheInstructionWindowFollowsTheMainWindowUntilItClose
     EXPECT_EQ(program.instruction.instructionBounds, (InstructionBounds{mainTop.x(), mainTop.y(), 900, 154}))
         << "its height stays";
     EXPECT_EQ(consigne().width(), 900);
-    EXPECT_EQ(consigne().pos(), mainTop);
+    // Its own area lies below the allowance for the desktop's frame.
+    EXPECT_EQ(consigne().geometry().topLeft(), mainTop + QPoint(0, TFconsigne::kFrameHeight));
 
     program.instruction.instructionText = "Lis.";
     consigne().PresentInstruction();
@@ -293,7 +294,8 @@ TEST_F(InstructionCommands, AReadDocumentGivesTheInstructionWindowItsSettingsAnd
     EXPECT_FALSE(consigne().RBFenetreconsigne->isChecked());
     EXPECT_TRUE(consigne().chboralisation->isChecked());
     EXPECT_EQ(consigne().SEtempo->value(), 9);
-    EXPECT_EQ(consigne().pos(), QPoint(15, 25)) << "a version 4 block places the window";
+    EXPECT_EQ(consigne().geometry().topLeft(), QPoint(15, 25 + TFconsigne::kFrameHeight))
+        << "a version 4 block places the window";
     EXPECT_EQ(consigne().width(), 700);
     EXPECT_FALSE(consigne().isVisible());
     EXPECT_TRUE(Spoken().empty()) << "opening a document shows and speaks nothing";

@@ -66,7 +66,9 @@ TEST_F(MainWindowFixture, InstructionOverTheMainWindow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&consigne));
     QTest::qWait(400);
     EXPECT_TRUE(consigne.Displayed());
-    EXPECT_EQ(consigne.frameGeometry().topLeft(), main.topLeft()) << "over the main window's top";
+    // No frame of the desktop's: the window's own area lies at the main window's top left.
+    // The main window's frame as it stands now: the instruction follows its moves too.
+    EXPECT_EQ(consigne.geometry().topLeft(), window->frameGeometry().topLeft()) << "over the main window's top";
     EXPECT_EQ(consigne.width(), window->width());
     EXPECT_EQ(consigne.Memo1->toPlainText().toStdString(),
               "Cherche dans le texte tous les mots qui parlent du chat.\nEntoure-les en rouge.");

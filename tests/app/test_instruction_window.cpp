@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QLabel>
@@ -173,8 +174,9 @@ TEST_F(InstructionWindowTest, ControlsAtTheirPlaces)
     EXPECT_EQ(window->Memo1->font().pixelSize(), 23);
 
     // The settings panel along the top, the speaker strip along the left below it, the memo
-    // in the rest: the window takes its bounds less the frame's 26 pixels.
-    EXPECT_EQ(window->geometry(), QRect(30, 40, 900, 154 - TFconsigne::kFrameHeight));
+    // in the rest: the window's own area takes its bounds less the frame's 26 pixels, below
+    // them.
+    EXPECT_EQ(window->geometry(), QRect(30, 40 + TFconsigne::kFrameHeight, 900, 154 - TFconsigne::kFrameHeight));
     EXPECT_EQ(window->Panel1->geometry(), QRect(0, 0, 900, 55));
     EXPECT_EQ(window->Panel2->geometry(), QRect(0, 55, 64, 73));
     EXPECT_EQ(window->Memo1->geometry(), QRect(64, 55, 836, 73));
@@ -203,17 +205,19 @@ TEST_F(InstructionWindowTest, StartUpPlaceAndTheMainWindowsPlace)
 
     window->SetDefaultGeometry(QRect(0, 0, 1280, 800));
     EXPECT_EQ(settings.instructionBounds, (InstructionBounds{20, 20, 1240, 154}));
-    EXPECT_EQ(window->geometry(), QRect(20, 20, 1240, 128));
+    // The window's own area lies below the allowance for the desktop's frame.
+    const int frame = TFconsigne::kFrameHeight;
+    EXPECT_EQ(window->geometry(), QRect(20, 20 + frame, 1240, 128));
 
     // The main window moves and sizes it, shown or not; its height stays.
     window->FollowMainWindow(100, 50, 979);
     EXPECT_EQ(settings.instructionBounds, (InstructionBounds{100, 50, 979, 154}));
-    EXPECT_EQ(window->geometry(), QRect(100, 50, 979, 128));
+    EXPECT_EQ(window->geometry(), QRect(100, 50 + frame, 979, 128));
     window->PresentInstruction();
-    EXPECT_EQ(window->geometry(), QRect(100, 50, 979, 99)) << "no settings panel: 55 pixels less";
+    EXPECT_EQ(window->geometry(), QRect(100, 50, 979, 99)) << "no settings panel: 55 pixels less, its own frame";
     window->FollowMainWindow(10, 5, 800);
     EXPECT_EQ(window->geometry(), QRect(10, 5, 800, 99));
-    EXPECT_EQ(settings.instructionBounds, (InstructionBounds{10, 5, 800, 99}));
+    EXPECT_EQ(settings.instructionBounds, (InstructionBounds{10, 5, 800, 154})) << "the edited window's height";
 }
 
 TEST_F(InstructionWindowTest, ThePresentedInstructionHidesAtTheEleventhTick)
@@ -483,13 +487,19 @@ TEST_F(InstructionWindowTest, AnnulerKeepsTheSettingsAndTheFontButNotTheText)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(InstructionWindowTest, TheSpeakerButtonSpeaksTheStoredTextWhileEditing)
+TEST_F(InstructionWindowTest, TheSpeakerButtonSpeaksWhatIsInTheBoxWhileEditing)
 {
+    // The first press already speaks the box's text, not the stored one; Annuler keeps the
+    // stored text, and the presented instruction speaks that.
     Edit([&] {
         window->Memo1->setPlainText(QStringLiteral("pas encore|gardé"));
         QTest::mouseClick(window->BoutSon, Qt::LeftButton);
-    }, &TFconsigne::BitBtn1);
-    EXPECT_EQ(Spoken(), (std::vector<std::string>{"Lis le tekst puis réponds."}));
+        window->Memo1->setPlainText(QStringLiteral("puis|pui autre chose"));
+        QTest::mouseClick(window->BoutSon, Qt::LeftButton);
+    }, &TFconsigne::BitBtn2);
+    window->PresentInstruction();
+    QTest::mouseClick(window->BoutSon, Qt::LeftButton);
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{"pas gardé", "pui autre chose", "Lis le tekst puis réponds."}));
 }
 
 TEST_F(InstructionWindowTest, TheTextKeepsItsCrLfLineEnds)
@@ -588,15 +598,15 @@ TEST_F(InstructionWindowTest, ChoosingTheEditorWhileTheInstructionIsSpokenEndsTh
 
 TEST_F(InstructionWindowTest, TheEditedWindowGivesItsPlaceAndSizeBack)
 {
+    const int frame = TFconsigne::kFrameHeight;
     Edit([&] {
         // The teacher drags the frame and sizes the window.
-        window->move(60, 70);
-        window->resize(800, 200);
-        EXPECT_EQ(settings.instructionBounds, (InstructionBounds{60, 70, 800, 200 + TFconsigne::kFrameHeight}));
+        window->setGeometry(60, 70, 800, 200);
+        EXPECT_EQ(settings.instructionBounds, (InstructionBounds{60, 70 - frame, 800, 200 + frame}));
         EXPECT_EQ(window->Memo1->height(), 200 - 55);
     }, &TFconsigne::BitBtn2);
     window->PresentInstruction();
-    EXPECT_EQ(window->geometry(), QRect(60, 70, 800, 200 + TFconsigne::kFrameHeight - 55));
+    EXPECT_EQ(window->geometry(), QRect(60, 70 - frame, 800, 200 + frame - 55));
     EXPECT_EQ(window->Memo1->height(), 200 - 55);
 }
 
@@ -626,8 +636,103 @@ TEST_F(InstructionWindowTest, AVersionOneBlockKeepsThePlaceAndGivesTheDefaults)
     EXPECT_FALSE(window->RBConsigneorale->isChecked());
     EXPECT_TRUE(window->chboralisation->isChecked());
     EXPECT_EQ(window->SEtempo->value(), 5);
-    EXPECT_EQ(window->geometry(), QRect(30, 40, 900, 128)) << "the window stays where it was";
+    EXPECT_EQ(window->geometry(), QRect(30, 40 + TFconsigne::kFrameHeight, 900, 128)) << "the window stays where it was";
     EXPECT_FALSE(window->IsInstructionEmpty());
     settings.instructionText.clear();
     EXPECT_TRUE(window->IsInstructionEmpty());
+}
+
+// The memo keeps its height whatever state the window was in when the document was saved and
+// whatever state the window that reads it is in, save after save: a saved height does not
+// depend on the settings panel.
+TEST_F(InstructionWindowTest, TheMemoKeepsItsHeightOverSaveAndReopenInEveryState)
+{
+    const int memo = 154 - TFconsigne::kFrameHeight - TFconsigne::kPanelHeight;
+    // A window with its own settings, as a program has.
+    struct Program {
+        std::unique_ptr<InstructionSettings> settings;
+        std::unique_ptr<TFconsigne> window;
+    };
+    const auto newProgram = [this] {
+        Program p{std::make_unique<InstructionSettings>(), nullptr};
+        p.settings->instructionText = "Lis.";
+        p.window = std::make_unique<TFconsigne>(*p.settings, SpeechLayerCalls(speech), nullptr,
+                                                std::make_unique<platform::ManualTimer>());
+        return p;
+    };
+    const auto edit = [](TFconsigne& w, QPushButton* TFconsigne::*button) {
+        int seen = -1;
+        QTimer::singleShot(0, [&w, &seen, button] {
+            seen = w.Memo1->height();
+            QTest::mouseClick(w.*button, Qt::LeftButton);
+        });
+        w.EditInstruction();
+        return seen;
+    };
+    struct State {
+        const char* name;
+        std::function<void(TFconsigne&)> enter;
+    };
+    const std::vector<State> states = {
+        {"as created", [](TFconsigne&) {}},
+        {"edited, OK", [&](TFconsigne& w) { edit(w, &TFconsigne::BitBtn1); }},
+        {"edited, Annuler", [&](TFconsigne& w) { edit(w, &TFconsigne::BitBtn2); }},
+        {"presented", [](TFconsigne& w) { w.PresentInstruction(); }},
+        {"presented, then hidden", [](TFconsigne& w) {
+             w.PresentInstruction();
+             w.HideInstruction();
+         }},
+    };
+    for (const State& saved : states) {
+        for (const State& reading : states) {
+            for (const bool newWindow : {false, true}) {
+                SCOPED_TRACE(std::string("saved ") + saved.name + ", read by " + (newWindow ? "a new" : "the same") +
+                             " window " + reading.name);
+                Program writer = newProgram();
+                Program reader = newProgram();
+                // Three rounds, the reader's document saved in its turn and read by the other:
+                // a height that shrank or grew at each save would show.
+                for (int round = 0; round < 3; ++round) {
+                    saved.enter(*writer.window);
+                    platform::MemoryStream block;
+                    WriteInstruction(block, *writer.settings);
+                    if (newWindow) reader = newProgram();
+                    reading.enter(*reader.window);
+                    platform::MemoryStream in(block.Data());
+                    ReadInstruction(in, *reader.settings);
+                    reader.window->ApplySettings();
+                    EXPECT_EQ(reader.window->Memo1->height(), memo) << "round " << round << ", as read";
+                    EXPECT_EQ(edit(*reader.window, &TFconsigne::BitBtn2), memo) << "round " << round << ", edited";
+                    reader.window->PresentInstruction();
+                    EXPECT_EQ(reader.window->Memo1->height(), memo) << "round " << round << ", presented";
+                    reader.window->HideInstruction();
+                    EXPECT_EQ(reader.settings->instructionBounds.height, 154) << "round " << round;
+                    std::swap(writer, reader);
+                }
+            }
+        }
+    }
+}
+
+// Blocks whose height left too little room for the memo (written when the stored height
+// lost the settings panel at each save) give a memo of at least one line of its font.
+TEST_F(InstructionWindowTest, AStoredHeightTooSmallForTheMemoGivesItOneLine)
+{
+    const int least = TFconsigne::kFrameHeight + TFconsigne::kPanelHeight + TFconsigne::kMinMemoHeight;
+    for (const int stored : {1, 44, 99, 0, -500}) {
+        SCOPED_TRACE(stored);
+        InstructionSettings written = settings;
+        written.instructionBounds = InstructionBounds{30, 40, 900, stored};
+        platform::MemoryStream block;
+        WriteInstruction(block, written);
+        platform::MemoryStream in(block.Data());
+        ReadInstruction(in, settings);
+        window->ApplySettings();
+        const int line = QFontMetrics(window->Memo1->font()).lineSpacing();
+        EXPECT_GE(window->Memo1->height(), std::max(TFconsigne::kMinMemoHeight, line));
+        EXPECT_GE(settings.instructionBounds.height, least);
+        window->PresentInstruction();
+        EXPECT_GE(window->Memo1->height(), std::max(TFconsigne::kMinMemoHeight, line)) << "presented";
+        window->HideInstruction();
+    }
 }

@@ -148,7 +148,10 @@ TEST_F(PrintingTest, APdfPageHoldsHeaderInstructionAndTextInOrderAtTheirPlaces)
     // Glyphs stand a little to the right of their origin (their side bearing).
     EXPECT_NEAR(first(QStringLiteral("Consigne")).xMin, at72(platform::RoundHalfEven(20 * scale)), 2.0);
     const Word la = first(QStringLiteral("La"));
-    EXPECT_NEAR(la.xMin, at72(platform::RoundHalfEven(20 * 1.2 * scale)), 2.0) << "the text's margin";
+    // The text keeps its screen width, centred: one and a half margins on each side.
+    const int margin = platform::RoundHalfEven(20 * 1.2 * scale);
+    const int lineWidth = printer->width() - 3 * margin;
+    EXPECT_NEAR(la.xMin, at72((printer->width() - lineWidth) / 2), 2.0) << "the text's margin";
     EXPECT_GT(la.yMin, first(QStringLiteral("rouge.")).yMax) << "the text below the instruction";
 
     // The picture: a white page with the highlight in yellow, and no text beyond the right
@@ -163,8 +166,8 @@ TEST_F(PrintingTest, APdfPageHoldsHeaderInstructionAndTextInOrderAtTheirPlaces)
     ASSERT_FALSE(picture.isNull());
     int yellow = 0;
     int inkBeyondMargin = 0;
-    const int rightMargin = static_cast<int>((paint.left() + printer->width() - platform::RoundHalfEven(20 * 1.2 * scale)) *
-                                             100.0 / printer->resolution());
+    const int rightMargin =
+        static_cast<int>((paint.left() + printer->width() - (printer->width() - lineWidth) / 2) * 100.0 / printer->resolution());
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb p = picture.pixel(x, y);
@@ -395,3 +398,177 @@ TEST_F(PrintingTest, ThePreviewShowsThePageAndSaysHowManyLinesDoNotFit)
 }
 
 }  // namespace
+
+namespace {
+
+// The margins of what is printed, in points from the paper's edges: the leftmost and the
+// rightmost ink of the words that `keep` accepts.
+struct Margins {
+    double left = 1e9;
+    double right = 1e9;
+};
+
+}  // namespace
+
+TEST_F(PrintingTest, TheRightMarginEqualsTheLeftOneOnThePage)
+{
+    // Short words, in a small font, that wrap on several lines: a line ends at most one word
+    // short of its limit.
+    std::string words;
+    for (int k = 0; k < 160; ++k) words += "mi ";
+    std::string instruction;
+    for (int k = 0; k < 120; ++k) instruction += "lu ";
+    view->SetText(words + "\r");
+    view->SetBaseFont(Arial(-11));
+    const QString pdf = PdfPath(QStringLiteral("marges.pdf"));
+    auto printer = PdfPrinter(pdf);
+    ASSERT_TRUE(Print(*printer, instruction));
+    const QRectF paper = printer->pageLayout().fullRect(QPageLayout::Point);
+    const std::vector<Word> all = Words(pdf);
+    Margins text, block;
+    double widest = 0;
+    for (const Word& w : all) {
+        Margins* m = w.text == QStringLiteral("mi") ? &text : w.text == QStringLiteral("lu") ? &block : nullptr;
+        if (!m) continue;
+        m->left = std::min(m->left, w.xMin);
+        m->right = std::min(m->right, paper.width() - w.xMax);
+        widest = std::max(widest, w.xMax - w.xMin);
+    }
+    ASSERT_LT(text.left, 1e9);
+    ASSERT_LT(block.left, 1e9);
+    // A line may end one word and its space short of its limit; a glyph's side bearing is
+    // a fraction of a point.
+    const double space = widest;
+    const struct {
+        const char* name;
+        Margins m;
+    } cases[] = {{"the text", text}, {"the instruction", block}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(c.m.right, c.m.left - 1.0) << "left " << c.m.left << " pt, right " << c.m.right << " pt";
+        EXPECT_LT(c.m.right, c.m.left + widest + space + 1.0) << "left " << c.m.left << " pt, right " << c.m.right << " pt";
+    }
+
+    // The instruction's rules end where its lines may: its longest rule (under the block) is
+    // as far from the right edge as from the left one. Seen on the page at 200 dpi.
+    const QImage page = pdfpages::Page(pdf, 200);
+    ASSERT_FALSE(page.isNull());
+    int bestLeft = 0, bestRight = -1;
+    for (int y = 0; y < page.height() / 2; ++y) {
+        int x = 0;
+        while (x < page.width()) {
+            while (x < page.width() && qGray(page.pixel(x, y)) >= 128) ++x;
+            const int start = x;
+            while (x < page.width() && qGray(page.pixel(x, y)) < 128) ++x;
+            if (x - start > bestRight - bestLeft) {
+                bestLeft = start;
+                bestRight = x;
+            }
+        }
+    }
+    const double mm = 25.4 / 200;
+    const double ruleLeft = bestLeft * mm;
+    const double ruleRight = (page.width() - bestRight) * mm;
+    EXPECT_GT(bestRight - bestLeft, page.width() / 2) << "a rule across the page";
+    EXPECT_NEAR(ruleRight, ruleLeft, 0.5) << "rule from " << ruleLeft << " mm to " << ruleRight << " mm from the edges";
+}
+
+TEST_F(PrintingTest, ALineAcrossTheBottomOfThePageIsNotPrintedAndThePreviewSaysSo)
+{
+    std::string text;
+    for (int k = 1; k <= 120; ++k) text += "Ligne " + std::to_string(k) + "\r";
+    view->SetText(text);
+    view->SetBaseFont(Arial(-29));
+    for (const int spacing : {0, 7, 20, 33}) {
+        SCOPED_TRACE(spacing);
+        view->lineSpacing = spacing;
+        const QString pdf = PdfPath(QStringLiteral("bas-%1.pdf").arg(spacing));
+        auto printer = PdfPrinter(pdf);
+        ASSERT_TRUE(Print(*printer));
+        const PrintedPage summary = ComposedPage(*view, kHeader, InstructionBlockPrinter(kInstruction), *printer).Summary();
+        ASSERT_GT(summary.linesBelowPage, 0);
+        int printed = 0;
+        for (const Word& w : Words(pdf)) printed += w.text == QStringLiteral("Ligne");
+        EXPECT_EQ(printed, summary.lineCount - summary.linesBelowPage) << "no sliver of the line across the bottom";
+        // Nothing is drawn below the last whole line (the page seen at 100 dpi).
+        const QImage page = pdfpages::Page(pdf, 100);
+        ASSERT_FALSE(page.isNull());
+        const QRect paint = printer->pageLayout().paintRectPixels(printer->resolution());
+        const int bottom = static_cast<int>((paint.top() + paint.height()) * 100.0 / printer->resolution());
+        int lowestInk = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                if (qGray(page.pixel(x, y)) < 128) lowestInk = y;
+            }
+        }
+        EXPECT_LT(lowestInk, bottom);
+        std::vector<Word> lines;
+        for (const Word& w : Words(pdf)) {
+            if (w.text == QStringLiteral("Ligne")) lines.push_back(w);
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lowestInk * 72.0 / 100, lines.back().yMax + 2.0) << "the last ink is the last whole line's";
+
+        TPrintPreview preview(nullptr, *view, kHeader, InstructionBlockPrinter(kInstruction), *printer);
+        EXPECT_EQ(preview.LabelLignes->text().toStdString(), LinesBelowPageText(summary.linesBelowPage));
+    }
+}
+
+TEST_F(PrintingTest, ThePreviewShowsUnderlinesAndFramesAsThePageDoes)
+{
+    view->SetText("Le chat dort. La souris passe sans bruit.\r");
+    view->SetBaseFont(Arial(-29));
+    view->ApplyUnderline(1, 13, platform::MakeColor(255, 0, 0));
+    view->ApplyFrame(15, 41, platform::MakeColor(0, 0, 255));
+    const QString pdf = PdfPath(QStringLiteral("styles.pdf"));
+    auto printer = PdfPrinter(pdf);
+    ASSERT_TRUE(Print(*printer));
+    const auto count = [](const QImage& image, auto wanted) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) n += wanted(QColor(image.pixel(x, y)));
+        }
+        return n;
+    };
+    const auto red = [](const QColor& c) { return c.red() > 180 && c.green() < 110 && c.blue() < 110; };
+    const auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 110 && c.green() < 110; };
+    const QImage page = pdfpages::Page(pdf, 60);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(count(page, red), 20) << "the underline on the page";
+    EXPECT_GT(count(page, blue), 40) << "the frame on the page";
+
+    TPrintPreview preview(nullptr, *view, kHeader, InstructionBlockPrinter(kInstruction), *printer);
+    preview.resize(700, 900);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QTest::qWait(200);
+    const QImage shot = preview.Preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(count(shot, red), 20) << "the underline in the preview";
+    EXPECT_GT(count(shot, blue), 40) << "the frame in the preview";
+}
+
+TEST_F(PrintingTest, ThePrintDialogIsInFrenchAndItsFileFieldCannotHangIt)
+{
+    ASSERT_TRUE(QorApplication::InstallFrenchTexts(*qApp));
+    bool inspected = false;
+    WhileModal([&] { PrintWithDialog(nullptr, *view, kHeader, InstructionBlockPrinter(kInstruction)); },
+               [&](QDialog& dialog) {
+                   inspected = true;
+                   auto* properties = dialog.findChild<QPushButton*>(QStringLiteral("properties"));
+                   ASSERT_NE(properties, nullptr);
+                   EXPECT_EQ(properties->text().remove(QLatin1Char('&')).toStdString(), "Propriétés");
+                   auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                   ASSERT_NE(printers, nullptr);
+                   printers->setCurrentIndex(printers->count() - 1);
+                   auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+                   ASSERT_NE(file, nullptr);
+                   EXPECT_EQ(file->completer(), nullptr) << "nothing lists the folders as they are typed";
+                   file->setFocus();
+                   file->clear();
+                   QTest::keyClicks(file, QStringLiteral("/proc/"));
+                   QTest::qWait(300);
+                   EXPECT_EQ(file->text().toStdString(), "/proc/");
+                   dialog.reject();
+               });
+    EXPECT_TRUE(inspected);
+}

@@ -17,6 +17,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -344,6 +347,134 @@ TEST_F(ReadingCommandsTest, PointerReadingWhenADocumentOrTheOptionsFileSetsIt)
         QTest::mouseMove(window->EditorHost(), QPoint(5, (word.top + word.bottom) / 2));
         QTest::mouseMove(window->EditorHost(), QPoint((word.left + word.right) / 2, (word.top + word.bottom) / 2));
         EXPECT_EQ(Spoken(), (std::vector<std::string>{"Bonjour"})) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// "Restaure la situation" during a paused reading: the question about the work comes first,
+// and Annuler leaves the reading paused where it was, its stop point shown.
+TEST_F(ReadingCommandsTest, AnnulerBeforeARestoreLeavesAPausedReadingPaused)
+{
+    GiveWorkText("un deux trois\r");
+    int polls = 0;
+    duringSpeech = [&] {
+        if (++polls == 1) view().PauseResume();
+    };
+    window->BoutBalayage->click();
+    duringSpeech = nullptr;
+    ASSERT_TRUE(view().scanning && view().scanPaused);
+    const std::vector<StopPoint> stops = view().stopPoints;
+    ASSERT_FALSE(stops.empty());
+    const int segFirst = view().segFirst;
+    view().document().SetModified(true);
+    window->combohst->setEditText(QStringLiteral("paul-2014-03-9-0001.hst"));
+    ASSERT_TRUE(window->BoutRestaureSit->isEnabled());
+
+    dialogs.answers.push_back(platform::ModalResult::Cancel);
+    QTest::mouseClick(window->BoutRestaureSit, Qt::LeftButton);
+    EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{"Voulez-vous enregistrer le travail en cours ?"});
+    EXPECT_TRUE(view().scanning && view().scanPaused) << "still paused";
+    EXPECT_EQ(view().segFirst, segFirst);
+    EXPECT_EQ(view().stopPoints, stops);
+    EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Stop"));
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    // The space bar goes on with the next word.
+    view().PauseResume();
+    EXPECT_EQ(Spoken(), (std::vector<std::string>{"un", "deux", "trois"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a document or importing a text while in work mode stays in work mode, the reading
+// button shown.
+TEST_F(ReadingCommandsTest, OpeningOrImportingInWorkModeKeepsWorkMode)
+{
+    QTemporaryDir dir;
+    const std::string document = dir.filePath(QStringLiteral("histoire.qor")).toStdString();
+    const std::string text = dir.filePath(QStringLiteral("histoire.txt")).toStdString();
+    GiveWorkText("Le chat dort.\r");
+    window->WriteDocument(document);
+    {
+        QFile f(QString::fromStdString(text));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Le chien court.\n");
+    }
+    const struct {
+        const char* name;
+        std::function<void()> read;
+        std::string expected;
+    } cases[] = {
+        {"a document opened", [&] { window->ReadDocument(document); }, "Le chat dort.\r"},
+        {"a text imported", [&] { window->ImportText(text); }, "Le chien court.\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GiveWorkText("Autre chose.\r");
+        c.read();
+        window->RefreshControls();
+        EXPECT_EQ(view().text(), c.expected);
+        EXPECT_EQ(view().workMode, 1);
+        EXPECT_TRUE(window->BoutBalayage->isVisible());
+        EXPECT_EQ(window->BoutMode->text(), QStringLiteral("Mode prép. <="));
+    }
+}
+
+// "Police de caractères" and "Modifier la temporisation des ponctuations" stop a scan first,
+// like the other commands that change how it reads or shows: the dialog opens once the loop
+// has returned.
+TEST_F(ReadingCommandsTest, TheFontAndThePausesStopAReadingFirst)
+{
+    const struct {
+        const char* name;
+        QAction* TFqor::*command;
+        bool font;
+    } cases[] = {
+        {"Police de caractères", &TFqor::Policedecaractres1, true},
+        {"Modifier la temporisation des ponctuations", &TFqor::Modifierlatemporisationdesponctuations1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GiveWorkText("un deux trois quatre\r");
+        voice->calls.clear();
+        bool openedDuringScan = true;
+        bool opened = false;
+        int polls = 0;
+        duringSpeech = [&] {
+            if (++polls != 1) return;
+            if (c.font) {
+                // The scripted font dialog answers Annuler at once.
+                const std::size_t before = dialogs.fontPresets.size();
+                ((*window).*c.command)->trigger();
+                opened = dialogs.fontPresets.size() > before;
+                openedDuringScan = opened && view().scanning;
+            } else {
+                ((*window).*c.command)->trigger();
+            }
+        };
+        if (c.font) {
+            window->BoutBalayage->click();
+        } else {
+            // The pauses dialog, wherever it opens: during the scan or once it has stopped.
+            WhileModal([&] { window->BoutBalayage->click(); },
+                       [&](QDialog& d) {
+                           opened = true;
+                           openedDuringScan = view().scanning;
+                           d.reject();
+                       });
+        }
+        duringSpeech = nullptr;
+        if (!c.font) EXPECT_TRUE(opened);
+        if (c.font) EXPECT_EQ(dialogs.fontPresets.size(), 1u);
+        dialogs.fontPresets.clear();
+        EXPECT_FALSE(openedDuringScan) << "the loop had returned";
+        EXPECT_FALSE(view().scanning);
+        EXPECT_EQ(Spoken(), std::vector<std::string>{"un"}) << "nothing read after the command";
     }
 }
 

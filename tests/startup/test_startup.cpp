@@ -432,7 +432,8 @@ TEST(StartUp, TheInstructionWindowIsMadeHiddenAtTheScreensTopAndThenFollowsTheMa
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(program.instruction.instructionBounds,
               (InstructionBounds{screen.left() + 20, screen.top() + 20, screen.width() - 40, 154}));
-    EXPECT_EQ(consigne.pos(), QPoint(screen.left() + 20, screen.top() + 20));
+    // Its own area lies below the allowance for the desktop's frame.
+    EXPECT_EQ(consigne.geometry().topLeft(), QPoint(screen.left() + 20, screen.top() + 20 + TFconsigne::kFrameHeight));
     EXPECT_FALSE(consigne.isVisible());
 
     static_cast<QorApplication*>(qApp)->ShowMainWindow();
@@ -445,7 +446,7 @@ TEST(StartUp, TheInstructionWindowIsMadeHiddenAtTheScreensTopAndThenFollowsTheMa
     w->resize(w->width() + 10, w->height());
     const QPoint mainTop = w->frameGeometry().topLeft();  // as the resize leaves it
     EXPECT_EQ(program.instruction.instructionBounds, (InstructionBounds{mainTop.x(), mainTop.y(), w->width(), 154}));
-    EXPECT_EQ(consigne.pos(), mainTop);
+    EXPECT_EQ(consigne.geometry().topLeft(), mainTop + QPoint(0, TFconsigne::kFrameHeight));
 }
 
 }  // namespace

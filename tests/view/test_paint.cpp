@@ -346,3 +346,60 @@ TEST_F(PaintTest, MarkStopPointsAddsOnePerLineAndRemovesThem)
 }
 
 }  // namespace
+
+namespace {
+
+// The fills of one colour, in the order drawn.
+std::vector<Rect> FillsIn(const std::vector<Op>& ops, platform::Color color)
+{
+    std::vector<Rect> out;
+    for (const Op& op : ops) {
+        if (op.kind == Kind::FillRect && op.brush.style == BrushStyle::Solid && op.brush.color == color) out.push_back(op.rect);
+    }
+    return out;
+}
+
+}  // namespace
+
+// With word spacing the spaces are not drawn; the segment's colour and the stop point's are
+// still one band over the passage, spaces included, where a highlight stops at each space.
+TEST_F(PaintTest, TheScanColourIsOneBandOverTheSegmentSpacesIncluded)
+{
+    Doc("ab cd ef\r");
+    WorkMode();
+    view.wordSpacing = 4;
+    view.scanning = true;
+    view.segFirst = 1;
+    view.segLast = 5;  // "ab cd"
+    const WorkOptions& options = program.workOptions;
+    // "ab" 20..40, a space of 14, "cd" 54..74, then " ef" outside the segment.
+    EXPECT_EQ(FillsIn(Paint(), options.scanColor), (std::vector<Rect>{{20, 20, 74, 40}}));
+    view.wordSpacing = 0;
+    EXPECT_TRUE(FillsIn(Paint(), options.scanColor).empty()) << "without word spacing the text's own background does it";
+}
+
+// A stop point over the teacher's highlight: the highlight stays, the stop point's colour is a
+// band along the bottom of the line; elsewhere the stop point is filled as before.
+TEST_F(PaintTest, AStopPointOverAHighlightKeepsItAndShowsAsABandUnderTheLine)
+{
+    const int marked = AddStyle(-20, kGreen, /*highlight=*/true);
+    Doc("abcd efgh\r");
+    Style(1, 2, marked);  // "ab" highlighted
+    WorkMode();
+    view.scanning = true;
+    view.segFirst = 1;
+    view.segLast = 4;
+    view.stopPoints = {{1, 4}};
+    const WorkOptions& options = program.workOptions;
+    const auto ops = Paint();
+    const std::vector<Rect> highlight = FillsIn(ops, kGreen);
+    // Drawn with the line, and again with the stop points over it.
+    ASSERT_FALSE(highlight.empty());
+    for (const Rect& r : highlight) EXPECT_EQ(r, (Rect{20, 20, 40, 35})) << "the highlight above the band (20 / 4 = 5 pixels)";
+    const std::vector<Rect> stop = FillsIn(ops, options.suspendColor);
+    EXPECT_NE(std::find(stop.begin(), stop.end(), Rect{20, 35, 40, 40}), stop.end()) << "the band under the highlight";
+    for (const Op& op : Only(ops, Kind::Text)) {
+        if (op.text == "ab") EXPECT_EQ(op.brush.style, BrushStyle::Clear) << "drawn over both, not over a fill of its own";
+        if (op.text == "cd") EXPECT_EQ(op.brush, (platform::Brush{options.suspendColor, BrushStyle::Solid}));
+    }
+}

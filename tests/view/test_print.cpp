@@ -68,8 +68,9 @@ TEST_F(PrintTest, ViewWidthFillsThePageWidthAtTheZoomTimesTheScale)
 {
     // 950 pixels on 4800: scale 5.0526...; at zoom 1.2 the margin is round(20 x 1.2 x scale)
     // = 121 and a font of height -29 prints at round(-29 x 1.2 x scale) = -176, 88 pixels a
-    // character on this canvas. As on the screen, a line ends before x reaches the width
-    // limit, 4800 - 2 x 121 = 4558 (the right margin is twice the left): 50 characters.
+    // character on this canvas. A line is as wide as on the screen, the page's width less
+    // three margins, 4800 - 3 x 121 = 4437: 50 characters; it is centred, at
+    // (4800 - 4437) / 2 = 181 from either edge.
     const int big = AddStyle(-29, platform::clBlack);
     Doc(std::string(60, 'a') + "\r");
     Style(1, 60, big);
@@ -80,11 +81,11 @@ TEST_F(PrintTest, ViewWidthFillsThePageWidthAtTheZoomTimesTheScale)
     const std::vector<Op> lines = TextOps();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].font.height, -176);
-    EXPECT_EQ(lines[0].rect.left, 121) << "the text's margin is the view's, zoomed and scaled";
-    EXPECT_EQ(lines[0].text, std::string(50, 'a')) << "the width limit is the page width less both margins";
-    EXPECT_EQ(lines[0].rect.right, 121 + 50 * 88);
+    EXPECT_EQ(lines[0].rect.left, 181) << "one and a half of the view's margins, zoomed and scaled";
+    EXPECT_EQ(lines[0].text, std::string(50, 'a')) << "the line's width is the screen's";
+    EXPECT_EQ(lines[0].rect.right, 181 + 50 * 88);
     EXPECT_EQ(lines[1].text, std::string(10, 'a'));
-    EXPECT_EQ(lines[1].rect.left, 121);
+    EXPECT_EQ(lines[1].rect.left, 181);
     EXPECT_EQ(lines[0].rect.top, printed.textTop) << "the text starts below the instruction block";
     EXPECT_EQ(lines[1].rect.top, printed.textTop + 176);
     EXPECT_EQ(printed.lineCount, 2);
@@ -112,7 +113,7 @@ TEST_F(PrintTest, HeaderWithAnEmptyNameKeepsItsThreeSpacesAndPrintsAtThePointSiz
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].left, 101);
     EXPECT_EQ(calls[0].top, 101 + 2 * 125) << "one empty line between header and instruction";
-    EXPECT_EQ(calls[0].rightEdge, 4800);
+    EXPECT_EQ(calls[0].rightEdge, 4800 - 101 + 20) << "the instruction's 20 pixels before it leave the left margin";
     EXPECT_EQ(calls[0].fontHeight, -125) << "the instruction draws in the header's font";
     EXPECT_EQ(printed.textTop, 101 + 2 * 125 + instructionHeight);
 }
@@ -158,7 +159,7 @@ TEST_F(PrintTest, LinesBelowThePageAreCountedAndOnlyTheFirstPageMatters)
         page.height = c.pageHeight;
         const PrintedPage printed = Print();
         EXPECT_EQ(printed.linesBelowPage, c.below) << c.checks;
-        EXPECT_EQ(TextOps().size(), 12u) << "every line is drawn, the device keeps its page: " << c.checks;
+        EXPECT_EQ(TextOps().size(), 12u - c.below) << "a line cut off is not drawn at all: " << c.checks;
     }
 }
 

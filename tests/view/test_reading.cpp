@@ -689,3 +689,64 @@ TEST_F(ReadingTest, EditVocalChangeAsksUnderTheWordAndKeepsOneEntryPerWord)
 }
 
 }  // namespace
+
+namespace {
+
+bool Covers(const platform::Rect& outer, const platform::Rect& inner)
+{
+    return outer.left <= inner.left && outer.right >= inner.right && outer.top <= inner.top && outer.bottom >= inner.bottom;
+}
+
+}  // namespace
+
+// A fresh scan from a chosen start stands for a moment on the character at the start (the
+// break before the chosen word): a paint at that moment gives it the scan colour, and it is
+// repainted once the first segment is shown, not left coloured.
+TEST_F(ReadingTest, TheCharacterBeforeAChosenStartIsNotLeftInTheScanColour)
+{
+    Given("un deux trois\r");
+    view.SetReadingStart(5);
+    ASSERT_EQ(view.readingStart, 3);
+    const platform::Rect before = view.CharRect(3);
+    std::size_t sentinel = 0;
+    int fullAtSentinel = -1;
+    view.OnReadingStateChanged = [&](TEditeur& v) {
+        if (v.scanning && v.segFirst == 3 && v.segLast == 3) {
+            sentinel = host.repaintedRects.size();
+            fullAtSentinel = host.fullRepaints;
+        }
+    };
+    view.StartStopReading();
+    ASSERT_GE(fullAtSentinel, 0);
+    EXPECT_EQ(speech.Texts().front(), "deux");
+    bool repainted = host.fullRepaints > fullAtSentinel;
+    for (std::size_t k = sentinel; k < host.repaintedRects.size(); ++k) repainted |= Covers(host.repaintedRects[k], before);
+    EXPECT_TRUE(repainted) << "the character at the reading start is painted again without the scan colour";
+}
+
+// Rewriting shows the whole text once a scan is stopped; resumed, what follows the segment
+// is hidden again at once, not only as the next segments are painted.
+TEST_F(ReadingTest, ResumingWithRewritingHidesTheRestOfTheTextAtOnce)
+{
+    Given("un deux trois\r");
+    program.workOptions.rewriteText = true;
+    At(10, [this] { view.StartStopReading(); });
+    view.StartStopReading();
+    ASSERT_FALSE(view.scanning);
+    ASSERT_EQ(view.segFirst, 1);
+    const int fullAtStop = host.fullRepaints;
+    std::string drawn;
+    int fullAtResume = -1;
+    view.OnReadingStateChanged = [&](TEditeur& v) {
+        if (fullAtResume >= 0 || !v.scanning) return;
+        fullAtResume = host.fullRepaints;
+        host.canvas.ops.clear();
+        v.PaintView();
+        for (const auto& op : host.canvas.ops) {
+            if (op.kind == platform::FixedCanvas::OpKind::Text) drawn += op.text;
+        }
+    };
+    view.StartStopReading();
+    EXPECT_GT(fullAtResume, fullAtStop) << "the whole view is repainted as the scan resumes";
+    EXPECT_EQ(drawn, "un") << "up to the stopped segment, nothing after it";
+}
