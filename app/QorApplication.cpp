@@ -204,7 +204,11 @@ void QorApplication::CreateWindows()
     program.PausesDialog();
 }
 
-void QorApplication::FirstPainted() {}
+void QorApplication::FirstPainted()
+{
+    // A saved voice of the speech service: its voices are asked for now, not before the window shows.
+    if (program_->dlgSpeech) program_->dlgSpeech->StartLateListing();
+}
 
 void QorApplication::ShowMainWindow()
 {

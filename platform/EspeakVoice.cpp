@@ -3,6 +3,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/LanguageNames.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
@@ -249,6 +250,7 @@ struct EspeakVoice::Impl {
         };
         std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) { return rank(a) < rank(b); });
         std::set<std::string> used;
+        std::set<std::u16string> shown;
         for (const Found& f : found) {
             // "French (France)" is listed as "French": the description keeps one pair of
             // parentheses, so that the dictionary name taken from it is the language's name.
@@ -261,7 +263,15 @@ struct EspeakVoice::Impl {
             }
             if (used.count(description)) description = "eSpeak NG (" + LanguageTag(f.language) + ", " + f.id + ")";
             used.insert(description);
-            voices.push_back(std::make_shared<VoiceToken>(f.id, QString::fromStdString(description).toStdU16String()));
+            // Shown under its language's French name; a second voice of the same language adds
+            // espeak-ng's own name for it.
+            const std::string tag = LanguageTag(f.language);
+            std::u16string shownName = FrenchLanguageName(tag);
+            if (shownName.empty()) shownName = QString::fromStdString(f.name).toStdU16String();
+            if (shown.count(shownName)) shownName += u" \u2013 " + QString::fromStdString(f.name).toStdU16String();
+            shown.insert(shownName);
+            voices.push_back(std::make_shared<VoiceToken>(f.id, QString::fromStdString(description).toStdU16String(),
+                                                          VoiceAbilities{}, VoiceNaming{shownName, tag, false}));
         }
     }
 
