@@ -7,7 +7,8 @@
 // volume; the speech options dialog offers the voices; without a service there are simply
 // none; and a service that never answers holds up neither the start nor the end.
 //
-// With QOR_SCREENSHOT set to a file name, the dialog's open voice list is saved there
+// With QOR_SCREENSHOT set to a file name, the dialog's open voice list is saved there, and the
+// dialog with its list closed beside it, "-closed" added to the name
 // (tools/screenshot-speech-dialog.sh runs it under Xvfb).
 #include "platform/EspeakVoice.h"
 #include "platform/QtSpeechVoice.h"
@@ -388,6 +389,14 @@ TEST_F(ServiceVoices, TheSpeechDialogOffersThem)
     dialog.ChBToutesLangues->setChecked(false);
 
     if (const char* path = std::getenv("QOR_SCREENSHOT")) {
+        // The dialog alone first, its list closed, beside the picture named after it.
+        QString closed = QString::fromLocal8Bit(path);
+        closed.insert(closed.endsWith(QStringLiteral(".png")) ? closed.size() - 4 : closed.size(), QStringLiteral("-closed"));
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        EXPECT_TRUE(dialog.grab().save(closed)) << closed.toStdString();
         // A short list dropped below the box, so that the dialog stays in the picture.
         dialog.ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         dialog.ComboBox1->setMaxVisibleItems(9);
