@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <QAudioDevice>
@@ -34,6 +35,13 @@ namespace {
 std::mutex g_synthMutex;
 int g_sampleRate = 0;
 std::string g_lastVoiceId;
+
+// Where espeak-ng's data is: enough to list its voices, without loading its phoneme tables.
+void FindEspeakData()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { espeak_ng_InitializePath(nullptr); });
+}
 
 int InitialiseEspeak()
 {
@@ -174,6 +182,7 @@ std::int16_t AtVolume(std::int16_t sample, int volume) { return static_cast<std:
 
 struct EspeakVoice::Impl {
     // The caller's thread.
+    bool listed = false;
     bool connected = false;
     bool noticeShown = false;
     std::vector<VoiceTokenPtr> voices;
@@ -217,14 +226,25 @@ struct EspeakVoice::Impl {
         player.reset();
     }
 
+    // The voices, listed once: the list needs only espeak-ng's data folder, so that choosing
+    // a voice at start-up loads nothing of the synthesis.
+    void List()
+    {
+        if (listed) return;
+        listed = true;
+        FindEspeakData();
+        ListInstalledVoices();
+        if (!voices.empty()) current = voices.front();
+    }
+
+    // The synthesis (its phoneme tables, some megabytes) and its worker, at the first speech.
     void Connect()
     {
         if (connected) return;
+        List();
         const int rate = InitialiseEspeak();
         if (rate <= 0) throw PlatformError("La synthèse vocale (espeak-ng) n'est pas disponible.");
         connected = true;
-        ListInstalledVoices();
-        if (!voices.empty()) current = voices.front();
         worker = std::thread([this] { Work(); });
     }
 
@@ -411,25 +431,25 @@ EspeakVoice::~EspeakVoice() = default;
 
 VoiceTokenPtr EspeakVoice::Voice()
 {
-    d_->Connect();
+    d_->List();
     return d_->current;
 }
 
 void EspeakVoice::SetVoice(const VoiceTokenPtr& token)
 {
-    d_->Connect();
+    d_->List();
     if (token) d_->current = token;
 }
 
 void EspeakVoice::SetVolume(int volume)
 {
-    d_->Connect();
+    d_->List();
     d_->volume = std::clamp(volume, 0, 100);
 }
 
 void EspeakVoice::SetRate(int rate)
 {
-    d_->Connect();
+    d_->List();
     d_->rate = std::clamp(rate, -10, 10);
 }
 
@@ -452,7 +472,7 @@ void EspeakVoice::SpeakFollowed(const std::u16string& text, int flags, SpokenWor
 
 bool EspeakVoice::WaitUntilDone(int ms)
 {
-    d_->Connect();
+    d_->List();
     const std::uint32_t start = Messages().TickCount();
     for (;;) {
         d_->DeliverHeard();
@@ -471,7 +491,7 @@ bool EspeakVoice::WaitUntilDone(int ms)
 
 void EspeakVoice::Skip(const std::u16string&, int)
 {
-    d_->Connect();
+    d_->List();
     std::uint64_t gen;
     {
         std::lock_guard lock(d_->mutex);
@@ -485,7 +505,7 @@ void EspeakVoice::Skip(const std::u16string&, int)
 
 std::vector<VoiceTokenPtr> EspeakVoice::GetVoices(const std::u16string&, const std::u16string&)
 {
-    d_->Connect();
+    d_->List();
     return d_->voices;
 }
 
