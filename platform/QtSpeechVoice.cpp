@@ -79,13 +79,17 @@ void AskService(const std::shared_ptr<Listing>& listing, QThread* home)
     if (const std::optional<QString> name = ServiceEngine()) {
         engine = new QTextToSpeech(*name);
         if (engine->state() != QTextToSpeech::Error) {
-            // Each locale's voices are listed with that locale chosen; France's come first.
+            // Each locale's voices are listed with that locale chosen; France's come first,
+            // then the others by name (the service gives them in no fixed order).
             QList<QLocale> locales;
             for (const QLocale& l : engine->availableLocales()) {
-                if (l.language() != QLocale::French) continue;
-                if (l.territory() == QLocale::France) locales.prepend(l);
-                else locales.append(l);
+                if (l.language() == QLocale::French) locales.append(l);
             }
+            std::sort(locales.begin(), locales.end(), [](const QLocale& a, const QLocale& b) {
+                const bool fa = a.territory() == QLocale::France, fb = b.territory() == QLocale::France;
+                if (fa != fb) return fa;
+                return a.name() < b.name();
+            });
             // One voice each: a voice's variants and a voice listed twice are left out.
             QList<QPair<QString, QLocale>> seen;
             for (const QLocale& l : locales) {

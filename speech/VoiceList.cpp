@@ -55,8 +55,7 @@ std::vector<VoiceItem> ShownVoices(const std::vector<VoiceItem>& all, bool showA
         if (gx == 1 || gx == 3) {
             const bool fx = x.token && IsFrance(x.language), fy = y.token && IsFrance(y.language);
             if (fx != fy) return fx;
-            if (gx == 1) return collator.compare(name(x), name(y)) < 0;
-            return false;
+            return collator.compare(name(x), name(y)) < 0;
         }
         if (gx == 4) return collator.compare(name(x), name(y)) < 0;
         return false;

@@ -3,8 +3,8 @@
 //
 //   1. espeak-ng's French voices, France's first, then by name;
 //   2. the voices whose language is not known, in the order they were listed;
-//   3. the speech service's French voices, France's first, then in the service's order; an
-//      item without a voice (a saved voice of the service, not listed yet) stands with them;
+//   3. the speech service's French voices, France's first, then by name; an item without a
+//      voice (a saved voice of the service, not listed yet) stands with them;
 //   4. with showAll, every other voice, espeak-ng's and the service's, by name in French
 //      alphabetical order; without it, only the kept one, if it is such a voice.
 #pragma once
