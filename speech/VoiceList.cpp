@@ -2,8 +2,6 @@
 
 #include "platform/Win1252.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QString>
 
 #include <algorithm>
@@ -27,6 +25,25 @@ int Group(const VoiceItem& item)
     return item.system ? 3 : 1;
 }
 
+// A name as French alphabetical order sees it: accents and case set aside first ("Éspagnol"
+// among the E), then, between names equal so, the accented after the plain. A locale
+// library's collation would load its tables (megabytes) at start-up for a few hundred names.
+QString SortKey(const QString& name)
+{
+    QString key;
+    for (const QChar c : name.normalized(QString::NormalizationForm_D)) {
+        if (!c.isMark()) key += c.toCaseFolded();
+    }
+    return key;
+}
+
+bool FrenchBefore(const QString& a, const QString& b)
+{
+    const int folded = SortKey(a).compare(SortKey(b));
+    if (folded != 0) return folded < 0;
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
 }  // namespace
 
 bool IsFrenchLanguage(const std::string& tag)
@@ -40,8 +57,6 @@ bool IsFrenchLanguage(const std::string& tag)
 
 std::vector<VoiceItem> ShownVoices(const std::vector<VoiceItem>& all, bool showAll, int kept)
 {
-    QCollator collator{QLocale(QLocale::French, QLocale::France)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     auto name = [](const VoiceItem& item) { return QString::fromStdString(platform::Win1252ToUtf8(item.text)); };
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -55,9 +70,9 @@ std::vector<VoiceItem> ShownVoices(const std::vector<VoiceItem>& all, bool showA
         if (gx == 1 || gx == 3) {
             const bool fx = x.token && IsFrance(x.language), fy = y.token && IsFrance(y.language);
             if (fx != fy) return fx;
-            return collator.compare(name(x), name(y)) < 0;
+            return FrenchBefore(name(x), name(y));
         }
-        if (gx == 4) return collator.compare(name(x), name(y)) < 0;
+        if (gx == 4) return FrenchBefore(name(x), name(y));
         return false;
     });
     std::vector<VoiceItem> shown;
