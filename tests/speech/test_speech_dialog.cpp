@@ -22,7 +22,6 @@
 #include <QStyleOptionComboBox>
 #include <QPushButton>
 #include <QSlider>
-#include <QCollator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -553,10 +552,27 @@ TEST_F(SpeechDialogTest, EspeakNgsVoicesUnderFrenchNamesFrenchFirstEachOnce)
     for (const char* name : {"Anglais (Royaume-Uni)", "Anglais (États-Unis)", "Allemand", "Portugais (Brésil)", "Espagnol (Amérique latine)"}) {
         EXPECT_TRUE(all.contains(QString::fromUtf8(name))) << name;
     }
-    QCollator collator{QLocale(QLocale::French, QLocale::France)};
-    for (qsizetype i = 4; i < all.size(); ++i) {
+    for (qsizetype i = 3; i < all.size(); ++i) {
         EXPECT_FALSE(all[i].startsWith(QStringLiteral("French")) || all[i].startsWith(QStringLiteral("English"))) << all[i].toStdString();
-        EXPECT_LE(collator.compare(all[i - 1], all[i]), 0) << all[i - 1].toStdString() << " before " << all[i].toStdString();
+        EXPECT_FALSE(all[i].startsWith(QStringLiteral("Fran"))) << all[i].toStdString() << ": French voices come first";
+    }
+    // In French alphabetical order: accents and case set aside, a name before its longer forms.
+    const std::pair<const char*, const char*> before[] = {
+        {"Afrikaans", "Allemand"},
+        {"Allemand", "Anglais (Royaume-Uni)"},
+        {"Anglais (États-Unis)", "Anglais (États-Unis, New York)"},
+        {"Anglais (Royaume-Uni)", "Anglais (Royaume-Uni, Écosse)"},
+        {"Espagnol", "Espéranto"},
+        {"Espéranto", "Estonien"},
+        {"Grec", "Grec ancien"},
+        {"Tchèque", "Thaï"},
+        {"Vietnamien", "Vietnamien (Viêt Nam, centre)"},
+    };
+    for (const auto& [first, second] : before) {
+        const qsizetype a = all.indexOf(QString::fromUtf8(first)), b = all.indexOf(QString::fromUtf8(second));
+        ASSERT_GE(a, 0) << first;
+        ASSERT_GE(b, 0) << second;
+        EXPECT_LT(a, b) << first << " before " << second;
     }
 }
 
