@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -26,6 +27,8 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 // The dialog's width at design, and the list's.
 constexpr int kDesignWidth = 289;
 constexpr int kDesignListWidth = 257;
+// How often voices that came during a speech try again to join the list.
+constexpr int kRetryWhileSpeakingMs = 100;
 
 }  // namespace
 
@@ -209,6 +212,14 @@ void TDlgOptionSpEng::StartLateListing()
 
 void TDlgOptionSpEng::ListLateVoices()
 {
+    if (speech_.speaking) {
+        // A change of voice would cut the text being spoken: the list waits for its end.
+        QPointer<TDlgOptionSpEng> self(this);
+        QTimer::singleShot(kRetryWhileSpeakingMs, this, [self] {
+            if (self) platform::Guarded([&self] { self->ListLateVoices(); });
+        });
+        return;
+    }
     finding_ = false;
     lateWanted_ = false;
     const int selected = SelectedInAll();

@@ -252,6 +252,34 @@ TEST_F(SpeechDialogTest, TheServiceIsAskedOnlyWhenShownOrAfterTheFirstPaintForAS
     }
 }
 
+TEST_F(SpeechDialogTest, VoicesThatComeDuringASpeechWaitForItsEnd)
+{
+    SaveSpeechSettings("Anna (voix du syst\xE8me)", 255, 127, 127, 50);
+    voice->lateVoices = {std::make_shared<platform::VoiceToken>("service:0", u"Anna (voix du syst\u00E8me, fr-FR)",
+                                                                 platform::VoiceAbilities{false, false, false},
+                                                                 platform::VoiceNaming{u"Anna (voix du syst\u00E8me)", "fr-FR", true})};
+    const platform::VoiceTokenPtr late = voice->lateVoices[0];
+    Create();
+    dialog->StartLateListing();
+    // The service answers while a text is being spoken: the voice is not changed under it.
+    voice->waitsPerSpeech = 30;
+    bool answered = false;
+    voice->onWait = [&] {
+        if (!answered) {
+            answered = true;
+            voice->AnswerLateVoices();
+        }
+        QTest::qWait(10);
+        if (voice->current != voice->voices[0]) voice->Skip(u"Sentence", 1000);  // what a change of object does
+    };
+    speech.Speak("bonjour");
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(voice->current, voice->voices[0]) << "changed while speaking";
+    voice->onWait = nullptr;
+    QTRY_COMPARE(voice->current, late);
+    EXPECT_EQ(dialog->ComboBox1->currentText().toStdString(), "Anna (voix du système)");
+}
+
 TEST_F(SpeechDialogTest, AnAnswerAfterTheDialogHasGoneIsIgnored)
 {
     SaveSpeechSettings("Anna (voix du syst\xE8me)", 255, 127, 127, 50);
