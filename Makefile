@@ -1,6 +1,8 @@
 # make run   installs what is missing, builds and starts the program
 # make test  installs what is missing, builds and runs every test headless
 # make bench builds and runs the benchmarks
+# make startup-bench times start -> first paint -> exit of the program against a bare Qt
+#            Widgets window, with and without the speech service (bench/startup.sh)
 # make package builds the Debian package of the program into $(BUILD)/ (CPack)
 # make soak  runs the random-action soak through the main window on the release build:
 #            SOAK_ACTIONS actions in all (1 000 000), on fresh windows of 2 000 each, from
@@ -26,7 +28,7 @@ SOAK_SEED ?= 1000
 LONG_BUILD ?= build-long
 LONG_CHARS ?= 100000
 
-.PHONY: all deps build build-test run test bench soak package long-reading fuzz fuzz-build fuzz-readers fuzz-journal clean
+.PHONY: all deps build build-test run test bench startup-bench soak package long-reading fuzz fuzz-build fuzz-readers fuzz-journal clean
 
 all: build
 
@@ -58,6 +60,9 @@ package: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+startup-bench: build
+	bash bench/startup.sh $(BUILD)
 
 long-reading: deps
 	cmake -S . -B $(LONG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQOR_TESTS=ON -DQOR_BENCH=OFF

@@ -12,13 +12,17 @@
 #include "speech/DlgSpeng.h"
 
 #include <QByteArray>
+#include <QEvent>
+#include <QFile>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -80,12 +84,53 @@ public:
     }
 };
 
+// The resident size of this process, in KiB, as the kernel counts it.
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
 }  // namespace
+
+// Sees the first paint of the main window and, once it is on the screen, runs what start-up
+// left for later; for measuring, it then prints the resident size and ends the program.
+class FirstPaintWatch final : public QObject {
+public:
+    FirstPaintWatch(QorApplication& app, bool quit) : QObject(&app), app_(app), quit_(quit) { app.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        const QWidget* main = app_.TheProgram().mainWindow;
+        if (!main || static_cast<QWidget*>(watched)->window() != main) return false;
+        app_.removeEventFilter(this);
+        // After the paint under way, which the window system then shows.
+        QTimer::singleShot(0, this, [this] {
+            app_.FirstPainted();
+            if (quit_) {
+                std::fprintf(stderr, "first paint: rss_kib=%ld\n", ResidentKiB());
+                QCoreApplication::quit();
+            }
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QorApplication& app_;
+    bool quit_;
+};
 
 std::unique_ptr<QorApplication> QorApplication::Start(int& argc, char** argv)
 {
     PrepareProcess();
     auto app = std::make_unique<QorApplication>(argc, argv);
+    new FirstPaintWatch(*app, qEnvironmentVariableIsSet("QOR_QUIT_AFTER_FIRST_PAINT"));
     app->CreateWindows();
     app->ShowMainWindow();
     // Qt has taken its own options out of the arguments by now.
@@ -175,6 +220,12 @@ void QorApplication::CreateWindows()
     program.CreateInstructionWindow();
     program.VocalChangeDialog();
     program.PausesDialog();
+}
+
+void QorApplication::FirstPainted()
+{
+    // A saved voice of the speech service: its voices are asked for now, not before the window shows.
+    if (program_->dlgSpeech) program_->dlgSpeech->StartLateListing();
 }
 
 void QorApplication::ShowMainWindow()

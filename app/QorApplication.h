@@ -49,6 +49,8 @@ public:
     void CreateWindows();
     // Shows the main window.
     void ShowMainWindow();
+    // The main window's first paint is on the screen: what start-up left for later runs now.
+    void FirstPainted();
     // Opens the first file given in the main window and tells what was not taken.
     void OpenGiven(const GivenArguments& given);
 

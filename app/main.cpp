@@ -1,8 +1,24 @@
 // qor: a reading aid that speaks a prepared French text segment by segment.
+//
+// A speech service still listing its voices when the window closes is not waited for: once
+// the application object has gone, the program ends without running the library's exit
+// handlers, which the thread still asking it might otherwise meet half torn down.
 #include "app/QorApplication.h"
+#include "platform/QtSpeechVoice.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    const auto app = QorApplication::Start(argc, argv);
-    return app->exec();
+    int result = 0;
+    {
+        const auto app = QorApplication::Start(argc, argv);
+        result = app->exec();
+    }
+    if (platform::QtSpeechVoice::ListingsUnderWay() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/QtCanvas.h"
+#include "platform/StandardIcons.h"
 #include "platform/Win1252.h"
 #include "speech/InstructionForms.h"
 #include "speech/Usapi.h"
@@ -214,11 +215,11 @@ TFconsigne::TFconsigne(InstructionSettings& settings, InstructionSpeech speech, 
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(327, 34);
     Label1->adjustSize();
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), Panel1);
+    BitBtn1 = new QPushButton(platform::StandardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), Panel1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(542, 10, 70, 31);
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Annuler"), Panel1);
+    BitBtn2 = new QPushButton(platform::StandardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Annuler"), Panel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(618, 10, 84, 31);
 

@@ -3,10 +3,12 @@
 #include "platform/AudioOutput.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "platform/LanguageNames.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <QAudioDevice>
@@ -33,6 +35,13 @@ namespace {
 std::mutex g_synthMutex;
 int g_sampleRate = 0;
 std::string g_lastVoiceId;
+
+// Where espeak-ng's data is: enough to list its voices, without loading its phoneme tables.
+void FindEspeakData()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { espeak_ng_InitializePath(nullptr); });
+}
 
 int InitialiseEspeak()
 {
@@ -173,6 +182,7 @@ std::int16_t AtVolume(std::int16_t sample, int volume) { return static_cast<std:
 
 struct EspeakVoice::Impl {
     // The caller's thread.
+    bool listed = false;
     bool connected = false;
     bool noticeShown = false;
     std::vector<VoiceTokenPtr> voices;
@@ -216,14 +226,25 @@ struct EspeakVoice::Impl {
         player.reset();
     }
 
+    // The voices, listed once: the list needs only espeak-ng's data folder, so that choosing
+    // a voice at start-up loads nothing of the synthesis.
+    void List()
+    {
+        if (listed) return;
+        listed = true;
+        FindEspeakData();
+        ListInstalledVoices();
+        if (!voices.empty()) current = voices.front();
+    }
+
+    // The synthesis (its phoneme tables, some megabytes) and its worker, at the first speech.
     void Connect()
     {
         if (connected) return;
+        List();
         const int rate = InitialiseEspeak();
         if (rate <= 0) throw PlatformError("La synthèse vocale (espeak-ng) n'est pas disponible.");
         connected = true;
-        ListInstalledVoices();
-        if (!voices.empty()) current = voices.front();
         worker = std::thread([this] { Work(); });
     }
 
@@ -249,6 +270,7 @@ struct EspeakVoice::Impl {
         };
         std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) { return rank(a) < rank(b); });
         std::set<std::string> used;
+        std::set<std::u16string> shown;
         for (const Found& f : found) {
             // "French (France)" is listed as "French": the description keeps one pair of
             // parentheses, so that the dictionary name taken from it is the language's name.
@@ -261,7 +283,15 @@ struct EspeakVoice::Impl {
             }
             if (used.count(description)) description = "eSpeak NG (" + LanguageTag(f.language) + ", " + f.id + ")";
             used.insert(description);
-            voices.push_back(std::make_shared<VoiceToken>(f.id, QString::fromStdString(description).toStdU16String()));
+            // Shown under its language's French name; a second voice of the same language adds
+            // espeak-ng's own name for it.
+            const std::string tag = LanguageTag(f.language);
+            std::u16string shownName = FrenchLanguageName(tag);
+            if (shownName.empty()) shownName = QString::fromStdString(f.name).toStdU16String();
+            if (shown.count(shownName)) shownName += u" \u2013 " + QString::fromStdString(f.name).toStdU16String();
+            shown.insert(shownName);
+            voices.push_back(std::make_shared<VoiceToken>(f.id, QString::fromStdString(description).toStdU16String(),
+                                                          VoiceAbilities{}, VoiceNaming{shownName, tag, false}));
         }
     }
 
@@ -401,25 +431,25 @@ EspeakVoice::~EspeakVoice() = default;
 
 VoiceTokenPtr EspeakVoice::Voice()
 {
-    d_->Connect();
+    d_->List();
     return d_->current;
 }
 
 void EspeakVoice::SetVoice(const VoiceTokenPtr& token)
 {
-    d_->Connect();
+    d_->List();
     if (token) d_->current = token;
 }
 
 void EspeakVoice::SetVolume(int volume)
 {
-    d_->Connect();
+    d_->List();
     d_->volume = std::clamp(volume, 0, 100);
 }
 
 void EspeakVoice::SetRate(int rate)
 {
-    d_->Connect();
+    d_->List();
     d_->rate = std::clamp(rate, -10, 10);
 }
 
@@ -442,7 +472,7 @@ void EspeakVoice::SpeakFollowed(const std::u16string& text, int flags, SpokenWor
 
 bool EspeakVoice::WaitUntilDone(int ms)
 {
-    d_->Connect();
+    d_->List();
     const std::uint32_t start = Messages().TickCount();
     for (;;) {
         d_->DeliverHeard();
@@ -461,7 +491,7 @@ bool EspeakVoice::WaitUntilDone(int ms)
 
 void EspeakVoice::Skip(const std::u16string&, int)
 {
-    d_->Connect();
+    d_->List();
     std::uint64_t gen;
     {
         std::lock_guard lock(d_->mutex);
@@ -475,7 +505,7 @@ void EspeakVoice::Skip(const std::u16string&, int)
 
 std::vector<VoiceTokenPtr> EspeakVoice::GetVoices(const std::u16string&, const std::u16string&)
 {
-    d_->Connect();
+    d_->List();
     return d_->voices;
 }
 

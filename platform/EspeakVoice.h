@@ -8,6 +8,10 @@
 // synthesises the same items into memory on its caller's thread (the sound export), with
 // the same settings and volume scaling and no sound device.
 //
+// Listing and choosing voices reads only espeak-ng's voice files; the synthesis itself (its
+// phoneme tables) and the worker are set up at the first speech or capture, so that a start
+// that speaks nothing loads none of it.
+//
 // Invariants: synthesis runs at most a few seconds of sound ahead of the output (it waits
 // for room, and a skip or the voice's end releases it); a speech is done once the output's
 // processed time shows its last sample played, and the waiting caller is woken then; every

@@ -1,6 +1,7 @@
 #include "platform/QtSpeechVoice.h"
 
 #include "platform/AudioOutput.h"
+#include "platform/LanguageNames.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QLocale>
 #include <QMediaDevices>
+#include <QMetaObject>
 #include <QRegularExpression>
 #include <QString>
 #include <QTextToSpeech>
@@ -16,6 +18,7 @@
 #include <QVoice>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -44,6 +47,9 @@ std::optional<QString> ServiceEngine()
 #endif
 }
 
+// The threads asking the service that have not ended yet, abandoned ones included.
+std::atomic<int> g_asking{0};
+
 // What the thread that asks the service hands over. The engine is made there and pushed to
 // the owner's thread; an owner that stopped waiting leaves it to that thread to delete.
 struct Listing {
@@ -53,7 +59,18 @@ struct Listing {
     bool abandoned = false;
     QTextToSpeech* engine = nullptr;
     QList<QVoice> voices;
+    // Told on the owner's thread once the answer is there; never after abandoned is set.
+    QObject* notify = nullptr;
+    std::function<void()> onDone;
 };
+
+// The base of a service voice's name: its variants ("French (France)+croak") are the same
+// voice with another timbre.
+QString BaseName(const QString& name)
+{
+    const qsizetype plus = name.indexOf(QLatin1Char('+'));
+    return (plus < 0 ? name : name.left(plus)).trimmed();
+}
 
 void AskService(const std::shared_ptr<Listing>& listing, QThread* home)
 {
@@ -62,17 +79,27 @@ void AskService(const std::shared_ptr<Listing>& listing, QThread* home)
     if (const std::optional<QString> name = ServiceEngine()) {
         engine = new QTextToSpeech(*name);
         if (engine->state() != QTextToSpeech::Error) {
-            // Each locale's voices are listed with that locale chosen; France's come first.
+            // Each locale's voices are listed with that locale chosen; France's come first,
+            // then the others by name (the service gives them in no fixed order).
             QList<QLocale> locales;
             for (const QLocale& l : engine->availableLocales()) {
-                if (l.language() != QLocale::French) continue;
-                if (l.territory() == QLocale::France) locales.prepend(l);
-                else locales.append(l);
+                if (l.language() == QLocale::French) locales.append(l);
             }
+            std::sort(locales.begin(), locales.end(), [](const QLocale& a, const QLocale& b) {
+                const bool fa = a.territory() == QLocale::France, fb = b.territory() == QLocale::France;
+                if (fa != fb) return fa;
+                return a.name() < b.name();
+            });
+            // One voice each: a voice's variants and a voice listed twice are left out.
+            QList<QPair<QString, QLocale>> seen;
             for (const QLocale& l : locales) {
                 engine->setLocale(l);
                 for (const QVoice& v : engine->availableVoices()) {
-                    if (v.locale() == l && !voices.contains(v)) voices.append(v);
+                    if (v.locale() != l) continue;
+                    const QPair<QString, QLocale> key{BaseName(v.name()), v.locale()};
+                    if (seen.contains(key)) continue;
+                    seen.append(key);
+                    voices.append(v);
                 }
             }
         }
@@ -88,9 +115,11 @@ void AskService(const std::shared_ptr<Listing>& listing, QThread* home)
         if (engine) engine->moveToThread(home);
         listing->engine = engine;
         listing->voices = voices;
+        if (listing->notify) QMetaObject::invokeMethod(listing->notify, listing->onDone, Qt::QueuedConnection);
     }
     listing->done = true;
     listing->ready.notify_all();
+    --g_asking;
 }
 
 // The layer's markup as plain text: the tags left out, the five entities read.
@@ -157,23 +186,44 @@ struct QtSpeechVoice::Impl {
     int engineVoice = -1;
     double engineVolume = -2, engineRate = -2, enginePitch = -2;
 
-    Impl()
+    bool started = false;
+    std::vector<std::function<void()>> finders;
+
+    // Asks the service on a thread of its own, once.
+    void Start()
     {
+        if (started) return;
+        started = true;
+        listing->notify = &context;
+        listing->onDone = [this] { Found(); };
         QThread* home = QThread::currentThread();
+        ++g_asking;
         asking = std::thread([l = listing, home] { AskService(l, home); });
+    }
+
+    // The owner's thread, once the service has answered.
+    void Found()
+    {
+        Take(false);
+        std::vector<std::function<void()>> waiting;
+        waiting.swap(finders);
+        for (const std::function<void()>& done : waiting) {
+            if (done) done();
+        }
     }
 
     ~Impl()
     {
-        if (!taken) {
+        if (started && !taken) {
             std::unique_lock lock(listing->mutex);
-            listing->ready.wait_for(lock, std::chrono::milliseconds(kListWaitMs), [&] { return listing->done; });
             if (!listing->done) {
-                // The service still has not answered: the asking thread ends on its own.
+                // Nobody waits for a service still listing its voices: the asking thread ends
+                // on its own and deletes what it made.
                 listing->abandoned = true;
                 lock.unlock();
                 asking.detach();
             } else {
+                listing->abandoned = true;
                 engine = listing->engine;
                 listing->engine = nullptr;
                 lock.unlock();
@@ -192,6 +242,10 @@ struct QtSpeechVoice::Impl {
     void Take(bool wait)
     {
         if (taken) return;
+        if (!started) {
+            if (!wait) return;
+            Start();
+        }
         std::unique_lock lock(listing->mutex);
         const int waitMs = wait && !waited ? kListWaitMs : 0;
         if (wait) waited = true;
@@ -203,7 +257,7 @@ struct QtSpeechVoice::Impl {
         asking.join();
         taken = true;
         const VoiceAbilities plain{false, false, false};
-        std::vector<std::u16string> used;
+        std::vector<std::u16string> used, shown;
         for (qsizetype i = 0; i < serviceVoices.size(); ++i) {
             const QVoice& v = serviceVoices[i];
             const std::u16string name = v.name().toStdU16String();
@@ -213,7 +267,15 @@ struct QtSpeechVoice::Impl {
                 description = Description(name, locale, n);
             }
             used.push_back(description);
-            tokens.push_back(std::make_shared<VoiceToken>("service:" + std::to_string(i), description, plain));
+            std::u16string shownName;
+            for (int n = 1; shownName.empty() || std::find(shown.begin(), shown.end(), shownName) != shown.end(); ++n) {
+                shownName = ShownName(name, locale, n);
+            }
+            shown.push_back(shownName);
+            QString tag = QString::fromStdString(locale);
+            tag.replace(QLatin1Char('_'), QLatin1Char('-'));
+            tokens.push_back(std::make_shared<VoiceToken>("service:" + std::to_string(i), description, plain,
+                                                          VoiceNaming{shownName, tag.toStdString(), true}));
         }
         if (engine) {
             QObject::connect(engine, &QTextToSpeech::stateChanged, &context, [this](QTextToSpeech::State s) { OnState(s); });
@@ -376,6 +438,35 @@ std::vector<VoiceTokenPtr> QtSpeechVoice::KnownVoices()
     return d_->tokens;
 }
 
+void QtSpeechVoice::FindVoices(std::function<void()> done)
+{
+    d_->Take(false);
+    if (d_->taken) {
+        if (done) done();
+        return;
+    }
+    d_->finders.push_back(std::move(done));
+    d_->Start();
+}
+
+int QtSpeechVoice::ListingsUnderWay() { return g_asking.load(); }
+
+std::u16string QtSpeechVoice::ShownName(const std::u16string& name, const std::string& locale, int n)
+{
+    // A voice named after its language ("French (France)", as espeak-ng's module names
+    // them) is shown under the language's French name, any other under its own.
+    const QString base = BaseName(QString::fromStdU16String(name));
+    const QLocale l(QString::fromStdString(locale));
+    const QString english = QLocale::languageToString(l.language());
+    QString shown = base;
+    if (base.compare(english, Qt::CaseInsensitive) == 0 || base.startsWith(english + QStringLiteral(" ("), Qt::CaseInsensitive)) {
+        const std::u16string french = FrenchLanguageName(locale);
+        if (!french.empty()) shown = QString::fromStdU16String(french);
+    }
+    if (n > 1) shown += QStringLiteral(" %1").arg(n);
+    return (shown + QStringLiteral(" (voix du système)")).toStdU16String();
+}
+
 void QtSpeechVoice::SetSoundFolder(const std::string& folder)
 {
     d_->soundFolder = folder;
@@ -391,7 +482,7 @@ std::u16string QtSpeechVoice::Description(const std::u16string& name, const std:
         .toStdU16String();
 }
 
-double QtSpeechVoice::ServiceVolume(int volume) { return std::clamp(volume, 0, 100) / 100.0; }
+double QtSpeechVoice::ServiceVolume(int volume) { return std::clamp(volume, 0, 100) / 100.0 * kVolumeScale; }
 
 double QtSpeechVoice::ServiceRate(int rate) { return std::clamp(rate, -10, 10) / 10.0; }
 

@@ -52,9 +52,31 @@ void RecordingVoice::Skip(const std::u16string& type, int count)
 
 std::vector<VoiceTokenPtr> RecordingVoice::GetVoices(const std::u16string&, const std::u16string&)
 {
+    ++asked;
     voices.insert(voices.end(), lateVoices.begin(), lateVoices.end());
     lateVoices.clear();
     return voices;
+}
+
+void RecordingVoice::FindVoices(std::function<void()> done)
+{
+    ++asked;
+    if (lateVoices.empty()) {
+        if (done) done();
+        return;
+    }
+    finding_.push_back(std::move(done));
+}
+
+void RecordingVoice::AnswerLateVoices()
+{
+    voices.insert(voices.end(), lateVoices.begin(), lateVoices.end());
+    lateVoices.clear();
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(finding_);
+    for (const std::function<void()>& done : waiting) {
+        if (done) done();
+    }
 }
 
 std::vector<std::string> RecordingVoice::Spoken() const

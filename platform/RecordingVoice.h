@@ -33,6 +33,10 @@ public:
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
     bool VoicesKnown() override { return lateVoices.empty(); }
     std::vector<VoiceTokenPtr> KnownVoices() override { return voices; }
+    // Counts the call; with late voices, done waits for AnswerLateVoices.
+    void FindVoices(std::function<void()> done) override;
+    // The service answers: the late voices become known and the waiting FindVoices are told.
+    void AnswerLateVoices();
 
     // The Speak calls as "flags:text" in UTF-8, in order.
     std::vector<std::string> Spoken() const;
@@ -42,6 +46,8 @@ public:
     std::vector<VoiceTokenPtr> voices;
     // Voices of a service that has not answered yet: listed once somebody waits for them.
     std::vector<VoiceTokenPtr> lateVoices;
+    // How many times the late voices were asked for (FindVoices or GetVoices).
+    int asked = 0;
     VoiceTokenPtr current;
     std::vector<Call> calls;
     int volume = -1;
@@ -55,6 +61,7 @@ public:
 
 private:
     int pendingWaits_ = 0;
+    std::vector<std::function<void()>> finding_;
 };
 
 }  // namespace platform

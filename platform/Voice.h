@@ -34,12 +34,22 @@ struct VoiceAbilities {
     bool soundFiles = true;
 };
 
+// How a voice is shown to the user: its name in French ("Français (France)"), the language
+// it speaks as a language tag ("fr-FR"), and whether it is a voice of the desktop's speech
+// service rather than one of espeak-ng's own.
+struct VoiceNaming {
+    std::u16string name;   // empty: the description stands for it
+    std::string language;  // empty: not known
+    bool system = false;
+};
+
 // One installed voice. Tokens are shared: the voice list keeps them for the whole run.
 class VoiceToken {
 public:
-    VoiceToken(std::string id, std::u16string description, VoiceAbilities abilities = {})
-        : id_(std::move(id)), description_(std::move(description)), abilities_(abilities)
+    VoiceToken(std::string id, std::u16string description, VoiceAbilities abilities = {}, VoiceNaming naming = {})
+        : id_(std::move(id)), description_(std::move(description)), abilities_(abilities), naming_(std::move(naming))
     {
+        if (naming_.name.empty()) naming_.name = description_;
     }
 
     // What the voice implementation needs to find the voice again.
@@ -52,11 +62,16 @@ public:
         return description_;
     }
     const VoiceAbilities& Abilities() const { return abilities_; }
+    // The name the voice list shows; the description names the voice's dictionary.
+    const std::u16string& Name() const { return naming_.name; }
+    const std::string& Language() const { return naming_.language; }
+    bool System() const { return naming_.system; }
 
 private:
     std::string id_;
     std::u16string description_;
     VoiceAbilities abilities_;
+    VoiceNaming naming_;
 };
 
 using VoiceTokenPtr = std::shared_ptr<const VoiceToken>;
@@ -99,11 +114,18 @@ public:
     // Every installed voice; the attribute filters are those of the desktop call (empty:
     // every voice).
     virtual std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required = {}, const std::u16string& optional = {}) = 0;
-    // False while some voices are still being looked for: a speech service asked in the
-    // background has not answered yet. GetVoices waits for its answer; KnownVoices lists
-    // the voices found so far without waiting.
+    // False while some voices are not known: a speech service not asked yet, or asked in the
+    // background and not answered yet. GetVoices asks and waits for its answer; KnownVoices
+    // lists the voices found so far without asking or waiting.
     virtual bool VoicesKnown() { return true; }
     virtual std::vector<VoiceTokenPtr> KnownVoices() { return GetVoices(); }
+    // Starts looking for the voices not known yet, unless that is under way, and returns at
+    // once; done runs on the caller's thread, from its event loop, once they are known (at
+    // once when they are). Nothing is looked for before a call of FindVoices or GetVoices.
+    virtual void FindVoices(std::function<void()> done)
+    {
+        if (done) done();
+    }
 };
 
 // The program's speech object: espeak-ng's voices, then those of the desktop's speech service.

@@ -76,4 +76,20 @@ std::vector<VoiceTokenPtr> VoiceSet::KnownVoices()
     return all;
 }
 
+void VoiceSet::FindVoices(std::function<void()> done)
+{
+    struct Waiting {
+        std::size_t left = 0;
+        std::function<void()> done;
+    };
+    auto waiting = std::make_shared<Waiting>();
+    waiting->left = parts_.size();
+    waiting->done = std::move(done);
+    for (const std::unique_ptr<TSpVoice>& part : parts_) {
+        part->FindVoices([waiting] {
+            if (--waiting->left == 0 && waiting->done) waiting->done();
+        });
+    }
+}
+
 }  // namespace platform

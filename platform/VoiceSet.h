@@ -35,6 +35,8 @@ public:
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
     bool VoicesKnown() override;
     std::vector<VoiceTokenPtr> KnownVoices() override;
+    // done runs once every object knows its voices.
+    void FindVoices(std::function<void()> done) override;
 
     // The object that speaks the current voice.
     TSpVoice& Active() { return *parts_[active_]; }

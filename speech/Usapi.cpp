@@ -451,8 +451,18 @@ void SpeechLayer::ListVoices(std::vector<VoiceItem>& items, bool wait)
     for (const platform::VoiceTokenPtr& token : wait ? voiceObject->GetVoices(u"", u"") : voiceObject->KnownVoices()) {
         const std::string description =
             platform::Utf8ToWin1252(QString::fromStdU16String(token->GetDescription(0)).toStdString());
-        items.push_back({ShortVoiceName(description), token});
+        const std::string name = platform::Utf8ToWin1252(QString::fromStdU16String(token->Name()).toStdString());
+        items.push_back({ShortVoiceName(name), token, ShortVoiceName(description), token->Language(), token->System()});
     }
+}
+
+void SpeechLayer::FindVoices(std::function<void()> done)
+{
+    if (!voiceObject) {
+        if (done) done();
+        return;
+    }
+    voiceObject->FindVoices(std::move(done));
 }
 
 std::string ShortVoiceName(const std::string& description) { return ReplaceAll(description, kServerVoiceName, ""); }

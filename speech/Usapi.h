@@ -69,10 +69,15 @@ struct SpeechCall {
     friend bool operator==(const SpeechCall&, const SpeechCall&) = default;
 };
 
-// One item of the voice list: the shortened description and the voice.
+// One item of the voice list: the voice's name as the list shows it, and the voice. The
+// saved voice is found by that name, or by the shortened description under which earlier
+// versions listed and saved it.
 struct VoiceItem {
     std::string text;  // Windows-1252
     platform::VoiceTokenPtr token;
+    std::string legacy;    // the shortened description, Windows-1252
+    std::string language;  // the voice's language tag ("fr-FR"); empty when not known
+    bool system = false;   // a voice of the desktop's speech service
 };
 
 std::optional<DictionaryEntry> ParseDictionaryLine(const std::string& line);
@@ -152,6 +157,8 @@ public:
     // adds its own later (VoicesKnown tells).
     void ListVoices(std::vector<VoiceItem>& items, bool wait = true);
     bool VoicesKnown() const { return !voiceObject || voiceObject->VoicesKnown(); }
+    // Has the voices not known yet looked for; done runs on this thread once they are known.
+    void FindVoices(std::function<void()> done);
     // Makes token the voice, applies the bars' volume and rate and reads the voice's dictionary;
     // a dictionary that cannot be read raises platform::FileOpenError, the voice taken without it.
     void SelectVoice(const platform::VoiceTokenPtr& token);

@@ -1,5 +1,6 @@
 #include "speech/udlgmodifson.h"
 
+#include "platform/StandardIcons.h"
 #include "platform/Win1252.h"
 
 #include <QGuiApplication>
@@ -50,12 +51,12 @@ Tdlgmodifson::Tdlgmodifson(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Fra
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BitBtn1->setIcon(platform::StandardIcon(QStyle::SP_DialogOkButton));
     BitBtn1->setGeometry(40, 68, 90, 28);
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("Annuler"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    BitBtn2->setIcon(platform::StandardIcon(QStyle::SP_DialogCancelButton));
     BitBtn2->setGeometry(138, 68, 90, 28);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

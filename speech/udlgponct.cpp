@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/SafeFile.h"
+#include "platform/StandardIcons.h"
 #include "platform/Stream.h"
 #include "store/ReadingSettingsBlocks.h"
 
@@ -79,12 +80,12 @@ Tdlgtempoponct::Tdlgtempoponct(PunctuationPauses& pauses, std::string defaultsFi
     BoutEnregistrer->setGeometry(12, 350, 280, 28);
     BoutOk = new QPushButton(QStringLiteral("OK"), this);
     BoutOk->setObjectName(QStringLiteral("BoutOk"));
-    BoutOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BoutOk->setIcon(platform::StandardIcon(QStyle::SP_DialogOkButton));
     BoutOk->setGeometry(48, 386, 96, 28);
     BoutOk->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("Annuler"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    BitBtn2->setIcon(platform::StandardIcon(QStyle::SP_DialogCancelButton));
     BitBtn2->setGeometry(160, 386, 96, 28);
 
     connect(boutdefaut, &QPushButton::clicked, this, [this] { platform::Guarded([this] { boutdefautClick(); }); });

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/SafeFile.h"
+#include "platform/StandardIcons.h"
 #include "platform/Stream.h"
 #include "speech/uBasreg.h"
 #include "store/ReadingSettingsBlocks.h"
@@ -132,10 +133,10 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
 
     ChBEnreg = checkBox("ChBEnreg", "Enregistrer comme options par défaut", 24, 264, 400);
     BoutOk = button("BoutOk", "OK", 214, 304, 96);
-    BoutOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BoutOk->setIcon(platform::StandardIcon(QStyle::SP_DialogOkButton));
     BoutOk->setDefault(true);
     BitBtn2 = button("BitBtn2", "Annuler", 326, 304, 96);
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    BitBtn2->setIcon(platform::StandardIcon(QStyle::SP_DialogCancelButton));
 
     auto guard = [this](void (Tdlgoptions::*handler)()) {
         return [this, handler] { platform::Guarded([this, handler] { (this->*handler)(); }); };

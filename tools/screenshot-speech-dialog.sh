@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-speech-dialog.png}")
 build=${2:-$here/build-test}
-display=:96
+display=:${SHOT_DISPLAY:-96}
 
 cmake --build "$build" --target speechservice_tests >/dev/null
 runtime=$(mktemp -d /tmp/qor-shot-XXXXXX)

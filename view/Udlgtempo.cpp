@@ -1,5 +1,7 @@
 #include "view/Udlgtempo.h"
 
+#include "platform/StandardIcons.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,12 +26,12 @@ Tdlgtempo::Tdlgtempo(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     // Picture buttons: their captions are emptied so that only the pictures show.
     BitBtn1 = new QPushButton(QString(), GroupBox1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    BitBtn1->setIcon(platform::StandardIcon(QStyle::SP_DialogOkButton));
     BitBtn1->setGeometry(10, 56, 48, 28);
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QString(), GroupBox1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    BitBtn2->setIcon(platform::StandardIcon(QStyle::SP_DialogCancelButton));
     BitBtn2->setGeometry(68, 56, 48, 28);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);

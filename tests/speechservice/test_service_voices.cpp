@@ -1,11 +1,14 @@
 // The voices of the desktop's speech service end to end: speech-dispatcher with its espeak-ng
 // module, started for this program in its runtime folder, speaking into the null sink of a
-// PulseAudio server of the program's own (support/SoundCheck.h). Its French voices come after espeak-ng's own under names of
-// their own; a sentence is heard and Speak returns once it has been; a stop ends it; the beep
-// is played between two pieces; volume and rate reach the service; the speech options dialog
-// offers the voices; and without a service there are simply none.
+// PulseAudio server of the program's own (support/SoundCheck.h). Its French voices come after
+// espeak-ng's own under French names of their own, one for each voice; a sentence is heard and
+// Speak returns once it has been; a stop ends it; the beep is played between two pieces;
+// volume and rate reach the service, and its voice is as loud as espeak-ng's at the same
+// volume; the speech options dialog offers the voices; without a service there are simply
+// none; and a service that never answers holds up neither the start nor the end.
 //
-// With QOR_SCREENSHOT set to a file name, the dialog's open voice list is saved there
+// With QOR_SCREENSHOT set to a file name, the dialog's open voice list is saved there, and the
+// dialog with its list closed beside it, "-closed" added to the name
 // (tools/screenshot-speech-dialog.sh runs it under Xvfb).
 #include "platform/EspeakVoice.h"
 #include "platform/QtSpeechVoice.h"
@@ -14,14 +17,18 @@
 #include "platform/Win1252.h"
 #include "speech/DlgSpeng.h"
 #include "speech/Usapi.h"
+#include "speech/uBasreg.h"
 
 #include "SoundSink.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QPixmap>
 #include <QScreen>
 #include <QStandardPaths>
@@ -29,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -174,6 +182,25 @@ Heard SpeakHeard(SpeechLayer& speech, const std::string& text)
     return h;
 }
 
+// The level of speech in dB (full scale 0 dB): the energy of the 20 ms frames that hold
+// speech, silences between words left out.
+double SpeechLevelDb(const std::vector<std::int16_t>& rec)
+{
+    constexpr std::size_t frame = kRate / 50;
+    double energy = 0;
+    std::size_t frames = 0;
+    for (std::size_t at = 0; at + frame <= rec.size(); at += frame) {
+        double e = 0;
+        for (std::size_t i = at; i < at + frame; ++i) e += static_cast<double>(rec[i]) * rec[i];
+        e /= frame;
+        if (std::sqrt(e) < 150) continue;
+        energy += e;
+        ++frames;
+    }
+    if (frames == 0) return -200;
+    return 10 * std::log10(energy / frames / (32768.0 * 32768.0));
+}
+
 }  // namespace
 
 TEST(ServiceVoiceNames, DistinctFromEspeakNgsAndNamingTheirDictionary)
@@ -208,8 +235,17 @@ TEST_F(ServiceVoices, ListedAfterEspeakNgsOwnUnderNamesOfTheirOwn)
         EXPECT_EQ(all[i]->Abilities().wordEvents, !service);
         EXPECT_EQ(all[i]->Abilities().soundFiles, !service);
     }
-    // The module's variants of French voices are offered; other languages are not.
-    EXPECT_GT(all.size() - firstService, 3u);
+    // One voice each: the module's variants of a voice ("+croak") are left out, and so are
+    // other languages. Each is shown under its language's French name.
+    std::vector<std::u16string> shown;
+    for (std::size_t i = firstService; i < all.size(); ++i) {
+        EXPECT_EQ(all[i]->GetDescription(0).find(u'+'), std::u16string::npos) << QString::fromStdU16String(all[i]->GetDescription(0)).toStdString();
+        EXPECT_TRUE(all[i]->System());
+        shown.push_back(all[i]->Name());
+    }
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Fran\u00E7ais (France) (voix du syst\u00E8me)",
+                                                  u"Fran\u00E7ais (Belgique) (voix du syst\u00E8me)",
+                                                  u"Fran\u00E7ais (Suisse) (voix du syst\u00E8me)"}));
     EXPECT_TRUE(names.count(u"French (Belgium) (voix du syst\u00E8me, fr-BE)"));
     EXPECT_FALSE(names.count(u"English (Great Britain) (voix du syst\u00E8me, en-GB)"));
 }
@@ -294,20 +330,73 @@ TEST_F(ServiceVoices, VolumeAndRateReachTheService)
     EXPECT_GT(quiet.returnedAfter, normal.span.Seconds() * 0.7) << "spoken all the same";
 }
 
+TEST_F(ServiceVoices, TheSystemVoiceIsAsLoudAsEspeakNgsAtTheSameVolume)
+{
+    const auto espeakFrance = std::find_if(all.begin(), all.end(), [](const auto& t) {
+        return !t->System() && t->Language() == "fr-FR";
+    });
+    ASSERT_NE(espeakFrance, all.end());
+    const std::string text = "Il \xE9tait une fois une petite fille qui aimait lire des histoires.";
+    struct Level {
+        int position;
+        double espeak = 0, service = 0;
+    };
+    std::vector<Level> levels = {{255}, {128}};
+    for (Level& l : levels) {
+        speech.positions = [p = l.position] { return SpeechPositions{p, 127, 127}; };
+        speech.SelectVoice(*espeakFrance);
+        Recorder a;
+        ASSERT_TRUE(a.Started());
+        speech.Speak(text);
+        QThread::msleep(300);
+        l.espeak = SpeechLevelDb(a.Stop());
+        UseFrance();
+        Recorder b;
+        ASSERT_TRUE(b.Started());
+        speech.Speak(text);
+        QThread::msleep(300);
+        l.service = SpeechLevelDb(b.Stop());
+        std::printf("volume bar %d: espeak-ng %.1f dB, system voice %.1f dB\n", l.position, l.espeak, l.service);
+        EXPECT_GT(l.espeak, -60) << "espeak-ng heard at bar " << l.position;
+        EXPECT_NEAR(l.service, l.espeak, 2.0) << "volume bar " << l.position;
+    }
+    speech.positions = nullptr;
+    speech.ApplyVolumeAndRate();
+    // Half the bar is quieter for both, by as much.
+    EXPECT_LT(levels[1].espeak, levels[0].espeak - 3);
+    EXPECT_LT(levels[1].service, levels[0].service - 3);
+}
+
 TEST_F(ServiceVoices, TheSpeechDialogOffersThem)
 {
     TDlgOptionSpEng dialog(nullptr, speech);
-    // Shown, the dialog lists every voice, the service's among them.
+    // Shown, the dialog lists the French voices, espeak-ng's, then the service's.
     dialog.show();
-    ASSERT_EQ(dialog.ComboBox1->count(), static_cast<int>(all.size()));
-    const int france = dialog.ComboBox1->findText(QString::fromStdU16String(kFrance));
+    QStringList shown;
+    for (int i = 0; i < dialog.ComboBox1->count(); ++i) shown << dialog.ComboBox1->itemText(i);
+    EXPECT_EQ(shown, (QStringList{QString::fromUtf8("Français (France)"), QString::fromUtf8("Français (Belgique)"),
+                                  QString::fromUtf8("Français (Suisse)"), QString::fromUtf8("Français (France) (voix du système)"),
+                                  QString::fromUtf8("Français (Belgique) (voix du système)"),
+                                  QString::fromUtf8("Français (Suisse) (voix du système)")}));
+    dialog.ChBToutesLangues->setChecked(true);
+    EXPECT_EQ(dialog.ComboBox1->count(), static_cast<int>(all.size())) << "every voice, each once";
+    const int france = dialog.ComboBox1->findText(QString::fromUtf8("Français (France) (voix du système)"));
     ASSERT_GT(france, 0);
     dialog.ComboBox1->setCurrentIndex(france);
     dialog.ComboBox1Change();
     ASSERT_TRUE(speech.voiceObject->Voice());
     EXPECT_EQ(speech.voiceObject->Voice()->GetDescription(0), kFrance);
+    dialog.ChBToutesLangues->setChecked(false);
 
     if (const char* path = std::getenv("QOR_SCREENSHOT")) {
+        // The dialog alone first, its list closed, beside the picture named after it.
+        QString closed = QString::fromLocal8Bit(path);
+        closed.insert(closed.endsWith(QStringLiteral(".png")) ? closed.size() - 4 : closed.size(), QStringLiteral("-closed"));
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        EXPECT_TRUE(dialog.grab().save(closed)) << closed.toStdString();
         // A short list dropped below the box, so that the dialog stays in the picture.
         dialog.ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         dialog.ComboBox1->setMaxVisibleItems(9);
@@ -339,6 +428,62 @@ TEST(NoSpeechService, NoVoicesAndNoError)
         EXPECT_TRUE(service.WaitUntilDone(100));
         service.Skip(u"Sentence", 1000);
     }
+    if (before.isNull()) qunsetenv("SPEECHD_ADDRESS");
+    else qputenv("SPEECHD_ADDRESS", before);
+}
+
+TEST(SilentSpeechService, NeitherStartUpNorTheEndWaitForItsVoices)
+{
+    // A service that takes the connection and never answers, as one busy listing thousands of
+    // voices seems to its clients.
+    QTemporaryDir folder;
+    QLocalServer server;
+    const QString socket = folder.path() + QStringLiteral("/speechd.sock");
+    ASSERT_TRUE(server.listen(socket));
+    const QByteArray before = qgetenv("SPEECHD_ADDRESS");
+    qputenv("SPEECHD_ADDRESS", ("unix_socket:" + socket).toLocal8Bit());
+    SaveSpeechSettings("Fran\xE7" "ais (France) (voix du syst\xE8me)", 255, 127, 127, 50);
+    ASSERT_EQ(platform::QtSpeechVoice::ListingsUnderWay(), 0);
+    {
+        std::vector<std::unique_ptr<platform::TSpVoice>> parts;
+        parts.push_back(std::make_unique<platform::EspeakVoice>());
+        parts.push_back(std::make_unique<platform::QtSpeechVoice>());
+        std::string programFolder;
+        SpeechLayer speech{programFolder};
+        speech.voiceObject = std::make_unique<platform::VoiceSet>(std::move(parts));
+        TDlgOptionSpEng dialog(nullptr, speech);
+        // Made at start-up: the saved voice stands selected, nothing is asked yet, and
+        // espeak-ng's French voice speaks meanwhile.
+        EXPECT_EQ(dialog.ComboBox1->currentText().toStdString(), "Français (France) (voix du système)");
+        EXPECT_EQ(platform::QtSpeechVoice::ListingsUnderWay(), 0);
+        EXPECT_FALSE(server.hasPendingConnections());
+        ASSERT_TRUE(speech.voiceObject->Voice());
+        EXPECT_FALSE(speech.voiceObject->Voice()->System());
+        EXPECT_EQ(speech.voiceObject->Voice()->Language(), "fr-FR");
+
+        // After the first paint the service is asked, in the background.
+        dialog.StartLateListing();
+        ASSERT_TRUE(server.waitForNewConnection(10000)) << "the service was not asked";
+        EXPECT_EQ(platform::QtSpeechVoice::ListingsUnderWay(), 1);
+        EXPECT_EQ(dialog.ComboBox1->currentText().toStdString(), "Français (France) (voix du système)");
+        // Shown while the service is silent: it opens with the voices known, asks no more.
+        dialog.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog.ComboBox1->currentText().toStdString(), "Français (France) (voix du système)");
+        EXPECT_EQ(platform::QtSpeechVoice::ListingsUnderWay(), 1);
+        dialog.hide();
+    }
+    // The speech object has ended while the service still has not answered: its end did not
+    // wait for the answer, which never comes.
+    EXPECT_EQ(platform::QtSpeechVoice::ListingsUnderWay(), 1);
+    // The service goes away; the thread that asked it ends on its own.
+    while (QLocalSocket* peer = server.nextPendingConnection()) peer->abort();
+    for (int i = 0; i < 500 && platform::QtSpeechVoice::ListingsUnderWay() > 0; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(platform::QtSpeechVoice::ListingsUnderWay(), 0);
+    server.close();
     if (before.isNull()) qunsetenv("SPEECHD_ADDRESS");
     else qputenv("SPEECHD_ADDRESS", before);
 }
