@@ -267,7 +267,10 @@ struct QtSpeechVoice::Impl {
             queue.pop_front();
             if (p.sound) {
                 EnsureOutput();
-                if (output->Push(p.samples.data(), p.samples.size(), gen, p.volume)) doing = Doing::Playing;
+                if (output->Push(p.samples.data(), p.samples.size(), gen, p.volume)) {
+                    output->EndOfSound(gen);
+                    doing = Doing::Playing;
+                }
                 continue;
             }
             if (!engine || p.voice < 0) continue;
