@@ -103,6 +103,8 @@ public:
     // background has not answered yet. GetVoices waits for its answer; KnownVoices lists
     // the voices found so far without waiting.
     virtual bool VoicesKnown() { return true; }
+    // The service behind this object has stopped answering (the desktop's speech service died).
+    virtual bool ServiceLost() { return false; }
     virtual std::vector<VoiceTokenPtr> KnownVoices() { return GetVoices(); }
 };
 

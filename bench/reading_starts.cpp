@@ -1,0 +1,97 @@
+// Memory over many starts and stops of a reading: the view reads a short text with the
+// espeak-ng voice (into the sound server when there is one, else the silent output), and
+// each round starts the reading, lets the first segment be heard a little and stops it, as
+// a pupil pressing the reading button twice. Counters: the resident size after the first
+// 100 rounds and after all of them, and what was added between (the goal: under 1 MB over
+// 1 000 rounds).
+#include "BenchView.h"
+
+#include "platform/EspeakVoice.h"
+#include "speech/Usapi.h"
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return -1;
+}
+
+void Pump(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void ReadingStartsAndStops(benchmark::State& state)
+{
+    const int rounds = static_cast<int>(state.range(0));
+    ProgramSet program;
+    auto voice = std::make_unique<platform::EspeakVoice>();
+    if (QMediaDevices::defaultAudioOutput().isNull()) voice->UseSilentOutput();
+    platform::EspeakVoice* espeak = voice.get();
+    program.speech.voiceObject = std::move(voice);
+    std::vector<VoiceItem> items;
+    program.speech.ListVoices(items);
+    if (items.empty()) {
+        state.SkipWithError("no espeak-ng voice");
+        return;
+    }
+    program.speech.SelectVoice(items.front().token);
+    ImageHost host;
+    TEditeur view(host, program.Services());
+    view.SetText("Le petit chat dort. Il r\xEAve d'une souris grise.");
+    view.SetWorkMode(1);
+    double afterFirst100 = 0, atEnd = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < rounds; ++k) {
+            // The stop comes from a nested handler while the first segment is heard.
+            QTimer::singleShot(150, [&view] { view.StartStopReading(); });
+            view.StartStopReading();
+            // The stopped reading is then left behind: the next press starts afresh.
+            view.SetWorkMode(0);
+            view.SetWorkMode(1);
+            if (k == 99) afterFirst100 = ResidentMegabytes();
+        }
+        Pump(50);
+        atEnd = ResidentMegabytes();
+    }
+    state.counters["rss_after_100_MB"] = afterFirst100;
+    state.counters["rss_at_end_MB"] = atEnd;
+    state.counters["added_after_100_MB"] = atEnd - afterFirst100;
+    state.counters["output_starts"] = espeak->OutputStarts();
+}
+
+}  // namespace
+
+BENCHMARK(ReadingStartsAndStops)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
