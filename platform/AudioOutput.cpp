@@ -54,6 +54,8 @@ constexpr int kEndMarginMs = 1500;
 // first block of a new output for 1.6 s before it asked for more.
 constexpr int kStartBoundMs = 4000;
 constexpr int kStallBoundMs = 4000;
+// A device whose processed time has not moved for this long is not playing any more.
+constexpr int kAdvanceQuietMs = 200;
 
 }  // namespace
 
@@ -75,8 +77,10 @@ constexpr int kStallBoundMs = 4000;
 // short sound for ever). A sound that has no sample ends at once.
 //
 // Every end is bounded: a mark not reached by (what was still to play when it was set + the
-// device's buffer + kEndMarginMs) counts as reached, and so does a queue that the device has
-// not taken from for (the device's buffer + kEndMarginMs); Overdue tells.
+// device's buffer + kEndMarginMs) counts as reached once the device's processed time has
+// stopped moving (kAdvanceQuietMs), or kStallBoundMs later at the most; so does a queue that
+// the device has not taken from for its buffer + kStallBoundMs. Overdue tells; an expired
+// mark counts as heard until the next sound or stop.
 //
 // The output stays connected to the sound server between speeches: a pause corks it, a stop
 // corks it and replaces it by a fresh one (started before the old one goes, so that the
@@ -133,6 +137,7 @@ public:
                 waiterWoken_ = false;
                 // The next sound has begun: the last mark is behind it.
                 markPending_ = false;
+                expired_ = false;
                 if (wake) lastProgressMs_ = NowMs();
             }
             if (wake) QMetaObject::invokeMethod(&context_, [this] { Feed(); }, Qt::QueuedConnection);
@@ -151,6 +156,7 @@ public:
             // nothing but silence.
             resetWanted_ = resetWanted_ || !heardLocked();
             markPending_ = false;
+            expired_ = false;
             lastSpeechPos_ = 0;
             markSinkForSpeech_ = nullptr;
             heardAt_ = NowMs();
@@ -302,7 +308,11 @@ private:
     bool OverdueLocked() const
     {
         const std::int64_t now = NowMs();
-        if (markPending_ && now > deadlineMs_) return true;
+        if (expired_) return true;
+        // Past the mark's bound, once the device has stopped advancing too (a slow server
+        // that still plays is let finish, for kStallBoundMs at most).
+        if (markPending_ && now > deadlineMs_ && (now - lastAdvanceMs_ > kAdvanceQuietMs || now > deadlineMs_ + kStallBoundMs))
+            return true;
         if (size_ == 0 || silent_) return false;
         // A device output being started (connecting to the sound server) has its own bound.
         if (startingSinceMs_ > 0) return now - startingSinceMs_ > kStartBoundMs;
@@ -517,8 +527,11 @@ private:
             std::lock_guard lock(mutex_);
             front = FrontLocked();
         }
+        const qsizetype heldBefore = sink_->bufferSize() - sink_->bytesFree();
         const std::size_t n = Take(free);
         if (n > 0) {
+            // Written to an output that had run dry: the server waits for its prebuffer again.
+            if (heldBefore <= 0) playing_ = false;
             NoteWriting(front, n);
             NoteWritten(static_cast<std::size_t>(std::max<qint64>(0, io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2)))) / 2);
             handed_ += n;
@@ -533,13 +546,18 @@ private:
         {
             std::lock_guard lock(mutex_);
             stalledTicks_ = played == lastPlayed_ && held > 0 ? stalledTicks_ + 1 : 0;
+            if (static_cast<std::uint64_t>(std::max<qint64>(0, played)) > lastPlayed_) {
+                lastAdvanceMs_ = NowMs();
+                playing_ = true;
+            }
             lastPlayed_ = static_cast<std::uint64_t>(std::max<qint64>(0, played));
             // Silence only after the end of a sound, never inside one: the mark is the last
             // thing pushed and every sample before it has been written.
             if (markPending_ && size_ == 0 && markIndex_ == pushed_ && !heardLocked() && free > 0) {
                 const std::size_t lead = static_cast<std::size_t>(rate_) * kPadLeadMs / 1000;
-                // A server that has not played for two ticks waits for its prebuffer: fill it.
-                if (stalledTicks_ >= 2) silence = free;
+                // A server that waits for its prebuffer (the output had run dry, or it has not
+                // played for two ticks) would hold a short sound: fill it.
+                if (!playing_ || stalledTicks_ >= 2) silence = free;
                 else if (held < lead) silence = std::min(free, lead - held);
             }
         }
@@ -559,7 +577,9 @@ private:
             markPending_ = false;
             lastHeardMs_ = now;
         } else if (OverdueLocked()) {
+            // Counted as heard until the next sound or stop.
             markPending_ = false;
+            expired_ = true;
             ++overdue_;
         }
     }
@@ -572,6 +592,7 @@ public:
             std::lock_guard lock(mutex_);
             if (gen != gen_ || closed_) return;
             markIndex_ = pushed_;
+            expired_ = false;
             if (size_ == 0 && heardLocked()) return;  // nothing left to play: heard at once
             // What is still to be played: the queue, and what the device holds of the sound.
             std::uint64_t remaining = size_;
@@ -625,6 +646,8 @@ private:
     // The end mark: set after a sound's last sample, at the queue's index markIndex_; pending
     // until the sound up to it has been heard (or its bound deadlineMs_ has passed).
     bool markPending_ = false;
+    bool expired_ = false;             // the last mark's bound passed: counted as heard
+    std::int64_t lastAdvanceMs_ = 0;   // when the device's processed time last moved on
     std::uint64_t markIndex_ = 0;
     std::int64_t deadlineMs_ = 0;
     std::int64_t lastProgressMs_ = 0;  // when the device last took samples from the queue
@@ -636,6 +659,7 @@ private:
     const QAudioSink* markSinkForSpeech_ = nullptr;
     std::uint64_t lastPlayed_ = 0;
     int stalledTicks_ = 0;
+    bool playing_ = false;  // the server plays the output (its processed time moves)
     std::atomic<int> overdue_{0};
     bool waiterWoken_ = true;
     std::int64_t heardAt_ = 0;  // silent output: when the last sample counts as heard
