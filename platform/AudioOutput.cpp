@@ -276,12 +276,15 @@ private:
             if (!onDevice_.empty() && sink_ && sink_ == markSink_) {
                 // The sound server's processed time of the output is what it has played: it
                 // already leaves out what waits in the buffer (measured on the null sink: less
-                // the buffer's content, every word came one buffer, 90 ms, late).
+                // the buffer's content, every word came one buffer, 90 ms, late). A sample is
+                // being played once the processed time has passed its start: a new output's
+                // first sample stands at 0, which a processed time of 0 has not reached (an
+                // idle server may keep it for most of a second before it plays it).
                 const qint64 played = sink_->processedUSecs() * rate_ / 1000000;
                 std::size_t kept = 0;
                 for (Marker& m : onDevice_) {
                     if (m.gen != gen_) continue;
-                    if (static_cast<qint64>(m.devicePos) <= played) run.push_back(std::move(m.action));
+                    if (static_cast<qint64>(m.devicePos) < played) run.push_back(std::move(m.action));
                     else onDevice_[kept++] = std::move(m);
                 }
                 onDevice_.resize(kept);
