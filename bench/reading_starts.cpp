@@ -1,10 +1,13 @@
-// Memory over many starts and stops of a reading: the view reads a short text with the
-// espeak-ng voice (into the sound server when there is one, else the silent output), and
-// each round starts the reading, lets the first segment be heard a little and stops it, as
-// a pupil pressing the reading button twice. Counters: the resident size after the first
+// Memory over many starts and stops of a reading through the main window: the view reads a
+// short text with the espeak-ng voice (into the sound server when there is one, else the
+// silent output), and each round presses the reading button, lets the first segment be
+// heard a little and presses it again, as a pupil does. Counters: the resident size after the first
 // 100 rounds and after all of them, and what was added between (the goal: under 1 MB over
 // 1 000 rounds).
 #include "BenchView.h"
+
+#include "app/Program.h"
+#include "app/Unit1.h"
 
 #include "platform/EspeakVoice.h"
 #include "speech/Usapi.h"
@@ -13,7 +16,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPushButton>
 #include <QMediaDevices>
 #include <QTimer>
 
@@ -45,7 +49,7 @@ void Pump(int ms)
 void ReadingStartsAndStops(benchmark::State& state)
 {
     const int rounds = static_cast<int>(state.range(0));
-    ProgramSet program;
+    Program program;
     auto voice = std::make_unique<platform::EspeakVoice>();
     if (QMediaDevices::defaultAudioOutput().isNull()) voice->UseSilentOutput();
     platform::EspeakVoice* espeak = voice.get();
@@ -57,19 +61,22 @@ void ReadingStartsAndStops(benchmark::State& state)
         return;
     }
     program.speech.SelectVoice(items.front().token);
-    ImageHost host;
-    TEditeur view(host, program.Services());
+    TFqor window(program);
+    window.show();
+    TEditeur& view = window.Editor();
     view.SetText("Le petit chat dort. Il r\xEAve d'une souris grise.");
-    view.SetWorkMode(1);
+    window.BoutMode->click();
+    QPushButton* button = window.BoutBalayage;
     double afterFirst100 = 0, atEnd = 0;
     for (auto _ : state) {
         for (int k = 0; k < rounds; ++k) {
             // The stop comes from a nested handler while the first segment is heard.
-            QTimer::singleShot(150, [&view] { view.StartStopReading(); });
-            view.StartStopReading();
+            QTimer::singleShot(150, [button] { button->click(); });
+            button->click();
+            Pump(20);
             // The stopped reading is then left behind: the next press starts afresh.
-            view.SetWorkMode(0);
-            view.SetWorkMode(1);
+            window.BoutMode->click();
+            window.BoutMode->click();
             if (k == 99) afterFirst100 = ResidentMegabytes();
         }
         Pump(50);
@@ -88,7 +95,7 @@ BENCHMARK(ReadingStartsAndStops)->Arg(1000)->Iterations(1)->Unit(benchmark::kSec
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
