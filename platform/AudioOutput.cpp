@@ -540,6 +540,12 @@ private:
             handed_ += n;
             free -= n;
             std::lock_guard lock(mutex_);
+            if (markSinkForSpeech_ != sink_) {
+                // A new output counts its processed time from nothing.
+                lastPlayed_ = 0;
+                stalledTicks_ = 0;
+                playing_ = false;
+            }
             lastSpeechPos_ = writtenToSink_;
             markSinkForSpeech_ = sink_;
         }
