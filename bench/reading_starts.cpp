@@ -1,7 +1,8 @@
 // Memory over many starts and stops of a reading through the main window: the view reads a
 // short text with the espeak-ng voice (into the sound server when there is one, else the
 // silent output), and each round presses the reading button, lets the first segment be
-// heard a little and presses it again, as a pupil does. Counters: the resident size after the first
+// heard a little and presses it again, as a pupil does; and the same without speech, to tell
+// the speech path from the window's own. Counters: the resident size after the first
 // 100 rounds and after all of them, and what was added between (the goal: under 1 MB over
 // 1 000 rounds).
 #include "BenchView.h"
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -49,6 +51,8 @@ void Pump(int ms)
 void ReadingStartsAndStops(benchmark::State& state)
 {
     const int rounds = static_cast<int>(state.range(0));
+    const bool switchModes = state.range(1) != 0;
+    const bool speaking = state.range(2) != 0;
     Program program;
     auto voice = std::make_unique<platform::EspeakVoice>();
     if (QMediaDevices::defaultAudioOutput().isNull()) voice->UseSilentOutput();
@@ -61,6 +65,8 @@ void ReadingStartsAndStops(benchmark::State& state)
         return;
     }
     program.speech.SelectVoice(items.front().token);
+    program.workOptions.vocalisation = speaking;
+    program.workOptions.scanTempo = 40;
     TFqor window(program);
     window.show();
     TEditeur& view = window.Editor();
@@ -74,9 +80,12 @@ void ReadingStartsAndStops(benchmark::State& state)
             QTimer::singleShot(150, [button] { button->click(); });
             button->click();
             Pump(20);
-            // The stopped reading is then left behind: the next press starts afresh.
-            window.BoutMode->click();
-            window.BoutMode->click();
+            // The stopped reading is left behind by a switch to preparation and back, or taken
+            // up again by the next press.
+            if (switchModes) {
+                window.BoutMode->click();
+                window.BoutMode->click();
+            }
             if (k == 99) afterFirst100 = ResidentMegabytes();
         }
         Pump(50);
@@ -90,7 +99,9 @@ void ReadingStartsAndStops(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ReadingStartsAndStops)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+// Arguments: rounds, whether the mode is switched after each stop, whether the text is spoken
+// (without speech each character stays scanTempo milliseconds).
+BENCHMARK(ReadingStartsAndStops)->Args({1000, 1, 1})->Args({1000, 0, 1})->Args({1000, 1, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {

@@ -589,7 +589,6 @@ private:
             // Counted as heard until the next sound or stop.
             markPending_ = false;
             expired_ = true;
-            ++overdue_;
         }
     }
 
@@ -620,8 +619,6 @@ public:
         std::lock_guard lock(mutex_);
         return OverdueLocked();
     }
-
-    int OverdueCount() const { return overdue_.load(); }
 
 private:
 
@@ -669,7 +666,6 @@ private:
     std::uint64_t lastPlayed_ = 0;
     int stalledTicks_ = 0;
     bool playing_ = false;  // the server plays the output (its processed time moves)
-    std::atomic<int> overdue_{0};
     bool waiterWoken_ = true;
     std::int64_t heardAt_ = 0;  // silent output: when the last sample counts as heard
     std::atomic<QThread*> waiter_{nullptr};
@@ -708,8 +704,6 @@ void AudioOutput::EndOfSound(std::uint64_t gen) { d_->EndOfSound(gen); }
 bool AudioOutput::Drained() { return d_->Drained(); }
 
 bool AudioOutput::Overdue() { return d_->Overdue(); }
-
-int AudioOutput::OverdueCount() const { return d_->OverdueCount(); }
 
 void AudioOutput::SetWaiter(QThread* thread) { d_->SetWaiter(thread); }
 

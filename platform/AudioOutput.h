@@ -51,9 +51,8 @@ public:
     bool Drained();
     // The device has not reached the last mark within (what was left to play when the mark
     // was set + its latency + a margin), or has taken nothing from a waiting queue within its
-    // latency and the margin: what waits counts as heard. And how many sounds ended so.
+    // latency and the margin: what waits counts as heard.
     bool Overdue();
-    int OverdueCount() const;
     // The thread whose message wait is woken when everything has been heard.
     void SetWaiter(QThread* thread);
     void WakeWaiter();
