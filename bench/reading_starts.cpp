@@ -25,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -53,6 +55,7 @@ void ReadingStartsAndStops(benchmark::State& state)
     const int rounds = static_cast<int>(state.range(0));
     const bool switchModes = state.range(1) != 0;
     const bool speaking = state.range(2) != 0;
+    const bool throughWindow = state.range(3) != 0;
     Program program;
     auto voice = std::make_unique<platform::EspeakVoice>();
     if (QMediaDevices::defaultAudioOutput().isNull()) voice->UseSilentOutput();
@@ -67,24 +70,36 @@ void ReadingStartsAndStops(benchmark::State& state)
     program.speech.SelectVoice(items.front().token);
     program.workOptions.vocalisation = speaking;
     program.workOptions.scanTempo = 40;
-    TFqor window(program);
-    window.show();
-    TEditeur& view = window.Editor();
+    // The main window with its buttons, or the view alone on a host of its own.
+    std::unique_ptr<TFqor> window;
+    ImageHost host;
+    std::unique_ptr<TEditeur> alone;
+    if (throughWindow) {
+        window = std::make_unique<TFqor>(program);
+        window->show();
+    } else {
+        alone = std::make_unique<TEditeur>(host, program.Services());
+    }
+    TEditeur& view = window ? window->Editor() : *alone;
+    const std::function<void()> press = [&] { window ? window->BoutBalayage->click() : view.StartStopReading(); };
+    const std::function<void()> switchMode = [&] {
+        if (window) window->BoutMode->click();
+        else view.SetWorkMode(view.workMode == 0 ? 1 : 0);
+    };
     view.SetText("Le petit chat dort. Il r\xEAve d'une souris grise.");
-    window.BoutMode->click();
-    QPushButton* button = window.BoutBalayage;
+    switchMode();
     double afterFirst100 = 0, atEnd = 0;
     for (auto _ : state) {
         for (int k = 0; k < rounds; ++k) {
             // The stop comes from a nested handler while the first segment is heard.
-            QTimer::singleShot(150, [button] { button->click(); });
-            button->click();
+            QTimer::singleShot(150, press);
+            press();
             Pump(20);
             // The stopped reading is left behind by a switch to preparation and back, or taken
             // up again by the next press.
             if (switchModes) {
-                window.BoutMode->click();
-                window.BoutMode->click();
+                switchMode();
+                switchMode();
             }
             if (k == 99) afterFirst100 = ResidentMegabytes();
         }
@@ -100,8 +115,15 @@ void ReadingStartsAndStops(benchmark::State& state)
 }  // namespace
 
 // Arguments: rounds, whether the mode is switched after each stop, whether the text is spoken
-// (without speech each character stays scanTempo milliseconds).
-BENCHMARK(ReadingStartsAndStops)->Args({1000, 1, 1})->Args({1000, 0, 1})->Args({1000, 1, 0})->Iterations(1)->Unit(benchmark::kSecond);
+// (without speech each character stays scanTempo milliseconds), whether through the main
+// window or on the view alone.
+BENCHMARK(ReadingStartsAndStops)
+    ->Args({1000, 1, 1, 1})
+    ->Args({1000, 0, 1, 1})
+    ->Args({1000, 1, 0, 1})
+    ->Args({1000, 1, 1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
