@@ -88,11 +88,13 @@ void ReadingStartsAndStops(benchmark::State& state)
     };
     view.SetText("Le petit chat dort. Il r\xEAve d'une souris grise.");
     switchMode();
+    // Owns the timers of the presses, so that none outlives the view.
+    QObject pending;
     double afterFirst100 = 0, atEnd = 0;
     for (auto _ : state) {
         for (int k = 0; k < rounds; ++k) {
             // The stop comes from a nested handler while the first segment is heard.
-            QTimer::singleShot(150, press);
+            QTimer::singleShot(150, &pending, press);
             press();
             Pump(20);
             // The stopped reading is left behind by a switch to preparation and back, or taken
