@@ -40,27 +40,47 @@ constexpr int kAheadMs = AudioOutput::kAheadMs;
 constexpr int kIdleMs = 2000;
 // The audio thread's pace.
 constexpr int kTickMs = 10;
-// How much silence may wait in the device's buffer after a speech: enough that the server
-// plays the last samples out without running dry between two ticks, and no more, since the
-// next speech is heard only after it.
+// How much silence may wait in the device's buffer after the end of a sound while the server
+// plays it: enough that the server plays the last samples out without running dry between two
+// ticks, and no more, since the next sound is heard only after it.
 constexpr int kPadLeadMs = 2 * kTickMs;
-// What the sound server has taken from the output's buffer and not yet played: its own
-// block. The output's free space does not show it, so a speech counts as heard only this much
-// after it left the buffer (measured on the null sink, recorded at its monitor: without it a
-// speech ended 10 to 30 ms before its last sample was played, with it 10 ms before to 5 ms
-// after, as with a full buffer of silence, which made the next speech wait 50 to 100 ms).
-constexpr int kServerHoldMs = 40;
+// The margin of the bound on a sound's end: past (what was handed to the device + the
+// device's latency + this), a sound counts as heard whatever the device says. A sound server
+// that has been idle may keep the first block of a new sound for most of a second before it
+// asks for more (measured on the null sink: up to 0.9 s), so the margin is well above that.
+constexpr int kEndMarginMs = 1500;
+// The bound on starting a device output (connecting to the sound server), and on a device
+// output that takes nothing from a waiting queue: an idle null sink was measured keeping the
+// first block of a new output for 1.6 s before it asked for more.
+constexpr int kStartBoundMs = 4000;
+constexpr int kStallBoundMs = 4000;
+// A device whose processed time has not moved for this long is not playing any more.
+constexpr int kAdvanceQuietMs = 200;
 
 }  // namespace
 
 // Hands samples to the sound output on its own thread.
 //
 // Synthesis waits in Push while the queue holds kAheadMs of sound, so memory stays bounded
-// however long the text. A speech counts as heard once the output's processed time, less
-// what still waits in the output's buffer and what the server holds, has passed its last
-// sample; a little silence (kPadLeadMs) is kept ahead of the server after the speech until
-// then, so that it plays the last samples out, and no more, so that a speech that follows at
-// once is heard right after the one before it.
+// however long the text.
+//
+// The end of a sound is a mark: the producer calls EndOfSound after its last sample (also for
+// a sound of no sample at all). The mark stands at the place, in what the device output was
+// given, right after that sample, and the sound counts as heard once the output's processed
+// time has reached it. The processed time is QAudioSink's, which on PulseAudio is the stream's
+// playback time (pa_stream_get_time: what the server has read, less the sink's own latency):
+// it is what the server reports as played, with its real latency, and no estimate of ours is
+// added to it. Until a mark, nothing but the producer's samples is written, however long the
+// queue stays empty (no silence inside a sound); after a mark, silence follows it so that the
+// server plays the last samples out: kPadLeadMs while the server plays, the whole free buffer
+// while it has not started (a server that waits for its prebuffer would otherwise hold a
+// short sound for ever). A sound that has no sample ends at once.
+//
+// Every end is bounded: a mark not reached by (what was still to play when it was set + the
+// device's buffer + kEndMarginMs) counts as reached once the device's processed time has
+// stopped moving (kAdvanceQuietMs), or kStallBoundMs later at the most; so does a queue that
+// the device has not taken from for its buffer + kStallBoundMs. Overdue tells; an expired
+// mark counts as heard until the next sound or stop.
 //
 // The output stays connected to the sound server between speeches: a pause corks it, a stop
 // corks it and replaces it by a fresh one (started before the old one goes, so that the
@@ -115,6 +135,10 @@ public:
                 pushed_ += k;
                 highWater_ = std::max(highWater_, size_);
                 waiterWoken_ = false;
+                // The next sound has begun: the last mark is behind it.
+                markPending_ = false;
+                expired_ = false;
+                if (wake) lastProgressMs_ = NowMs();
             }
             if (wake) QMetaObject::invokeMethod(&context_, [this] { Feed(); }, Qt::QueuedConnection);
         }
@@ -130,8 +154,11 @@ public:
             head_ = size_ = 0;
             // Only speech in the device's buffer needs silencing; after the speech it holds
             // nothing but silence.
-            resetWanted_ = resetWanted_ || outstanding_;
-            outstanding_ = false;
+            resetWanted_ = resetWanted_ || !heardLocked();
+            markPending_ = false;
+            expired_ = false;
+            lastSpeechPos_ = 0;
+            markSinkForSpeech_ = nullptr;
             heardAt_ = NowMs();
         }
         room_.notify_all();
@@ -249,12 +276,15 @@ private:
             if (!onDevice_.empty() && sink_ && sink_ == markSink_) {
                 // The sound server's processed time of the output is what it has played: it
                 // already leaves out what waits in the buffer (measured on the null sink: less
-                // the buffer's content, every word came one buffer, 90 ms, late).
+                // the buffer's content, every word came one buffer, 90 ms, late). A sample is
+                // being played once the processed time has passed its start: a new output's
+                // first sample stands at 0, which a processed time of 0 has not reached (an
+                // idle server may keep it for most of a second before it plays it).
                 const qint64 played = sink_->processedUSecs() * rate_ / 1000000;
                 std::size_t kept = 0;
                 for (Marker& m : onDevice_) {
                     if (m.gen != gen_) continue;
-                    if (static_cast<qint64>(m.devicePos) <= played) run.push_back(std::move(m.action));
+                    if (static_cast<qint64>(m.devicePos) < played) run.push_back(std::move(m.action));
                     else onDevice_[kept++] = std::move(m);
                 }
                 onDevice_.resize(kept);
@@ -271,12 +301,36 @@ private:
         for (auto& a : run) a();
     }
 
+    // Every speech sample written to the device has been played.
+    bool heardLocked() const
+    {
+        if (silent_) return NowMs() >= heardAt_;
+        return !sink_ || markSinkForSpeech_ != sink_ || lastPlayed_ >= lastSpeechPos_;
+    }
+
+    bool OverdueLocked() const
+    {
+        const std::int64_t now = NowMs();
+        if (expired_) return true;
+        // Past the mark's bound, once the device has stopped advancing too (a slow server
+        // that still plays is let finish, for kStallBoundMs at most).
+        if (markPending_ && now > deadlineMs_ && (now - lastAdvanceMs_ > kAdvanceQuietMs || now > deadlineMs_ + kStallBoundMs))
+            return true;
+        if (size_ == 0 || silent_) return false;
+        // A device output being started (connecting to the sound server) has its own bound.
+        if (startingSinceMs_ > 0) return now - startingSinceMs_ > kStartBoundMs;
+        const std::int64_t since = std::max(lastProgressMs_, startedAtMs_);
+        return since > 0 && now - since > std::max(LatencyMs(), kOutputBufferMs) + kStallBoundMs;
+    }
+
+    int LatencyMs() const { return static_cast<int>(std::int64_t{bufferBytes_.load()} / 2 * 1000 / rate_); }
+
     bool DrainedLocked() const
     {
         if (closed_) return true;
+        if (OverdueLocked()) return true;
         if (size_ > 0) return false;
-        if (silent_) return NowMs() >= heardAt_;
-        return !outstanding_;
+        return heardLocked();
     }
 
     // Takes up to max samples from the queue into buffer_; the caller writes them.
@@ -290,7 +344,7 @@ private:
             for (std::size_t i = 0; i < n; ++i) buffer_[i] = ring_[(head_ + i) % capacity_];
             head_ = size_ == n ? 0 : (head_ + n) % capacity_;
             size_ -= n;
-            if (n > 0 && !silent_) outstanding_ = true;
+            if (n > 0) lastProgressMs_ = NowMs();
         }
         if (n > 0) room_.notify_all();
         return n;
@@ -337,11 +391,23 @@ private:
     // Starts a new device output; its buffer is asked for at every start.
     bool StartOutput()
     {
+        {
+            std::lock_guard lock(mutex_);
+            startingSinceMs_ = NowMs();
+        }
+        const bool started = StartSink();
+        std::lock_guard lock(mutex_);
+        startingSinceMs_ = 0;
+        startedAtMs_ = NowMs();
+        return started;
+    }
+
+    bool StartSink()
+    {
         sink_ = new QAudioSink(device_, format_);
         sink_->setBufferSize(rate_ * 2 * kOutputBufferMs / 1000);
         io_ = sink_->start();
         corked_ = false;
-        speechEndUs_ = 0;
         if (!io_ || sink_->error() != QAudio::NoError) {
             CloseSink(sink_);
             sink_ = nullptr;
@@ -370,7 +436,7 @@ private:
     {
         std::lock_guard lock(mutex_);
         silent_ = true;
-        outstanding_ = false;
+        markPending_ = false;
         heardAt_ = NowMs();
     }
 
@@ -402,17 +468,18 @@ private:
             std::lock_guard lock(mutex_);
             reset = resetWanted_;
             resetWanted_ = false;
-            busy = size_ > 0 || outstanding_;
+            busy = size_ > 0 || markPending_;
         }
         if (reset && io_ && !corked_ && !silent_) DropOutput();
         if (busy) lastActive_ = now;
         if (silent_) FeedSilent(now);
         else if (busy) FeedDevice();
         ReleasePlayed();
+        NoteHeard(now);
         bool wake = false, idle = false;
         {
             std::lock_guard lock(mutex_);
-            busy = size_ > 0 || outstanding_ || resetWanted_;
+            busy = size_ > 0 || markPending_ || resetWanted_;
             if (!waiterWoken_ && DrainedLocked()) wake = waiterWoken_ = true;
             idle = !busy && now - lastActive_ > idleMs_.load();
         }
@@ -463,44 +530,97 @@ private:
             std::lock_guard lock(mutex_);
             front = FrontLocked();
         }
+        const qsizetype heldBefore = sink_->bufferSize() - sink_->bytesFree();
         const std::size_t n = Take(free);
-        const std::int64_t now = NowMs();
         if (n > 0) {
-            lastTakenMs_ = now;
+            // Written to an output that had run dry: the server waits for its prebuffer again.
+            if (heldBefore <= 0) playing_ = false;
             NoteWriting(front, n);
             NoteWritten(static_cast<std::size_t>(std::max<qint64>(0, io_->write(reinterpret_cast<const char*>(buffer_.data()), static_cast<qint64>(n * 2)))) / 2);
             handed_ += n;
             free -= n;
-            speechEndUs_ = sink_->processedUSecs();
+            std::lock_guard lock(mutex_);
+            if (markSinkForSpeech_ != sink_) {
+                // A new output counts its processed time from nothing.
+                lastPlayed_ = 0;
+                stalledTicks_ = 0;
+                playing_ = false;
+            }
+            lastSpeechPos_ = writtenToSink_;
+            markSinkForSpeech_ = sink_;
         }
-        // Qt reports neither the server's latency nor the moment a sample is played; the
-        // processed time, the buffer's fill and kServerHoldMs together place the end of a
-        // speech within about 15 ms of its last sample on the null sink's monitor (measured,
-        // see kServerHoldMs), which is what the end of a speech is judged by.
-        const qint64 inBuffer = std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree());
-        const qint64 heardUs = sink_->processedUSecs() - inBuffer / 2 * 1000000 / rate_ - kServerHoldMs * 1000;
-        bool pad = false;
+        const qint64 played = sink_->processedUSecs() * rate_ / 1000000;
+        const std::size_t held = static_cast<std::size_t>(std::max<qsizetype>(0, sink_->bufferSize() - sink_->bytesFree()) / 2);
+        std::size_t silence = 0;
         {
             std::lock_guard lock(mutex_);
-            if (outstanding_ && size_ == 0 && heardUs >= speechEndUs_) {
-                outstanding_ = false;
-                lastHeardMs_ = NowMs();
-            } else {
-                // Only once no speech has come for half a tick: a queue found empty just after a
-                // speech's first block was taken is the synthesis still under way, and
-                // silence written then would be heard inside the speech.
-                pad = outstanding_ && size_ == 0 && free > 0 && now - lastTakenMs_ >= kTickMs / 2;
+            stalledTicks_ = played == lastPlayed_ && held > 0 ? stalledTicks_ + 1 : 0;
+            if (static_cast<std::uint64_t>(std::max<qint64>(0, played)) > lastPlayed_) {
+                lastAdvanceMs_ = NowMs();
+                playing_ = true;
+            }
+            lastPlayed_ = static_cast<std::uint64_t>(std::max<qint64>(0, played));
+            // Silence only after the end of a sound, never inside one: the mark is the last
+            // thing pushed and every sample before it has been written.
+            if (markPending_ && size_ == 0 && markIndex_ == pushed_ && !heardLocked() && free > 0) {
+                const std::size_t lead = static_cast<std::size_t>(rate_) * kPadLeadMs / 1000;
+                // A server that waits for its prebuffer (the output had run dry, or it has not
+                // played for two ticks) would hold a short sound: fill it.
+                if (!playing_ || stalledTicks_ >= 2) silence = free;
+                else if (held < lead) silence = std::min(free, lead - held);
             }
         }
-        const std::size_t lead = static_cast<std::size_t>(rate_) * kPadLeadMs / 1000;
-        const std::size_t held = static_cast<std::size_t>(inBuffer / 2);
-        if (pad && held < lead) {
-            // Silence after the speech, so that the server plays its last samples out.
-            const std::size_t n = std::min(free, lead - held);
-            silence_.assign(n, 0);
-            NoteWritten(static_cast<std::size_t>(std::max<qint64>(0, io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(n * 2)))) / 2);
+        if (silence > 0) {
+            silence_.assign(silence, 0);
+            NoteWritten(static_cast<std::size_t>(std::max<qint64>(0, io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(silence * 2)))) / 2);
         }
     }
+
+    // Once the sound up to the last mark has been heard: when, and the waiting thread woken
+    // by Feed.
+    void NoteHeard(std::int64_t now)
+    {
+        std::lock_guard lock(mutex_);
+        if (!markPending_) return;
+        if (size_ == 0 && heardLocked()) {
+            markPending_ = false;
+            lastHeardMs_ = now;
+        } else if (OverdueLocked()) {
+            // Counted as heard until the next sound or stop.
+            markPending_ = false;
+            expired_ = true;
+        }
+    }
+
+public:
+    // From the producer, after the last sample of a sound.
+    void EndOfSound(std::uint64_t gen)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (gen != gen_ || closed_) return;
+            markIndex_ = pushed_;
+            expired_ = false;
+            if (size_ == 0 && heardLocked()) return;  // nothing left to play: heard at once
+            // What is still to be played: the queue, and what the device holds of the sound.
+            std::uint64_t remaining = size_;
+            if (!silent_ && sink_ && markSinkForSpeech_ == sink_ && lastSpeechPos_ > lastPlayed_) remaining += lastSpeechPos_ - lastPlayed_;
+            const std::int64_t now = NowMs();
+            deadlineMs_ = now + static_cast<std::int64_t>(remaining * 1000 / static_cast<std::uint64_t>(rate_)) +
+                          std::max(LatencyMs(), kOutputBufferMs) + kEndMarginMs;
+            if (size_ > 0 && lastProgressMs_ < now) lastProgressMs_ = now;
+            markPending_ = true;
+        }
+        QMetaObject::invokeMethod(&context_, [this] { Feed(); }, Qt::QueuedConnection);
+    }
+
+    bool Overdue()
+    {
+        std::lock_guard lock(mutex_);
+        return OverdueLocked();
+    }
+
+private:
 
     const int rate_;
     const std::size_t capacity_;  // samples
@@ -516,13 +636,11 @@ private:
     bool corked_ = false;
     bool feeding_ = false;
     bool teardownWanted_ = false;
-    qint64 speechEndUs_ = 0;  // the output's processed time after the last speech sample
     std::vector<std::int16_t> buffer_;
     std::vector<std::int16_t> silence_;
     std::int64_t lastActive_ = 0;
     std::int64_t lastSilentFeed_ = 0;
     std::int64_t lastSilentFeedUs_ = 0;
-    std::int64_t lastTakenMs_ = 0;  // when speech was last written to the device
     // Shared.
     mutable std::mutex mutex_;
     std::condition_variable room_;
@@ -531,7 +649,23 @@ private:
     std::uint64_t gen_ = 0;
     bool closed_ = false;
     bool resetWanted_ = false;
-    bool outstanding_ = false;  // speech samples written to the device and not yet heard
+    // The end mark: set after a sound's last sample, at the queue's index markIndex_; pending
+    // until the sound up to it has been heard (or its bound deadlineMs_ has passed).
+    bool markPending_ = false;
+    bool expired_ = false;             // the last mark's bound passed: counted as heard
+    std::int64_t lastAdvanceMs_ = 0;   // when the device's processed time last moved on
+    std::uint64_t markIndex_ = 0;
+    std::int64_t deadlineMs_ = 0;
+    std::int64_t lastProgressMs_ = 0;  // when the device last took samples from the queue
+    std::int64_t startingSinceMs_ = 0;  // a device output is being started since then
+    std::int64_t startedAtMs_ = 0;      // when the last one was started
+    // Where the last speech sample written stands in what the device output was given, on
+    // which output; and how far that output has played (its processed time).
+    std::uint64_t lastSpeechPos_ = 0;
+    const QAudioSink* markSinkForSpeech_ = nullptr;
+    std::uint64_t lastPlayed_ = 0;
+    int stalledTicks_ = 0;
+    bool playing_ = false;  // the server plays the output (its processed time moves)
     bool waiterWoken_ = true;
     std::int64_t heardAt_ = 0;  // silent output: when the last sample counts as heard
     std::atomic<QThread*> waiter_{nullptr};
@@ -565,7 +699,11 @@ void AudioOutput::Clear(std::uint64_t gen) { d_->Clear(gen); }
 
 void AudioOutput::SetGeneration(std::uint64_t gen) { d_->SetGeneration(gen); }
 
+void AudioOutput::EndOfSound(std::uint64_t gen) { d_->EndOfSound(gen); }
+
 bool AudioOutput::Drained() { return d_->Drained(); }
+
+bool AudioOutput::Overdue() { return d_->Overdue(); }
 
 void AudioOutput::SetWaiter(QThread* thread) { d_->SetWaiter(thread); }
 

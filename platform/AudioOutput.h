@@ -5,9 +5,12 @@
 // service cannot play itself.
 //
 // Invariants: at most kAheadMs of sound waits between the producer and the device (Push
-// waits for room, and a Clear or the output's end releases it); what was pushed counts as
-// heard once the output's processed time shows its last sample played, and the waiting
-// thread is woken then; every start of the device output asks for the same buffer.
+// waits for room, and a Clear or the output's end releases it); the producer ends each sound
+// with a mark (EndOfSound), and the sound counts as heard once the output's processed time
+// has reached the mark (a sound of no sample at once), never on a guess of time; silence is
+// written only after a mark, never inside a sound; every end is bounded by what was handed to
+// the device, its latency and a margin; the waiting thread is woken when the sound is heard;
+// every start of the device output asks for the same buffer.
 #pragma once
 
 #include "platform/Wav.h"
@@ -41,8 +44,15 @@ public:
     // Drops what is queued and silences what the device holds; later pushes must carry gen.
     void Clear(std::uint64_t gen);
     void SetGeneration(std::uint64_t gen);
-    // Everything pushed has been heard.
+    // The sound pushed so far is complete: its end is here. It counts as heard once the
+    // device has played up to this place; a stale gen is ignored.
+    void EndOfSound(std::uint64_t gen);
+    // Everything pushed has been heard, or the bound on its end has passed (Overdue).
     bool Drained();
+    // The device has not reached the last mark within (what was left to play when the mark
+    // was set + its latency + a margin), or has taken nothing from a waiting queue within its
+    // latency and the margin: what waits counts as heard.
+    bool Overdue();
     // The thread whose message wait is woken when everything has been heard.
     void SetWaiter(QThread* thread);
     void WakeWaiter();

@@ -332,6 +332,9 @@ struct EspeakVoice::Impl {
                 busy = true;
             }
             Run(item);
+            // The end of the item's sound, also when it made no sample: the output reports
+            // it heard once the device has played up to here.
+            player->EndOfSound(item.gen);
             {
                 std::lock_guard lock(mutex);
                 busy = false;
@@ -476,6 +479,12 @@ bool EspeakVoice::WaitUntilDone(int ms)
     const std::uint32_t start = Messages().TickCount();
     for (;;) {
         d_->DeliverHeard();
+        if (!d_->Done() && d_->player && d_->player->Overdue()) {
+            // The device has not played the sound within its bound: it counts as heard, and
+            // what is left of it is dropped so that synthesis does not wait for room.
+            Skip(u"Sentence", 1000);
+            return true;
+        }
         if (d_->Done()) {
             // Every word was played before the last sample.
             d_->DeliverHeard();

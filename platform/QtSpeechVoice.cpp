@@ -17,9 +17,16 @@
 #include <QThread>
 #include <QVoice>
 
+#if defined(Q_OS_LINUX)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -72,37 +79,73 @@ QString BaseName(const QString& name)
     return (plus < 0 ? name : name.left(plus)).trimmed();
 }
 
+// The service's French voices, France's first, then the others by name (the service gives
+// them in no fixed order); one voice each: a voice's variants and a voice listed twice are
+// left out.
+QList<QVoice> FrenchVoices(QTextToSpeech& engine)
+{
+    QList<QVoice> voices;
+    if (engine.state() == QTextToSpeech::Error) return voices;
+    QList<QLocale> locales;
+    for (const QLocale& l : engine.availableLocales()) {
+        if (l.language() == QLocale::French) locales.append(l);
+    }
+    std::sort(locales.begin(), locales.end(), [](const QLocale& a, const QLocale& b) {
+        const bool fa = a.territory() == QLocale::France, fb = b.territory() == QLocale::France;
+        if (fa != fb) return fa;
+        return a.name() < b.name();
+    });
+    QList<QPair<QString, QLocale>> seen;
+    for (const QLocale& l : locales) {
+        engine.setLocale(l);
+        for (const QVoice& v : engine.availableVoices()) {
+            if (v.locale() != l) continue;
+            const QPair<QString, QLocale> key{BaseName(v.name()), v.locale()};
+            if (seen.contains(key)) continue;
+            seen.append(key);
+            voices.append(v);
+        }
+    }
+    return voices;
+}
+
+// Whether speech-dispatcher still listens where its clients reach it. A service that died
+// leaves the engine reporting the text it was saying as still being spoken; its socket then
+// refuses connections. Unknown addresses (another kind of service) count as listening.
+bool ServiceListens()
+{
+#if defined(Q_OS_LINUX)
+    std::string path;
+    const QByteArray address = qgetenv("SPEECHD_ADDRESS");
+    if (!address.isEmpty()) {
+        if (!address.startsWith("unix_socket:")) return true;
+        path = address.mid(12).toStdString();
+    } else {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) return true;
+        path = runtime.toStdString() + "/speech-dispatcher/speechd.sock";
+    }
+    sockaddr_un where{};
+    if (path.empty() || path.size() >= sizeof where.sun_path) return true;
+    where.sun_family = AF_UNIX;
+    std::memcpy(where.sun_path, path.c_str(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;
+    const bool listens = ::connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+    ::close(fd);
+    return listens;
+#else
+    return true;
+#endif
+}
+
 void AskService(const std::shared_ptr<Listing>& listing, QThread* home)
 {
     QTextToSpeech* engine = nullptr;
     QList<QVoice> voices;
     if (const std::optional<QString> name = ServiceEngine()) {
         engine = new QTextToSpeech(*name);
-        if (engine->state() != QTextToSpeech::Error) {
-            // Each locale's voices are listed with that locale chosen; France's come first,
-            // then the others by name (the service gives them in no fixed order).
-            QList<QLocale> locales;
-            for (const QLocale& l : engine->availableLocales()) {
-                if (l.language() == QLocale::French) locales.append(l);
-            }
-            std::sort(locales.begin(), locales.end(), [](const QLocale& a, const QLocale& b) {
-                const bool fa = a.territory() == QLocale::France, fb = b.territory() == QLocale::France;
-                if (fa != fb) return fa;
-                return a.name() < b.name();
-            });
-            // One voice each: a voice's variants and a voice listed twice are left out.
-            QList<QPair<QString, QLocale>> seen;
-            for (const QLocale& l : locales) {
-                engine->setLocale(l);
-                for (const QVoice& v : engine->availableVoices()) {
-                    if (v.locale() != l) continue;
-                    const QPair<QString, QLocale> key{BaseName(v.name()), v.locale()};
-                    if (seen.contains(key)) continue;
-                    seen.append(key);
-                    voices.append(v);
-                }
-            }
-        }
+        voices = FrenchVoices(*engine);
         if (voices.isEmpty()) {
             delete engine;
             engine = nullptr;
@@ -182,6 +225,10 @@ struct QtSpeechVoice::Impl {
     bool dropping = false;
     std::int64_t saidAt = 0;
     std::int64_t settleUntil = 0;
+    // The service stopped answering (it reported an error, or its socket refuses): nothing is
+    // said until a voice of it is chosen again, which connects afresh.
+    bool lost = false;
+    std::int64_t probedAt = 0;
     // What the engine was given last.
     int engineVoice = -1;
     double engineVolume = -2, engineRate = -2, enginePitch = -2;
@@ -293,7 +340,7 @@ struct QtSpeechVoice::Impl {
         if (dropping || doing != Doing::Saying) return;
         if (s == QTextToSpeech::Speaking) begun = true;
         else if (s == QTextToSpeech::Ready && begun) ended = true;
-        else if (s == QTextToSpeech::Error) ended = true;
+        else if (s == QTextToSpeech::Error) ended = lost = true;
     }
 
     void EnsureOutput()
@@ -320,6 +367,11 @@ struct QtSpeechVoice::Impl {
     void Pump()
     {
         const std::int64_t now = AudioOutput::SteadyMs();
+        if (doing == Doing::Saying && !ended && now - probedAt >= kProbeMs) {
+            // A service that died says nothing more: the text counts as ended.
+            probedAt = now;
+            if (!ServiceListens()) ended = lost = true;
+        }
         if (doing == Doing::Saying && !begun && now - saidAt > kStartWaitMs) ended = true;
         if (doing == Doing::Saying && ended) doing = Doing::Nothing;
         if (doing == Doing::Playing && output->Drained()) doing = Doing::Nothing;
@@ -329,20 +381,54 @@ struct QtSpeechVoice::Impl {
             queue.pop_front();
             if (p.sound) {
                 EnsureOutput();
-                if (output->Push(p.samples.data(), p.samples.size(), gen, p.volume)) doing = Doing::Playing;
+                if (output->Push(p.samples.data(), p.samples.size(), gen, p.volume)) {
+                    output->EndOfSound(gen);
+                    doing = Doing::Playing;
+                }
                 continue;
             }
-            if (!engine || p.voice < 0) continue;
+            if (!engine || p.voice < 0 || lost) continue;
             Apply(p);
             // Reports still waiting belong to what was said before.
             dropping = true;
             QCoreApplication::sendPostedEvents(engine, QEvent::MetaCall);
             dropping = false;
             begun = ended = false;
-            saidAt = now;
+            saidAt = probedAt = now;
             doing = Doing::Saying;
             engine->say(p.text);
         }
+    }
+
+    // After the service was lost: a new connection, on which each voice listed before is
+    // found again by its name and locale. False while the service still does not answer.
+    bool Reconnect()
+    {
+        if (!lost) return true;
+        const std::optional<QString> name = ServiceEngine();
+        if (!name || !ServiceListens()) return false;
+        auto* fresh = new QTextToSpeech(*name);
+        const QList<QVoice> voices = FrenchVoices(*fresh);
+        if (voices.isEmpty()) {
+            delete fresh;
+            return false;
+        }
+        for (QVoice& old : serviceVoices) {
+            for (const QVoice& v : voices) {
+                if (v.name() == old.name() && v.locale() == old.locale()) old = v;
+            }
+        }
+        if (engine) {
+            engine->disconnect(&context);
+            delete engine;
+        }
+        engine = fresh;
+        QObject::connect(engine, &QTextToSpeech::stateChanged, &context, [this](QTextToSpeech::State st) { OnState(st); });
+        engineVoice = -1;
+        engineVolume = engineRate = enginePitch = -2;
+        doing = Doing::Nothing;
+        lost = false;
+        return true;
     }
 
     void Queue(Piece p)
@@ -364,8 +450,13 @@ VoiceTokenPtr QtSpeechVoice::Voice() { return d_->current; }
 void QtSpeechVoice::SetVoice(const VoiceTokenPtr& token)
 {
     d_->Take(false);
-    if (d_->IndexOf(token) >= 0) d_->current = token;
+    if (d_->IndexOf(token) < 0) return;
+    // Chosen again after the service was lost: it is asked afresh.
+    if (!d_->Reconnect()) return;
+    d_->current = token;
 }
+
+bool QtSpeechVoice::ServiceLost() { return d_->lost; }
 
 void QtSpeechVoice::SetVolume(int volume) { d_->volume = std::clamp(volume, 0, 100); }
 

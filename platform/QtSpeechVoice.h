@@ -27,6 +27,12 @@
 // tags are left out. A text counts as done when the service reports its end; one the service
 // never starts counts as done after kStartWaitMs. After a skip, the next text waits
 // kSettleMs, so that the reports of the stopped one are not taken for its own.
+//
+// A service that dies leaves Qt's engine reporting the text it was saying as still spoken:
+// while a text is said, the service's socket is checked every kProbeMs, and a service that
+// refuses (or reports an error) is lost: the text ends at once, nothing more is said, and
+// ServiceLost tells the speech object to speak with espeak-ng instead. Choosing a voice of
+// the service again connects afresh.
 #pragma once
 
 #include "platform/Voice.h"
@@ -42,6 +48,8 @@ public:
     static constexpr int kStartWaitMs = 5000;
     static constexpr int kSettleMs = 200;
     static constexpr double kVolumeScale = 0.5;
+    // How often, while a text is being said, the service is checked to be still there.
+    static constexpr int kProbeMs = 250;
 
     QtSpeechVoice();
     ~QtSpeechVoice() override;
@@ -56,6 +64,9 @@ public:
     void Speak(const std::u16string& text, int flags) override;
     bool WaitUntilDone(int ms) override;
     void Skip(const std::u16string& type, int count) override;
+    // The service reported an error or stopped listening; choosing one of its voices again
+    // connects afresh.
+    bool ServiceLost() override;
     // Waits for the service's answer the first time.
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
     bool VoicesKnown() override;

@@ -1,5 +1,6 @@
 // The program's speech object: espeak-ng's own voices first, then the French voices of the
 // desktop's speech service, one list in the speech options dialog.
+#include "platform/Dialogs.h"
 #include "platform/EspeakVoice.h"
 #include "platform/QtSpeechVoice.h"
 #include "platform/VoiceSet.h"
@@ -11,7 +12,9 @@ std::unique_ptr<TSpVoice> CreateSystemVoice()
     std::vector<std::unique_ptr<TSpVoice>> parts;
     parts.push_back(std::make_unique<EspeakVoice>());
     parts.push_back(std::make_unique<QtSpeechVoice>());
-    return std::make_unique<VoiceSet>(std::move(parts));
+    auto set = std::make_unique<VoiceSet>(std::move(parts));
+    set->SetNotice([](const std::string& message) { UserDialogs().ShowMessage(message); });
+    return set;
 }
 
 }  // namespace platform

@@ -118,6 +118,8 @@ public:
     // background and not answered yet. GetVoices asks and waits for its answer; KnownVoices
     // lists the voices found so far without asking or waiting.
     virtual bool VoicesKnown() { return true; }
+    // The service behind this object has stopped answering (the desktop's speech service died).
+    virtual bool ServiceLost() { return false; }
     virtual std::vector<VoiceTokenPtr> KnownVoices() { return GetVoices(); }
     // Starts looking for the voices not known yet, unless that is under way, and returns at
     // once; done runs on the caller's thread, from its event loop, once they are known (at

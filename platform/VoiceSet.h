@@ -5,13 +5,16 @@
 // Invariants: every call but volume and rate goes to the object whose voice is current (the
 // first object until a voice of another one is chosen); volume and rate go to every object,
 // so that a change of voice keeps them; a change of object skips what the previous one was
-// saying.
+// saying; a voice whose service stopped answering gives way, at the next call that asks for
+// the current voice, to the first object's voice of the same locale, with one notice.
 #pragma once
 
 #include "platform/Voice.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -38,11 +41,20 @@ public:
     // done runs once every object knows its voices.
     void FindVoices(std::function<void()> done) override;
 
+    // Where the notice of a lost service goes (the program's message box).
+    void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+
     // The object that speaks the current voice.
     TSpVoice& Active() { return *parts_[active_]; }
 
 private:
+    // The current voice's service was lost: the first object's voice of the same locale
+    // speaks instead, and the user is told once.
+    void FallBack();
+
     std::vector<std::unique_ptr<TSpVoice>> parts_;
+    bool lostNoticeShown_ = false;
+    std::function<void(const std::string&)> notice_;
     std::vector<std::vector<VoiceTokenPtr>> listed_;  // what each object listed last
     bool listedOnce_ = false;
     std::size_t active_ = 0;

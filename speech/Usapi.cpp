@@ -272,6 +272,10 @@ void SpeechLayer::SpeakAndWait(const std::string& text, const WordHandler& onWor
         });
     }
 
+    // Done once the voice reports everything heard: its output's end mark has been played,
+    // or the bound on that (what was handed to the device, its latency and a margin) has
+    // passed; a speech service that stopped answering ends its text at once. The wait thus
+    // never outlasts what was spoken by more than that bound.
     for (;;) {
         platform::ProcessMessages();
         // A nested handler may have replaced the speech object.

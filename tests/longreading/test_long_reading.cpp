@@ -12,6 +12,10 @@
 //    output). The underrun after a segment's last sample, where the output waits for the
 //    next segment's synthesis, lies between segments and is not counted.
 //
+// And a story of 2 000 characters with the punctuation of pupils' texts ("...", the ellipsis
+// character, "!!!", "?!", French quotation marks, a dash, apostrophes), cut by either
+// automatic command, read to its end with one press, every segment given to the voice once.
+//
 // The length comes from $QOR_LONG_READING_CHARS (2 000 characters unless set; `make
 // long-reading` reads 100 000 in a release build). The figures are printed.
 #include "platform/EspeakVoice.h"
@@ -372,3 +376,67 @@ TEST_F(LongReading, ReadToTheEndEachSegmentOnceInOrderWithoutGapsAndWithFlatMemo
 }
 
 }  // namespace
+
+namespace {
+
+// A story of about chars characters with the punctuation pupils' texts have: "..." or the
+// ellipsis character, "!!!", "?!", French quotation marks, a dash between spaces, apostrophes
+// both straight and typographic. Windows-1252.
+std::string PunctuatedStory(std::size_t chars, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::string story;
+    for (std::string s : FrenchSentences(chars, seed)) {
+        const unsigned shape = rng() % 6;
+        const std::size_t end = s.find_last_of(".?!");
+        if (end != std::string::npos) {
+            const char* const marks[] = {"...", "\x85", "!!!", "?!", " !", "."};
+            s.replace(end, 1, marks[shape]);
+        }
+        if (shape % 2 == 0) {
+            const std::size_t space = s.find(' ', 2);
+            if (space != std::string::npos) s.insert(space, " - \xAB c\x92est beau \xBB");
+        }
+        story += s;
+    }
+    return story;
+}
+
+}  // namespace
+
+TEST_F(LongReading, AStoryCutByEitherCommandIsReadToTheEndGivingEverySegmentOnce)
+{
+    // At the fastest rate (the fixture's), with no pause after the cuts.
+    program.workOptions.pauseUnit = 0;
+    const std::string story = PunctuatedStory(2000, 7);
+    ASSERT_GE(story.size(), 2000u);
+    struct Cutting {
+        const char* name;
+        QAction* TFqor::*command;
+    };
+    for (const Cutting c : {Cutting{"Lecture par phrase", &TFqor::Coupuresdesphrases1},
+                            Cutting{"Lecture par ponctuation", &TFqor::Coupuresaprschaqueponctuation1}}) {
+        TEditeur& v = view();
+        if (v.workMode != 0) window->BoutMode->click();
+        v.SetText(story);
+        (window.get()->*c.command)->trigger();
+        window->BoutMode->click();
+        ASSERT_EQ(v.workMode, 1);
+        std::vector<std::u16string> expected;
+        for (const ReadingStep& step : v.ReadingSteps()) expected.push_back(program.speech.CallsFor(step.spoken, VoiceInput::Markup).back().text);
+        ASSERT_GT(expected.size(), 30u) << c.name;
+        std::vector<std::u16string> given;
+        voice->onSpeak = [&](const std::u16string& markup, int flags) {
+            if (!(flags & platform::SVSFPersistXML)) given.push_back(markup);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        window->BoutBalayage->click();
+        while ((v.scanning || v.ReadingInProgress()) && clock.elapsed() < 300000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        voice->onSpeak = nullptr;
+        EXPECT_FALSE(v.scanning) << c.name << ": the reading reached the end with no press";
+        EXPECT_EQ(given, expected) << c.name << ": every segment given to the voice once, in order";
+        std::printf("[ figures  ] %s: %zu characters, %zu segments read in %.1f s\n", c.name, story.size(), expected.size(),
+                    clock.elapsed() / 1000.0);
+    }
+}

@@ -60,6 +60,7 @@ TEST(SoundOutputStart, ASoundWhoseFirstBlockIsTakenAloneIsHeardWithoutAGap)
         ASSERT_EQ(out.Handed(), before + kFirst);
         for (std::size_t at = kFirst; at < tone.size(); at += kBlock)
             ASSERT_TRUE(out.Push(tone.data() + at, std::min(kBlock, tone.size() - at), 1, 100));
+        out.EndOfSound(1);
         for (int i = 0; i < 300 && !out.Drained(); ++i) QThread::msleep(10);
         EXPECT_TRUE(out.Drained()) << "round " << round << ": the sound was heard to its end";
         QThread::msleep(150);

@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -342,3 +343,26 @@ TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHear
 }
 
 }  // namespace
+
+TEST(FollowedWordsOnAFreshSink, TheFirstWordIsMarkedWhenItIsHeardOnASoundServerThatNothingHasPlayedOn)
+{
+    // The test above, again in a process of its own with a sound server of its own, started
+    // for it: the first word of the reading is the first sound the server ever plays.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QOR_PULSE_SINK"));
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=FollowedWords.EachWordIsMarkedWithin50msOfTheMomentItsFirstSampleIsPlayed")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    for (const QString& line : output.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("[ figures  ]"))) std::printf("%s (fresh sound server)\n", qPrintable(line.mid(13)));
+}

@@ -5,11 +5,14 @@
 // Speak returns once it has been; a stop ends it; the beep is played between two pieces;
 // volume and rate reach the service, and its voice is as loud as espeak-ng's at the same
 // volume; the speech options dialog offers the voices; without a service there are simply
-// none; and a service that never answers holds up neither the start nor the end.
+// none; a service that never answers holds up neither the start nor the end; and a service
+// that dies in the middle of a reading gives way to espeak-ng's voice of the same locale with
+// one notice, and is heard again once chosen again.
 //
 // With QOR_SCREENSHOT set to a file name, the dialog's open voice list is saved there, and the
 // dialog with its list closed beside it, "-closed" added to the name
 // (tools/screenshot-speech-dialog.sh runs it under Xvfb).
+#include "platform/AudioOutput.h"
 #include "platform/EspeakVoice.h"
 #include "platform/QtSpeechVoice.h"
 #include "platform/Shell.h"
@@ -18,14 +21,18 @@
 #include "speech/DlgSpeng.h"
 #include "speech/Usapi.h"
 #include "speech/uBasreg.h"
+#include "view/uEditeur.h"
 
+#include "ProgramSet.h"
 #include "SoundSink.h"
+#include "TestHost.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -53,6 +60,7 @@ class SpeechDispatcher : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        self_ = this;
         if (!std::getenv("QOR_SETTINGS_FILE")) {
             // The dialog's test reads the speech settings: never the user's own file.
             setenv("QOR_SETTINGS_FILE", (settings_.path() + "/qor.ini").toLocal8Bit().constData(), 1);
@@ -80,10 +88,27 @@ public:
     }
     static bool Installed() { return installed_; }
     static bool Running() { return running_; }
+    // The server this program started: ended at once (as a crash ends it), or started again.
+    static bool Started() { return self_ && self_->server_.state() == QProcess::Running; }
+    static void Kill()
+    {
+        self_->server_.kill();
+        self_->server_.waitForFinished(3000);
+    }
+    static bool StartAgain()
+    {
+        const QString socket = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + "/speech-dispatcher/speechd.sock";
+        QFile::remove(socket);
+        self_->server_.start();
+        self_->server_.waitForStarted(5000);
+        for (int i = 0; i < 200 && !QFileInfo::exists(socket); ++i) QThread::msleep(25);
+        return QFileInfo::exists(socket);
+    }
 
 private:
     QTemporaryDir settings_;
     QProcess server_;
+    static inline SpeechDispatcher* self_ = nullptr;
     static inline bool installed_ = false;
     static inline bool running_ = false;
 };
@@ -108,6 +133,7 @@ protected:
         parts.push_back(std::move(espeak));
         parts.push_back(std::move(service));
         set_ = new platform::VoiceSet(std::move(parts));
+        set_->SetNotice([](const std::string& m) { notices.push_back(m); });
         all = set_->GetVoices(u"", u"");
     }
     static void TearDownTestSuite()
@@ -156,7 +182,8 @@ protected:
 
     std::string programFolder;
     SpeechLayer speech{programFolder};
-    static inline platform::TSpVoice* set_ = nullptr;
+    static inline platform::VoiceSet* set_ = nullptr;
+    static inline std::vector<std::string> notices;
     static inline std::vector<platform::VoiceTokenPtr> all;
 };
 
@@ -486,4 +513,84 @@ TEST(SilentSpeechService, NeitherStartUpNorTheEndWaitForItsVoices)
     server.close();
     if (before.isNull()) qunsetenv("SPEECHD_ADDRESS");
     else qputenv("SPEECHD_ADDRESS", before);
+}
+
+namespace {
+
+// The layer as the reading view calls it, noting each text and how long its speech took.
+class TimedSpeech : public SpeechOutput {
+public:
+    explicit TimedSpeech(SpeechOutput& inner) : inner_(inner) {}
+    bool Speaking() const override { return inner_.Speaking(); }
+    void Speak(const std::string& text) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        inner_.Speak(text);
+        texts.push_back(text);
+        ends.push_back(platform::AudioOutput::SteadyMs());
+        took.push_back(clock.elapsed());
+    }
+    void StopSpeaking() override { inner_.StopSpeaking(); }
+    std::vector<std::string> texts;
+    std::vector<std::int64_t> ends;
+    std::vector<qint64> took;
+
+private:
+    SpeechOutput& inner_;
+};
+
+}  // namespace
+
+TEST_F(ServiceVoices, AServiceThatDiesInTheMiddleOfAReadingGivesWayToEspeakNgOnceAndComesBackWhenChosenAgain)
+{
+    if (!SpeechDispatcher::Started()) GTEST_SKIP() << "the speech service was not started by this program";
+    UseFrance();
+    notices.clear();
+    ProgramSet program;
+    program.speech.voiceObject.reset(new Borrowed(*set_));
+    program.speech.SelectVoice(speech.voiceObject->Voice());
+    TimedSpeech timed(program.speech);
+    TestHost host;
+    TEditeur view(host, ViewServices{program.journal, program.workOptions, program.punctuationPauses, timed});
+    host.view = &view;
+    const std::vector<std::string> segments = {"Le chat dort sur le vieux canap\xE9.", " Le chien court dans le grand jardin.",
+                                               " Maman lit une histoire.", " Le loup chante.\r"};
+    std::string text;
+    for (const std::string& seg : segments) text += seg;
+    view.SetText(text);
+    int at = 1;
+    for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
+        at += static_cast<int>(segments[k].size());
+        view.SetCaret(at);
+        view.SetCutAtCaret(true);
+        view.SetCutPauseAtCaret(0);
+    }
+    view.SetWorkMode(1);
+    // The service dies while the first segment is being said.
+    std::int64_t killedAt = -1;
+    QTimer::singleShot(800, [&] {
+        SpeechDispatcher::Kill();
+        killedAt = platform::AudioOutput::SteadyMs();
+    });
+    view.StartStopReading();
+    QElapsedTimer limit;
+    limit.start();
+    while ((view.scanning || view.ReadingInProgress()) && limit.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GE(killedAt, 0);
+    EXPECT_FALSE(view.scanning) << "the reading reached the end of the text";
+    EXPECT_EQ(timed.texts, segments) << "every segment given to the voice once";
+    EXPECT_EQ(notices, std::vector<std::string>{"La voix du syst\xC3\xA8me ne r\xC3\xA9pond plus : QOR lit avec eSpeak NG."});
+    ASSERT_TRUE(speech.voiceObject->Voice());
+    EXPECT_EQ(speech.voiceObject->Voice()->GetDescription(0).rfind(u"eSpeak NG (fr-FR,", 0), 0u) << "espeak-ng's voice of France";
+    ASSERT_FALSE(timed.ends.empty());
+    EXPECT_LT(timed.ends.front() - killedAt, 1000) << "the segment being said when the service died ended soon after";
+    for (std::size_t k = 0; k < timed.took.size(); ++k) EXPECT_LT(timed.took[k], 4000) << "segment " << k;
+
+    // Back, the service's voice is chosen again and heard.
+    ASSERT_TRUE(SpeechDispatcher::StartAgain());
+    UseFrance();
+    const Heard h = SpeakHeard(speech, "Bonjour les enfants");
+    EXPECT_GT(h.span.Seconds(), 0.5) << "the service's voice is heard again";
+    EXPECT_EQ(notices.size(), 1u) << "one notice for one loss";
 }
