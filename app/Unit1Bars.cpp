@@ -14,8 +14,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace {
 
@@ -23,9 +27,44 @@ constexpr int kToolbarHeight = 50;
 constexpr int kBottomBarHeight = 42;
 constexpr int kScrollBarWidth = 20;
 
-QPushButton* TextButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+// The reading button, whose text turns red while a reading runs. A widget's palette changed by
+// setPalette() is a new palette each time for the style, which caches the button's pictures
+// under the palette's key: a thousand readings would fill that cache with pictures of the
+// same two buttons. The button is painted with the first palette kept of the same colours,
+// so each of its looks is drawn and cached once.
+class ReadingButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.palette = Kept(option.palette);
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+
+private:
+    const QPalette& Kept(const QPalette& now)
+    {
+        for (const QPalette& p : kept_) {
+            if (p == now) return p;
+        }
+        QPalette& slot = kept_[next_];
+        next_ = (next_ + 1) % kept_.size();
+        slot = now;
+        return slot;
+    }
+    std::array<QPalette, 2> kept_;
+    std::size_t next_ = 0;
+};
+
+template <typename Button = QPushButton>
+Button* TextButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
 {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new Button(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
     return b;
@@ -187,7 +226,7 @@ void TFqor::BuildToolbar()
     Panel1->setAutoFillBackground(true);
 
     BoutPolice = TextButton(Panel1, "BoutPolice", QStringLiteral("&Police"), {10, 10, 92, 31});
-    BoutBalayage = TextButton(Panel1, "BoutBalayage", QStringLiteral("Lecture"), {79, 9, 98, 30});
+    BoutBalayage = TextButton<ReadingButton>(Panel1, "BoutBalayage", QStringLiteral("Lecture"), {79, 9, 98, 30});
     QFont readingFont = BoutBalayage->font();
     readingFont.setPixelSize(13);
     BoutBalayage->setFont(readingFont);

@@ -316,7 +316,16 @@ private:
         // that still plays is let finish, for kStallBoundMs at most).
         if (markPending_ && now > deadlineMs_ && (now - lastAdvanceMs_ > kAdvanceQuietMs || now > deadlineMs_ + kStallBoundMs))
             return true;
-        if (size_ == 0 || silent_) return false;
+        if (silent_) return false;
+        if (size_ == 0) {
+            // Speech written to the device and not yet played, with no mark ahead of it (a
+            // mark dropped by a new sound or a stop, a device that stopped playing): bounded as
+            // a mark is, from the moment the device or the queue last moved on, so that nothing
+            // waits on it for good.
+            if (markPending_ || heardLocked()) return false;
+            const std::int64_t since = std::max({lastProgressMs_, lastAdvanceMs_, startedAtMs_});
+            return since > 0 && now - since > std::max(LatencyMs(), kOutputBufferMs) + kEndMarginMs + kStallBoundMs;
+        }
         // A device output being started (connecting to the sound server) has its own bound.
         if (startingSinceMs_ > 0) return now - startingSinceMs_ > kStartBoundMs;
         const std::int64_t since = std::max(lastProgressMs_, startedAtMs_);
