@@ -250,11 +250,14 @@ options=$(window 'Options du Mode travail')
 shot options-travail "$(frame_of "$options")"
 read -r ox oy _ _ < <(geometry "$options")
 click $((ox + 168)) $((oy + 184))
-shot synthese-vocale "$(frame_of "$(window 'Options Synthèse vocale')")"
+speechDialog=$(window 'Options Synthèse vocale')
+shot synthese-vocale "$(frame_of "$speechDialog")"
+# The voice list opened under its box: espeak-ng's French voices, then the system's, which
+# the service gives a moment after the dialog shows.
+sleep 2
 xdotool key alt+Down; sleep 1
-# The list's search lands on the first voice of the speech service.
-type_text 'French (France)'
-shot voix-systeme 510x330+505+470
+read -r sx sy sw _ < <(geometry "$speechDialog")
+shot voix-systeme "$((sw + 20))x260+$((sx - 10))+$((sy + 20))"
 xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3
 
 # Work mode: the first sentence read; the space bar pauses after it, on a stop point.
