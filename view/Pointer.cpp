@@ -194,13 +194,7 @@ bool TEditeur::ScrollToShow(const Rect& r)
 int TEditeur::ScrollPage()
 {
     // A page keeps one line of the old view in sight, so that the eye finds its place again.
-    platform::Canvas& canvas = ViewCanvas();
-    const platform::Font previous = canvas.GetFont();
-    platform::Font base = styles().empty() ? viewFont_ : styles().front().font;
-    base.height = platform::RoundHalfEven(base.height * zoom);
-    canvas.SetFont(base);
-    const int line = canvas.TextHeight("I") + lineSpacing;
-    canvas.SetFont(previous);
+    const int line = LinePixels();
     const int page = static_cast<int>((host_.ClientSize().height - line) / (10.0 * zoom));
     return std::max(1, page);
 }
