@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The include rules of the layers, checked on what the compiler itself includes: every file of
 # the two libraries (as the CMake lists name them, LISTS/core.txt and LISTS/desktop.txt) is run
-# through the preprocessor (-H, with -MG so that a generated header missing from the source
-# tree stops nothing), and its direct includes are read from the compiler's tree of the headers
-# it opened. However an include is spelt ("app/X.h", <app/X.h>, <QtWidgets/QWidget>, <QWidget>),
+# on its own through the preprocessor (-H prints the tree of the headers it opens; -MG lets a
+# generated header missing from the source tree stop nothing), and its includes are read from
+# that tree. However an include is spelt ("app/X.h", <app/X.h>, <QtWidgets/QWidget>, <QWidget>),
 # what is judged is the file the compiler found. The compiler and its include folders are the
 # lines of LISTS/compiler.txt (the build writes them: the desktop library's, which find every
 # header the program can use); the source folder is put first.
+#
+# A header is opened once in a run (its guard or #pragma once keeps it out after): an include
+# of a header that an earlier include of the same file already reached is not in the tree. What
+# is forbidden is still found, at the first include on the way to it that breaks a rule.
 #
 # The rules:
 #   - the folders stand in the order of FOLDERS below, bottom first; a file may include files
@@ -15,8 +19,8 @@
 #     library (LIBRARY below); every listed file is there;
 #   - a core file includes no file of the desktop list, no Qt header outside QtCore and
 #     nothing of espeak-ng;
-#   - no include circle among the project's files, but within one class's own files (a .h and
-#     its .cpp count as one).
+#   - no include circle among the project's files (nothing includes a .cpp, so a circle is one
+#     of headers; a class's .cpp including its own .h makes none).
 #
 # Each breach is printed as "KIND FILE [WHAT]: why", KIND one of upward, core-desktop, qt,
 # espeak, unlisted, missing, library, cycle, unreadable. tests/data/layers holds a small tree
@@ -76,9 +80,7 @@ compilerFile=${compilerFile:-$lists/compiler.txt}
 
 # What one file includes, as the compiler found it: "INCLUDER<TAB>INCLUDED" lines of paths,
 # the file's own includes and those of every header it opened, or "FILE<TAB>!<TAB>COMPLAINT"
-# when the compiler could not read the file. A header is opened once in a run (its guard or
-# #pragma once keeps it out after): an include of one already reached is not seen again, and
-# each file is run on its own so that its own includes are the first.
+# when the compiler could not read the file.
 includes_of() {
     local file=$1 tree
     # Through a one-line file that includes it: the file is the first level of the tree.
@@ -210,6 +212,9 @@ while IFS= read -r line; do
     esac
 done < <(awk '$1 != $2' "$graph" | tsort 2>&1 >/dev/null; echo "tsort: input contains a loop:")
 
+# The same include may have been seen through two spellings of one path.
+mapfile -t found < <(printf '%s\n' "${found[@]}" | sed '/^$/d' | sort -u)
+
 if [ -n "$expect" ]; then
     # The breaches found, by kind, file and what, against the table.
     got=$(printf '%s\n' "${found[@]}" | sed 's/: .*//' | sed '/^$/d' | sort -u)
@@ -226,7 +231,7 @@ if [ -n "$expect" ]; then
 fi
 
 if [ ${#found[@]} -gt 0 ]; then
-    printf '%s\n' "${found[@]}" | sort
+    printf '%s\n' "${found[@]}"
     echo "${#found[@]} breach(es) of the layers"
     exit 1
 fi
