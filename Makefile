@@ -1,5 +1,8 @@
 # make run   installs what is missing, builds and starts the program
 # make test  installs what is missing, builds and runs every test headless
+# make test-fast builds the test build and runs its tests but those heard in real time
+#            (ctest -LE realtime: the speech through the sound server, the long reading, the
+#            speech service): the inner loop
 # make bench builds and runs the benchmarks
 # make startup-bench times start -> first paint -> exit of the program against a bare Qt
 #            Widgets window, with and without the speech service (bench/startup.sh)
@@ -28,7 +31,7 @@ SOAK_SEED ?= 1000
 LONG_BUILD ?= build-long
 LONG_CHARS ?= 100000
 
-.PHONY: all deps build build-test run test bench startup-bench soak package long-reading fuzz fuzz-build fuzz-readers fuzz-journal clean
+.PHONY: all deps build build-test run test test-fast bench startup-bench soak package long-reading fuzz fuzz-build fuzz-readers fuzz-journal clean
 
 all: build
 
@@ -50,6 +53,9 @@ run: build
 # The benchmarks are built (not run) by the test command so that they keep compiling.
 test: build build-test
 	bash tools/run-tests.sh $(TEST_BUILD)
+
+test-fast: build-test
+	bash tools/run-tests.sh $(TEST_BUILD) -LE realtime
 
 soak: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/soak/qor_soak --seed $(SOAK_SEED) --total $(SOAK_ACTIONS) --actions 2000 \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the long reading program (tests/longreading) on its own, with the environment of the
-# test command: offscreen windows, private settings, documents and data folders. The program
-# starts a PulseAudio server with a null sink of its own.
+# test command: offscreen windows, a home of its own, private settings, documents and data
+# folders. The program starts a PulseAudio server with a null sink of its own.
 #   tools/long-reading.sh PROGRAM [CHARACTERS [ARGUMENTS...]]   (100 000 characters unless given)
 set -uo pipefail
 program=$1
@@ -13,6 +13,8 @@ export QOR_SOURCE_DIR=$here
 runtime=$(mktemp -d /tmp/qor-long-XXXXXX)
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime
+export HOME=$runtime/home XDG_CONFIG_HOME=$runtime/home/.config XDG_CACHE_HOME=$runtime/home/.cache
+mkdir -p "$HOME"
 export QOR_SETTINGS_FILE=$runtime/settings/qor.ini
 export QOR_DOCUMENTS_DIR=$runtime/documents
 export XDG_DATA_HOME=$runtime/data

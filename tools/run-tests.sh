@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Runs every test headless. Starts a private PulseAudio server with a null sink for the
-# speech tests and stops it afterwards, whatever happens.
+# Runs the tests headless: every test, or those that ctest's arguments after the build folder
+# select (`-LE realtime` leaves out the programs heard in real time). Starts a private
+# PulseAudio server with a null sink for the speech tests and stops it afterwards, whatever
+# happens. The tests run in a home of their own, so that nothing they do reaches the user's
+# ~/.config, ~/.local or ~/.cache.
+#   tools/run-tests.sh [BUILD [CTEST ARGUMENTS...]]
 set -uo pipefail
 build=${1:-build-test}
+shift $(($# > 0 ? 1 : 0))
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 export QT_QPA_PLATFORM=offscreen
@@ -16,8 +21,10 @@ runtime=$(mktemp -d /tmp/qor-test-XXXXXX)
 export XDG_RUNTIME_DIR=$runtime
 export PULSE_RUNTIME_PATH=$runtime/pulse
 export PULSE_STATE_PATH=$runtime/pulse-state
-export HOME_FOR_TESTS=$runtime/home
-mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$HOME_FOR_TESTS"
+export HOME=$runtime/home
+# Read before HOME by Qt and the sound server's clients: under the test home too.
+export XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache
+mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH" "$HOME"
 export QOR_SETTINGS_FILE=$runtime/settings/qor.ini
 export QOR_DOCUMENTS_DIR=$runtime/documents
 # The user's data folder (saved defaults, the installed program's test) is a private one too.
@@ -46,4 +53,4 @@ if command -v pulseaudio >/dev/null 2>&1; then
 fi
 if [ "$pulse_started" != 1 ]; then echo "warning: PulseAudio could not be started; speech tests that need it will fail" >&2; fi
 
-cd "$build" && ctest --output-on-failure -j "$(nproc)"
+cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@"

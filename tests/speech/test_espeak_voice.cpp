@@ -403,10 +403,13 @@ TEST(EspeakBeep, InstalledTheBeepThatShipsIsPlayedAndOneFoundNowhereIsReportedWh
     }
 }
 
-TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFiftyPauses)
+TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverTwelveStopsAndTwelvePauses)
 {
     NeedSoundServer();
-    // Pauses longer than the output's idle time; shortened so that fifty of them fit in a test.
+    // Twelve stops and twelve pauses: an output that kept the server's answer for its buffer
+    // shrank it at each reopening, and speech was stretched within six; twice that of each
+    // kind shows it. Pauses longer than the output's idle time, shortened to fit in a test.
+    constexpr int kRounds = 12;
     constexpr int kIdleMs = 250;
     voice->SetIdleMs(kIdleMs);
     Recorder recorder;
@@ -425,7 +428,7 @@ TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFifty
     speakHeard("a fresh voice");
     const int buffer = voice->OutputBufferBytes();
     ASSERT_GT(buffer, 0);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < kRounds; ++i) {
         heard.back().to = recorder.SamplesSoFar();
         SpeakAndStopAfter(speech, sentence, 150);
         Pump(100);  // the stopped sound is over, and the output is not paused yet
@@ -440,8 +443,8 @@ TEST_F(EspeakSpeech, OneVoiceKeepsEverySentenceAtItsLengthOverFiftyStopsAndFifty
     heard.back().to = recorder.SamplesSoFar();
     const std::vector<std::int16_t> rec = recorder.Stop();
     // Every stop replaced the output; every pause corked it and the next sentence resumed it.
-    EXPECT_EQ(voice->OutputStarts(), 51);
-    EXPECT_EQ(voice->OutputPauses(), 50);
+    EXPECT_EQ(voice->OutputStarts(), kRounds + 1);
+    EXPECT_EQ(voice->OutputPauses(), kRounds);
 
     const double first = LoudSpan(rec, 300, heard[0].from, heard[0].to).Seconds();
     ASSERT_GT(first, 0.3);

@@ -1,4 +1,6 @@
-// A desktop header of this tree; app/ may include anything.
+// Keeps every rule: app/ may include every folder, Qt's widgets and espeak-ng.
 #pragma once
-#include "view/EditorWidget.h"
+#include "store/Store.h"
+
 #include <QWidget>
+#include <espeak-ng/speak_lib.h>

@@ -1,2 +1,3 @@
-// Breaks one rule: platform/ reaches up into the view.
-#include "view/uEditeur.h"
+// Breaks the order: platform/ reaches up into the view.
+#include "platform/Types.h"
+#include "view/View.h"

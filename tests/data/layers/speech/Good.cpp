@@ -1,6 +1,6 @@
-// Keeps every rule: QtCore and its own folder and platform/.
-#include "platform/Types.h"
+// Keeps every rule: its own folder, platform/ and QtCore, however QtCore's headers are named.
 #include "speech/Good.h"
+#include "platform/Types.h"
 
 #include <QString>
 #include <QtCore/QTimer>

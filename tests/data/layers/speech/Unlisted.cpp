@@ -1,1 +1,1 @@
-// Breaks one rule: it is in neither list.
+// In neither list.

@@ -1,8 +1,6 @@
-// Breaks two rules: a desktop header and espeak-ng in a core file. What store/ may include
-// is kept.
-#include "platform/QtCanvas.h"
-#include "speech/ReadingSettings.h"
-#include "store/Bad.h"
-#include "view/uEditeur.h"
-
+// A core file that includes espeak-ng, a desktop file and app/ in angle brackets.
 #include <espeak-ng/speak_lib.h>
+
+#include "store/Store.h"
+#include "desktop/Window.h"
+#include <app/Program.h>

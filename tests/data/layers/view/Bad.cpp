@@ -1,12 +1,8 @@
-// Breaks five rules: a widget header, a Qt Gui header, the speech layer's implementation,
-// and app/ (which is also a desktop file).
-#include "platform/Canvas.h"
-#include "speech/ReadingSettings.h"
-#include "speech/Usapi.h"
+// A core file that includes app/ with quotes, a Widgets header by its folder and a Qt Gui
+// header.
+#include "view/View.h"
 #include "app/Program.h"
 
-#include <QString>
-#include <QWidget>
 #include <QtGui/QPainter>
-
+#include <QtWidgets/QWidget>
 #include <vector>

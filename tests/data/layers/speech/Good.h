@@ -1,3 +1,3 @@
 // Keeps every rule.
 #pragma once
-#include "platform/Stream.h"
+#include "platform/Types.h"

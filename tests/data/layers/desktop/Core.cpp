@@ -1,0 +1,1 @@
+// A file of desktop/ in the core list.

@@ -1,2 +1,0 @@
-// A desktop header of this tree.
-#pragma once

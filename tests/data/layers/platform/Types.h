@@ -1,0 +1,3 @@
+// Keeps every rule: platform/ includes only itself and the standard library.
+#pragma once
+#include <cstdint>

@@ -1,2 +1,0 @@
-// A core file of speech/ that reaches up into the store.
-#include "store/Bad.h"

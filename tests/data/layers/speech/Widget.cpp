@@ -1,0 +1,4 @@
+// A core file that names a Widgets header by its class alone.
+#include "speech/Good.h"
+
+#include <QWidget>

@@ -1,0 +1,2 @@
+// A file the compiler cannot read.
+#error "stops the preprocessor"

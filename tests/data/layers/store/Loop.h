@@ -1,0 +1,3 @@
+// One half of an include circle.
+#pragma once
+#include "store/Ring.h"

@@ -1,0 +1,3 @@
+// Keeps every rule: the view includes the speech layer below it.
+#pragma once
+#include "speech/Good.h"
