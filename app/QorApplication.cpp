@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "app/udlginfo.h"
 #include "view/Udlgtempo.h"
+#include "platform/AudioOutput.h"
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -168,6 +169,7 @@ QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv
 
 QorApplication::~QorApplication()
 {
+    if (preload_.joinable()) preload_.join();
     // The main window may still stand (closed without its close box, or never shown); its
     // view and dialogs use the Program, which goes right after.
     delete program_->mainWindow;
@@ -224,6 +226,16 @@ void QorApplication::CreateWindows()
 
 void QorApplication::FirstPainted()
 {
+    // Qt Multimedia and what it loads, off the window's thread; a module that cannot be loaded
+    // is reported at the first sound, which tries again.
+    if (!preload_.joinable()) {
+        preload_ = std::thread([] {
+            try {
+                platform::AudioOutput::Preload();
+            } catch (const std::exception&) {
+            }
+        });
+    }
     // A saved voice of the speech service: its voices are asked for now, not before the window shows.
     if (program_->dlgSpeech) program_->dlgSpeech->StartLateListing();
 }

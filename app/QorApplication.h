@@ -15,6 +15,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <thread>
 
 struct GivenArguments;
 struct Program;
@@ -49,11 +50,16 @@ public:
     void CreateWindows();
     // Shows the main window.
     void ShowMainWindow();
-    // The main window's first paint is on the screen: what start-up left for later runs now.
+    // The main window's first paint is on the screen: what start-up left for later runs now
+    // (the sound output's module loaded on a thread of its own, so that the first word is not
+    // late; the speech service's voices asked for, when the saved voice is one of them).
     void FirstPainted();
     // Opens the first file given in the main window and tells what was not taken.
     void OpenGiven(const GivenArguments& given);
 
 private:
     std::unique_ptr<Program> program_;
+    // Loads the sound output's module after the first paint; the end of the application
+    // waits for it (a load cannot be stopped half way).
+    std::thread preload_;
 };
