@@ -156,6 +156,26 @@ TEST(Streams, ValuesAreLittleEndianAndAShortReadKeepsWhatItDidNotReach)
     EXPECT_EQ(untouched, 7);
 }
 
+TEST(Streams, AWriteInMemoryOverwritesWhatItMeetsAndAppendsTheRest)
+{
+    // Seeking back and writing over the end, with room reserved or not: the bytes met are
+    // replaced, the rest appended, nothing is lost or doubled.
+    for (const std::size_t reserved : {std::size_t{0}, std::size_t{3}, std::size_t{100}}) {
+        MemoryStream s;
+        s.Reserve(reserved);
+        s.Write("abcdef", 6);
+        s.Seek(4);
+        s.Write("XYZ", 3);
+        EXPECT_EQ(std::string(s.Data().begin(), s.Data().end()), "abcdXYZ") << reserved;
+        EXPECT_EQ(s.Position(), 7);
+        s.Seek(1);
+        s.Write("-", 1);
+        s.Seek(s.Size());
+        s.Write("!", 1);
+        EXPECT_EQ(std::string(s.Data().begin(), s.Data().end()), "a-cdXYZ!") << reserved;
+    }
+}
+
 TEST(Streams, FilesRoundTripAndFailWithTheFrenchMessages)
 {
     QTemporaryDir dir;
