@@ -12,9 +12,9 @@
 #include <mutex>
 
 // The build gives the installation's path from the programs' folder to the modules' folder
-// (CMAKE_INSTALL_BINDIR to CMAKE_INSTALL_LIBDIR/qor).
+// (CMAKE_INSTALL_BINDIR to CMAKE_INSTALL_LIBDIR/qor/modules).
 #ifndef QOR_MODULES_FROM_PROGRAM
-#define QOR_MODULES_FROM_PROGRAM "../lib/qor/"
+#define QOR_MODULES_FROM_PROGRAM "../lib/qor/modules/"
 #endif
 
 namespace platform {
@@ -46,7 +46,7 @@ std::string InstalledModuleFolder(const std::string& programFolder)
 
 const void* ModuleTable(const char* name, const char* entry, std::size_t size, const std::string& without)
 {
-    const std::string key = std::string(name) + ':' + entry;
+    const std::string key = std::string(name) + ':' + entry + ':' + std::to_string(size);
     std::lock_guard lock(g_mutex);
     if (const auto found = Tables().find(key); found != Tables().end()) return found->second;
     const std::string file = std::string(name) + ".so";

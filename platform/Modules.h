@@ -5,7 +5,7 @@
 // and gives a table of the library's functions.
 //
 // A module is looked for beside the program (the build folder), then in the installation's
-// folder of modules (CMAKE_INSTALL_LIBDIR/qor, by its path from the programs' folder).
+// folder of modules (CMAKE_INSTALL_LIBDIR/qor/modules, by its path from the programs' folder).
 //
 // Invariants: a module is loaded at most once and never unloaded, so that its table stays
 // valid for the whole run; a module is taken only when its table has the size that the

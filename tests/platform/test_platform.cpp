@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Font.h"
+#include "platform/Modules.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Stream.h"
@@ -173,6 +174,31 @@ TEST(Streams, AWriteInMemoryOverwritesWhatItMeetsAndAppendsTheRest)
         s.Seek(s.Size());
         s.Write("!", 1);
         EXPECT_EQ(std::string(s.Data().begin(), s.Data().end()), "a-cdXYZ!") << reserved;
+    }
+}
+
+TEST(Modules, AModuleIsLoadedOnceAndOneMissingOrOfAnotherBuildIsRefusedInFrench)
+{
+    const void* table = ModuleTable("qor-zip", "qor_zip_functions", sizeof(void*) * 15, "rien");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(ModuleTable("qor-zip", "qor_zip_functions", sizeof(void*) * 15, "rien"), table);
+    const struct {
+        const char* name;
+        const char* entry;
+        std::size_t size;
+        const char* reason;
+    } refused[] = {
+        {"qor-nothing", "qor_nothing", 8, "Le module qor-nothing.so du programme est introuvable : rien n'est possible. R"},
+        {"qor-zip", "qor_no_such_entry", 8, "Le module qor-zip.so du programme ne peut pas être chargé (il ne correspond pas"},
+        {"qor-zip", "qor_zip_functions", 3, "Le module qor-zip.so du programme ne peut pas être chargé (il ne correspond pas"},
+    };
+    for (const auto& r : refused) {
+        try {
+            ModuleTable(r.name, r.entry, r.size, "rien n'est possible");
+            ADD_FAILURE() << r.name << " " << r.entry << " was taken";
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(r.reason, 0), 0u) << e.what();
+        }
     }
 }
 
