@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -153,6 +154,10 @@ void QorApplication::PrepareProcess()
     // reading view caches its glyphs itself (platform/QtCanvas.cpp) and needs no such limit,
     // so one inherited from the desktop's environment is dropped.
     qunsetenv("QT_MAX_CACHED_GLYPH_SIZE");
+    // A speech service that goes away while its client library writes to it must not end the
+    // program: the write then fails (EPIPE), the voice reports the service lost, and espeak-ng
+    // speaks instead.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv), program_(std::make_unique<Program>())

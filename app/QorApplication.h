@@ -26,7 +26,8 @@ public:
     // Prepares the process, makes the application object and its windows and shows the main
     // window. argc and argv must outlive the application object.
     static std::unique_ptr<QorApplication> Start(int& argc, char** argv);
-    // The environment Qt reads when the application object is made; called by Start first.
+    // The environment Qt reads when the application object is made, and the signals the
+    // process ignores; called by Start first.
     static void PrepareProcess();
 
     QorApplication(int& argc, char** argv);
