@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "app/udlginfo.h"
 #include "view/Udlgtempo.h"
+#include "platform/AudioOutput.h"
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -152,6 +154,10 @@ void QorApplication::PrepareProcess()
     // reading view caches its glyphs itself (platform/QtCanvas.cpp) and needs no such limit,
     // so one inherited from the desktop's environment is dropped.
     qunsetenv("QT_MAX_CACHED_GLYPH_SIZE");
+    // A speech service that goes away while its client library writes to it must not end the
+    // program: the write then fails (EPIPE), the voice reports the service lost, and espeak-ng
+    // speaks instead.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv), program_(std::make_unique<Program>())
@@ -168,6 +174,7 @@ QorApplication::QorApplication(int& argc, char** argv) : QApplication(argc, argv
 
 QorApplication::~QorApplication()
 {
+    if (preload_.joinable()) preload_.join();
     // The main window may still stand (closed without its close box, or never shown); its
     // view and dialogs use the Program, which goes right after.
     delete program_->mainWindow;
@@ -224,6 +231,16 @@ void QorApplication::CreateWindows()
 
 void QorApplication::FirstPainted()
 {
+    // Qt Multimedia and what it loads, off the window's thread; a module that cannot be loaded
+    // is reported at the first sound, which tries again.
+    if (!preload_.joinable()) {
+        preload_ = std::thread([] {
+            try {
+                platform::AudioOutput::Preload();
+            } catch (const std::exception&) {
+            }
+        });
+    }
     // A saved voice of the speech service: its voices are asked for now, not before the window shows.
     if (program_->dlgSpeech) program_->dlgSpeech->StartLateListing();
 }

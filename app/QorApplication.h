@@ -15,6 +15,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <thread>
 
 struct GivenArguments;
 struct Program;
@@ -25,7 +26,8 @@ public:
     // Prepares the process, makes the application object and its windows and shows the main
     // window. argc and argv must outlive the application object.
     static std::unique_ptr<QorApplication> Start(int& argc, char** argv);
-    // The environment Qt reads when the application object is made; called by Start first.
+    // The environment Qt reads when the application object is made, and the signals the
+    // process ignores; called by Start first.
     static void PrepareProcess();
 
     QorApplication(int& argc, char** argv);
@@ -49,11 +51,16 @@ public:
     void CreateWindows();
     // Shows the main window.
     void ShowMainWindow();
-    // The main window's first paint is on the screen: what start-up left for later runs now.
+    // The main window's first paint is on the screen: what start-up left for later runs now
+    // (the sound output's module loaded on a thread of its own, so that the first word is not
+    // late; the speech service's voices asked for, when the saved voice is one of them).
     void FirstPainted();
     // Opens the first file given in the main window and tells what was not taken.
     void OpenGiven(const GivenArguments& given);
 
 private:
     std::unique_ptr<Program> program_;
+    // Loads the sound output's module after the first paint; the end of the application
+    // waits for it (a load cannot be stopped half way).
+    std::thread preload_;
 };

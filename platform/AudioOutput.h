@@ -11,6 +11,9 @@
 // written only after a mark, never inside a sound; every end is bounded by what was handed to
 // the device, its latency and a margin; the waiting thread is woken when the sound is heard;
 // every start of the device output asks for the same buffer.
+//
+// The device side is the module qor-audio's (platform/AudioEngine.h), so that Qt Multimedia is
+// loaded with the first sound, not at start; a missing module raises PlatformError.
 #pragma once
 
 #include "platform/Wav.h"
@@ -24,6 +27,8 @@
 class QThread;
 
 namespace platform {
+
+class AudioEngine;
 
 class AudioOutput {
 public:
@@ -75,6 +80,11 @@ public:
     std::size_t CapacityBytes() const;
 
     static std::int64_t SteadyMs();
+    // Whether the desktop has no default output device (loads the module).
+    static bool NoDevice();
+    // Loads the module, from any thread, so that the first sound does not wait for it.
+    // Raises PlatformError when it cannot be loaded.
+    static void Preload();
 
     // Samples accepted by Push since the output was made: the index the next pushed sample
     // will have. Indices keep counting across Clear.
@@ -86,8 +96,7 @@ public:
     void AtPlayed(std::uint64_t index, std::uint64_t gen, std::function<void()> action);
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> d_;
+    std::unique_ptr<AudioEngine> d_;
 };
 
 // A sound file as the speech object's callers name it: a name without a folder is looked

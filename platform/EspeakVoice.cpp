@@ -11,8 +11,6 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QString>
 #include <QThread>
 
@@ -299,7 +297,7 @@ struct EspeakVoice::Impl {
     {
         if (player) return;
         bool silent = forceSilent;
-        if (!silent && QMediaDevices::defaultAudioOutput().isNull()) silent = true;
+        if (!silent && AudioOutput::NoDevice()) silent = true;
         player = std::make_unique<AudioOutput>(g_sampleRate, silent);
         player->SetGeneration(gen.load());
         player->SetWaiter(QThread::currentThread());

@@ -5,11 +5,9 @@
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QList>
 #include <QLocale>
-#include <QMediaDevices>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QString>
@@ -346,7 +344,7 @@ struct QtSpeechVoice::Impl {
     void EnsureOutput()
     {
         if (output) return;
-        output = std::make_unique<AudioOutput>(kSoundRate, QMediaDevices::defaultAudioOutput().isNull());
+        output = std::make_unique<AudioOutput>(kSoundRate, AudioOutput::NoDevice());
         output->SetGeneration(gen);
         output->SetWaiter(QThread::currentThread());
     }

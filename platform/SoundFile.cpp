@@ -1,8 +1,10 @@
+// Sound files through libsndfile, reached through the program's module qor-sndfile
+// (platform/SndfileFunctions.h), loaded when the first file is encoded.
 #include "platform/SoundFile.h"
 
 #include "platform/Errors.h"
-
-#include <sndfile.h>
+#include "platform/Modules.h"
+#include "platform/SndfileFunctions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +13,12 @@
 namespace platform {
 
 namespace {
+
+// libsndfile's functions; a missing module raises PlatformError with its reason.
+const SndfileFunctions& Sndfile()
+{
+    return ModuleTableOf<SndfileFunctions>(kSndfileModule, kSndfileEntry, "le fichier son ne peut pas être écrit");
+}
 
 std::string LowerExtension(const std::string& path)
 {
@@ -62,7 +70,7 @@ struct MemoryFile {
 
 [[noreturn]] void EncodingFailed(SNDFILE* file)
 {
-    throw PlatformError(FormatMessage("Le son n'a pas pu être codé : %s", {sf_strerror(file)}));
+    throw PlatformError(FormatMessage("Le son n'a pas pu être codé : %s", {Sndfile().strerror(file)}));
 }
 
 }  // namespace
@@ -84,7 +92,7 @@ struct SoundEncoder::Impl {
 
     ~Impl()
     {
-        if (file) sf_close(file);
+        if (file) Sndfile().close(file);
     }
 };
 
@@ -98,7 +106,7 @@ SoundEncoder::SoundEncoder(SoundFileFormat format, int rate) : d_(std::make_uniq
     case SoundFileFormat::Flac: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
     case SoundFileFormat::OggVorbis: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
     }
-    d_->file = sf_open_virtual(&d_->io, SFM_WRITE, &info, &d_->memory);
+    d_->file = Sndfile().open_virtual(&d_->io, SFM_WRITE, &info, &d_->memory);
     if (!d_->file) EncodingFailed(nullptr);
 }
 
@@ -108,7 +116,7 @@ void SoundEncoder::Write(const std::int16_t* samples, std::size_t n)
 {
     if (!d_->file) return;
     if (n == 0) return;
-    if (sf_write_short(d_->file, samples, static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) EncodingFailed(d_->file);
+    if (Sndfile().write_short(d_->file, samples, static_cast<sf_count_t>(n)) != static_cast<sf_count_t>(n)) EncodingFailed(d_->file);
     d_->frames += n;
 }
 
@@ -132,9 +140,9 @@ std::vector<std::uint8_t> SoundEncoder::Finish()
     // be no FLAC file at all. No format is worth a file of nothing.
     if (d_->frames == 0) throw PlatformError(kNothingToHear);
     if (d_->file) {
-        const int closed = sf_close(d_->file);
+        const int closed = Sndfile().close(d_->file);
         d_->file = nullptr;
-        if (closed != 0) throw PlatformError(FormatMessage("Le son n'a pas pu être codé : %s", {sf_error_number(closed)}));
+        if (closed != 0) throw PlatformError(FormatMessage("Le son n'a pas pu être codé : %s", {Sndfile().error_number(closed)}));
     }
     return std::move(d_->memory.bytes);
 }

@@ -23,9 +23,18 @@ std::size_t MemoryStream::ReadSome(void* buffer, std::size_t n)
 void MemoryStream::Write(const void* buffer, std::size_t n)
 {
     if (n == 0) return;
-    if (pos_ + n > data_.size()) data_.resize(pos_ + n);
-    std::memcpy(data_.data() + pos_, buffer, n);
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    // Over what is there (after a seek back), then appended: a resize would first fill the
+    // new room with zeros, a second pass over every byte.
+    const std::size_t over = pos_ < data_.size() ? std::min(n, data_.size() - pos_) : 0;
+    if (over > 0) std::memcpy(data_.data() + pos_, bytes, over);
+    if (over < n) data_.insert(data_.end(), bytes + over, bytes + n);
     pos_ += n;
+}
+
+void MemoryStream::Reserve(std::size_t n)
+{
+    if (pos_ + n > data_.capacity()) data_.reserve(pos_ + n);
 }
 
 void MemoryStream::SeekTo(std::int64_t position)

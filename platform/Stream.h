@@ -34,6 +34,9 @@ public:
     }
     // Writes n bytes or raises StreamWriteError.
     virtual void Write(const void* buffer, std::size_t n) = 0;
+    // About n more bytes are to be written: a stream in memory makes room for them at once
+    // rather than growing again and again. A hint only.
+    virtual void Reserve(std::size_t n) { (void)n; }
     virtual std::int64_t Position() const = 0;
     // Moves to position; reading may go on from there.
     void Seek(std::int64_t position)
@@ -107,7 +110,9 @@ public:
     MemoryStream() = default;
     explicit MemoryStream(std::vector<std::uint8_t> data) : data_(std::move(data)) {}
 
+    // Appends without filling the new room first.
     void Write(const void* buffer, std::size_t n) override;
+    void Reserve(std::size_t n) override;
     std::int64_t Position() const override { return static_cast<std::int64_t>(pos_); }
     std::int64_t Size() const override { return static_cast<std::int64_t>(data_.size()); }
 

@@ -1,14 +1,15 @@
 // Office documents' text: the zip archive read in memory with libzip, the document part
-// inflated under a limit, its XML walked with QXmlStreamReader.
+// inflated under a limit, its XML walked with QXmlStreamReader. libzip is reached through the
+// program's module qor-zip (platform/ZipFunctions.h), loaded at the first import.
 #include "store/OfficeText.h"
 
+#include "platform/Modules.h"
 #include "platform/Win1252.h"
+#include "platform/ZipFunctions.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
-
-#include <zip.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,17 @@
 #include <optional>
 
 namespace {
+
+// libzip's functions; a missing module refuses the import with its reason.
+const platform::ZipFunctions& Zip()
+{
+    try {
+        return platform::ModuleTableOf<platform::ZipFunctions>(
+            platform::kZipModule, platform::kZipEntry, "les documents Word et LibreOffice ne peuvent pas être importés");
+    } catch (const platform::PlatformError& e) {
+        throw OfficeTextError(e.what());
+    }
+}
 
 // How much a package's relationships may inflate to: a few hundred bytes in practice.
 constexpr std::size_t kRelationshipsLimit = 1024u * 1024u;
@@ -41,10 +53,10 @@ const char* FormatName(OfficeFormat format)
 }
 
 struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { Zip().discard(archive); }
 };
 struct EntryCloser {
-    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+    void operator()(zip_file_t* entry) const { Zip().fclose(entry); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
@@ -52,18 +64,18 @@ using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 Archive OpenArchive(std::span<const std::uint8_t> file, OfficeFormat format)
 {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(file.data(), file.size(), 0, &error);
+    Zip().error_init(&error);
+    zip_source_t* source = Zip().source_buffer_create(file.data(), file.size(), 0, &error);
     if (source == nullptr) {
-        zip_error_fini(&error);
+        Zip().error_fini(&error);
         throw std::bad_alloc();
     }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
-    if (archive == nullptr) zip_source_free(source);
+    zip_t* archive = Zip().open_from_source(source, ZIP_RDONLY, &error);
+    Zip().error_fini(&error);
+    if (archive == nullptr) Zip().source_free(source);
     // libzip takes an empty file for an empty archive; neither is a document.
-    if (archive == nullptr || zip_get_num_entries(archive, 0) <= 0) {
-        if (archive != nullptr) zip_discard(archive);
+    if (archive == nullptr || Zip().get_num_entries(archive, 0) <= 0) {
+        if (archive != nullptr) Zip().discard(archive);
         throw OfficeTextError(std::string("Ce n'est pas un document ") + FormatName(format) +
                               " lisible : ce n'est pas une archive zip, ou elle est endommagée.");
     }
@@ -74,18 +86,18 @@ Archive OpenArchive(std::span<const std::uint8_t> file, OfficeFormat format)
 // cannot make us inflate more than limit; nothing when the archive has no such entry.
 std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name, std::size_t limit, OfficeFormat format)
 {
-    const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+    const zip_int64_t index = Zip().name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) return std::nullopt;
     zip_stat_t stat;
-    zip_stat_init(&stat);
+    Zip().stat_init(&stat);
     // The declared size refuses an honest large entry before any work.
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+    if (Zip().stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
         stat.size > limit) {
         TooLarge(limit);
     }
-    Entry entry(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+    Entry entry(Zip().fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!entry) {
-        switch (zip_error_code_zip(zip_get_error(archive))) {
+        switch (Zip().error_code_zip(Zip().get_error(archive))) {
         case ZIP_ER_NOPASSWD:
         case ZIP_ER_WRONGPASSWD:
         case ZIP_ER_ENCRNOTSUPP:
@@ -99,7 +111,7 @@ std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name, st
     if (stat.valid & ZIP_STAT_SIZE) bytes.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, limit)));
     std::array<char, 16384> chunk;
     for (;;) {
-        const zip_int64_t n = zip_fread(entry.get(), chunk.data(), chunk.size());
+        const zip_int64_t n = Zip().fread(entry.get(), chunk.data(), chunk.size());
         if (n < 0) Damaged(format);
         if (n == 0) break;
         if (static_cast<std::uint64_t>(n) > limit - bytes.size()) TooLarge(limit);

@@ -98,6 +98,8 @@ void ReadWorkState(platform::Stream& s, TEditeur& view)
 
 void WriteContent(platform::Stream& s, TEditeur& view, const PunctuationPauses& pauses)
 {
+    // The text, its styles and its cuts make nearly all of the bytes: room for them at once.
+    s.Reserve(view.text().size() + view.charStyles().size() + 16 * view.cuts().size() + 4096);
     s.WriteValue<std::uint16_t>(kContentVersion);
     WriteString(s, view.text());
     s.WriteValue<double>(view.zoom);

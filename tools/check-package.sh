@@ -88,6 +88,11 @@ for p in $pictures; do
   [ -s "$root/usr/share/qor/guide/$p" ] || fail "the installed guide's picture $p is missing"
 done
 [ -x "$root/usr/bin/qor" ] || fail "usr/bin/qor is not executable"
+# The program's modules, in the modules' folder where the installed program looks for them.
+for module in qor-zip qor-sndfile qor-audio; do
+  found=$(find "$root/usr/lib" -path "*/qor/modules/$module.so" 2>/dev/null | head -1)
+  [ -n "$found" ] || fail "the module $module.so is not installed in usr/lib/.../qor/modules/"
+done
 # The installed qor-syllabes finds the installed exceptions: "ville" is one of them.
 got=$(echo ville | "$root/usr/bin/qor-syllabes")
 [ "$got" = vil-le ] || fail "the installed qor-syllabes cuts ville as '$got', not vil-le"

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Font.h"
+#include "platform/Modules.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"
 #include "platform/Stream.h"
@@ -154,6 +155,51 @@ TEST(Streams, ValuesAreLittleEndianAndAShortReadKeepsWhatItDidNotReach)
     std::int32_t untouched = 7;
     EXPECT_EQ(shortData.ReadValue(untouched), 0u);
     EXPECT_EQ(untouched, 7);
+}
+
+TEST(Streams, AWriteInMemoryOverwritesWhatItMeetsAndAppendsTheRest)
+{
+    // Seeking back and writing over the end, with room reserved or not: the bytes met are
+    // replaced, the rest appended, nothing is lost or doubled.
+    for (const std::size_t reserved : {std::size_t{0}, std::size_t{3}, std::size_t{100}}) {
+        MemoryStream s;
+        s.Reserve(reserved);
+        s.Write("abcdef", 6);
+        s.Seek(4);
+        s.Write("XYZ", 3);
+        EXPECT_EQ(std::string(s.Data().begin(), s.Data().end()), "abcdXYZ") << reserved;
+        EXPECT_EQ(s.Position(), 7);
+        s.Seek(1);
+        s.Write("-", 1);
+        s.Seek(s.Size());
+        s.Write("!", 1);
+        EXPECT_EQ(std::string(s.Data().begin(), s.Data().end()), "a-cdXYZ!") << reserved;
+    }
+}
+
+TEST(Modules, AModuleIsLoadedOnceAndOneMissingOrOfAnotherBuildIsRefusedInFrench)
+{
+    const void* table = ModuleTable("qor-zip", "qor_zip_functions", sizeof(void*) * 15, "rien");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(ModuleTable("qor-zip", "qor_zip_functions", sizeof(void*) * 15, "rien"), table);
+    const struct {
+        const char* name;
+        const char* entry;
+        std::size_t size;
+        const char* reason;
+    } refused[] = {
+        {"qor-nothing", "qor_nothing", 8, "Le module qor-nothing.so du programme est introuvable : rien n'est possible. R"},
+        {"qor-zip", "qor_no_such_entry", 8, "Le module qor-zip.so du programme ne peut pas être chargé (il ne correspond pas"},
+        {"qor-zip", "qor_zip_functions", 3, "Le module qor-zip.so du programme ne peut pas être chargé (il ne correspond pas"},
+    };
+    for (const auto& r : refused) {
+        try {
+            ModuleTable(r.name, r.entry, r.size, "rien n'est possible");
+            ADD_FAILURE() << r.name << " " << r.entry << " was taken";
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(r.reason, 0), 0u) << e.what();
+        }
+    }
 }
 
 TEST(Streams, FilesRoundTripAndFailWithTheFrenchMessages)
