@@ -59,6 +59,9 @@ declare -A MOVING=(
     [speech/udlgponct.cpp]=desktop [speech/udlgponct.h]=desktop
     [speech/uoptions.cpp]=desktop [speech/uoptions.h]=desktop
     [speech/udlgmodifson.cpp]=desktop [speech/udlgmodifson.h]=desktop
+    [platform/ZipModule.cpp]=desktop [platform/SndfileModule.cpp]=desktop
+    [platform/AudioDevice.cpp]=desktop [platform/AudioEngine.h]=desktop
+    [platform/SndfileFunctions.h]=desktop
 )
 # Includes that break the order until then: "FROM TO".
 MOVING_INCLUDES=(
