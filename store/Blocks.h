@@ -27,8 +27,6 @@ void WriteString(platform::Stream& s, const std::string& text);
 // A count beyond the remaining bytes reads what remains and ends the reading; a negative
 // count reads nothing. A count that is not there leaves text as it was.
 void ReadString(platform::Stream& s, std::string& text);
-// The stored size of a string.
-inline std::size_t StringSize(const std::string& text) { return 4 + text.size(); }
 
 // A face name as it is stored: Windows-1252 bytes (the program holds names in UTF-8).
 void WriteFontName(platform::Stream& s, const std::string& utf8Name);

@@ -219,7 +219,7 @@ public:
     // Lays out and draws the whole text with its first line at origin.
     void DrawText(platform::Point origin, int limit, double z, platform::Canvas& canvas);
     // Draws characters first..last of one line, the line's bottom at `bottom`, from x.
-    void DrawLineRange(int first, int last, double z, platform::Canvas& canvas, int limit, int bottom, int x);
+    void DrawLineRange(int first, int last, double z, platform::Canvas& canvas, int bottom, int x);
     // frameGoesOnLeft / frameGoesOnRight: a framed run whose neighbour on that side carries the
     // same frame (SameButLetterColour) draws no side there, so that one frame runs on.
     void DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, platform::Canvas& canvas,
