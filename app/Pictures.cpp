@@ -1,7 +1,11 @@
+// The pictures of the bars' buttons and of the about box, drawn with QPainter, and the
+// picture buttons that show them.
 #include "app/Pictures.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
 namespace pictures {
 
@@ -243,3 +247,15 @@ QPixmap AboutBox()
 }
 
 }  // namespace pictures
+
+QToolButton* PictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& hint, QRect geometry)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(QIcon(picture));
+    b->setIconSize(picture.size());
+    b->setToolTip(hint);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}

@@ -1,5 +1,6 @@
 #include "app/uconsigne.h"
 
+#include "app/Pictures.h"
 #include "platform/Dialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/StandardIcons.h"
@@ -87,17 +88,6 @@ QPixmap SpeakerPicture()
     return pm;
 }
 
-QToolButton* PictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& hint, QRect geometry)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(QIcon(picture));
-    b->setIconSize(picture.size());
-    b->setToolTip(hint);
-    b->setGeometry(geometry);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // The delay's spin edit: a value outside 2..60 is brought to the nearest bound and a text
 // that is not a whole number counts as 2, when the text is taken (Enter, leaving the box,
