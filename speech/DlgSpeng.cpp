@@ -2,17 +2,16 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Win1252.h"
+#include "platform/WindowPlacement.h"
 #include "speech/VoiceList.h"
 #include "speech/uBasreg.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -340,9 +339,7 @@ void TDlgOptionSpEng::SetSpeechBars(int volume, int speed, int pitch, int readin
 
 void TDlgOptionSpEng::showEvent(QShowEvent* event)
 {
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    platform::CentreOnScreen(*this);
     QDialog::showEvent(event);
     FormActivate();
 }

@@ -4,12 +4,11 @@
 #include "platform/SafeFile.h"
 #include "platform/StandardIcons.h"
 #include "platform/Stream.h"
+#include "platform/WindowPlacement.h"
 #include "store/ReadingSettingsBlocks.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 
@@ -148,11 +147,7 @@ PunctuationPauses Tdlgtempoponct::ShownPauses() const
 void Tdlgtempoponct::showEvent(QShowEvent* event)
 {
     // Centred on the window that owns it, wherever that window is.
-    if (const QWidget* owner = parentWidget()) {
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    if (!platform::CentreOnOwner(*this)) platform::CentreOnScreen(*this);
     QDialog::showEvent(event);
     FormActivate();
 }

@@ -5,16 +5,15 @@
 #include "platform/SafeFile.h"
 #include "platform/StandardIcons.h"
 #include "platform/Stream.h"
+#include "platform/WindowPlacement.h"
 #include "speech/uBasreg.h"
 #include "store/ReadingSettingsBlocks.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -261,11 +260,7 @@ void Tdlgoptions::BoutOkClick()
 void Tdlgoptions::showEvent(QShowEvent* event)
 {
     // Centred on the window that owns it, wherever that window is.
-    if (const QWidget* owner = parentWidget()) {
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    if (!platform::CentreOnOwner(*this)) platform::CentreOnScreen(*this);
     QDialog::showEvent(event);
     FormActivate();
 }
