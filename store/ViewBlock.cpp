@@ -24,12 +24,6 @@ constexpr std::int32_t kMaxCoordinate = 1 << 20;
 // The pause units that the cut-pause prompt offers (view/Udlgtempo).
 constexpr std::int32_t kMaxCutPause = 50;
 
-void ReadBool(platform::Stream& s, bool& value)
-{
-    std::uint8_t b = value ? 1 : 0;
-    if (s.ReadValue(b) == 1) value = b != 0;
-}
-
 std::int32_t ClampCoordinate(std::int32_t v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); }
 
 }  // namespace
