@@ -15,9 +15,6 @@
 
 namespace {
 
-// The zoom range that SetZoom accepts, which is open at both ends.
-constexpr double kMinZoom = 0.2;
-constexpr double kMaxZoom = 10.0;
 // Mark sizes and marker coordinates beyond this are damage; they are kept within it so that
 // zooming and drawing them cannot overflow.
 constexpr std::int32_t kMaxCoordinate = 1 << 20;
@@ -133,7 +130,9 @@ void MakeContentConsistent(TEditeur& view)
 
     double& zoom = view.zoom;
     if (!std::isfinite(zoom)) zoom = 1.0;
-    zoom = std::clamp(zoom, std::nextafter(kMinZoom, kMaxZoom), std::nextafter(kMaxZoom, kMinZoom));
+    // Within the range that SetZoom accepts, which is open at both ends.
+    constexpr double low = TEditeur::kMinZoom, high = TEditeur::kMaxZoom;
+    zoom = std::clamp(zoom, std::nextafter(low, high), std::nextafter(high, low));
 
     std::vector<Cut> cuts = view.cuts();
     std::erase_if(cuts, [n](const Cut& c) { return c.position < 1 || c.position > n; });

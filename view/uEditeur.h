@@ -158,7 +158,10 @@ public:
     const LineTable* lineTable() const { return lineTable_.get(); }
 
     // --- Setters of the view settings --------------------------------------------------
-    // Accepted only when 0.2 < z < 10 and z differs from the zoom.
+    // The zoom's range, open at both ends.
+    static constexpr double kMinZoom = 0.2;
+    static constexpr double kMaxZoom = 10.0;
+    // Accepted only when kMinZoom < z < kMaxZoom and z differs from the zoom.
     void SetZoom(double z);
     // Accepted only when 0 <= n < 50 and n differs from the line spacing.
     void SetLineSpacing(int n);
