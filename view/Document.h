@@ -50,6 +50,9 @@
 #include <string_view>
 #include <vector>
 
+// The character that ends each line (paragraph) of the text.
+inline constexpr unsigned char CR = 13;
+
 // One entry of the style table. `color` is the one colour of every decoration of the entry
 // (highlight background, underline, frame); for the base style it is the view's background
 // colour at the moment the text was set.

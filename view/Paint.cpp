@@ -24,7 +24,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr unsigned char CR = 13;
 constexpr platform::Color kGuideLeft = platform::MakeColor(0, 255, 0);
 constexpr platform::Color kGuideRight = platform::MakeColor(255, 0, 0);
 constexpr platform::Color kMarkColor = platform::MakeColor(255, 0, 0);
