@@ -31,8 +31,6 @@
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 constexpr int kMinDelay = kMinDisplayDelay;
 constexpr int kMaxDelay = kMaxDisplayDelay;
 constexpr int kPictureSize = 28;
@@ -185,14 +183,14 @@ TFconsigne::TFconsigne(InstructionSettings& settings, InstructionSpeech speech, 
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    RBFenetreconsigne = new QRadioButton(Text("Fenêtre consigne visible"), Panel1);
+    RBFenetreconsigne = new QRadioButton(QStringLiteral("Fenêtre consigne visible"), Panel1);
     RBFenetreconsigne->setObjectName(QStringLiteral("RBFenetreconsigne"));
     RBFenetreconsigne->setGeometry(20, 2, 168, 21);
     RBConsigneorale = new QRadioButton(QStringLiteral("Consigne orale uniquement"), Panel1);
     RBConsigneorale->setObjectName(QStringLiteral("RBConsigneorale"));
     RBConsigneorale->setGeometry(20, 27, 186, 21);
-    boutPolice = PictureButton(Panel1, "boutPolice", FontPicture(), Text("Modifier la police de caractères"), {210, 5, 41, 41});
-    chboralisation = new QCheckBox(Text("Oralisation automatique à l'ouverture"), Panel1);
+    boutPolice = PictureButton(Panel1, "boutPolice", FontPicture(), QStringLiteral("Modifier la police de caractères"), {210, 5, 41, 41});
+    chboralisation = new QCheckBox(QStringLiteral("Oralisation automatique à l'ouverture"), Panel1);
     chboralisation->setObjectName(QStringLiteral("chboralisation"));
     chboralisation->setGeometry(262, 1, 239, 21);
     SEtempo = new DelaySpinBox(Panel1);
