@@ -9,16 +9,16 @@
 
 namespace pictures {
 
-namespace {
-
-constexpr int kSize = 20;
-
-QPixmap Blank(int size = kSize)
+QPixmap Blank(int size)
 {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     return pm;
 }
+
+namespace {
+
+constexpr int kSize = 20;
 
 void Magnifier(QPainter& p)
 {
@@ -95,7 +95,7 @@ void Letters(QPainter& p)
 
 QPixmap Cut()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Letters(p);
     return pm;
@@ -103,7 +103,7 @@ QPixmap Cut()
 
 QPixmap RemoveCut()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Letters(p);
     p.setRenderHint(QPainter::Antialiasing);
@@ -115,7 +115,7 @@ QPixmap RemoveCut()
 
 QPixmap ZoomIn()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Magnifier(p);
     p.drawLine(QPointF(8, 5), QPointF(8, 11));
@@ -124,7 +124,7 @@ QPixmap ZoomIn()
 
 QPixmap ZoomOut()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Magnifier(p);
     return pm;
@@ -132,7 +132,7 @@ QPixmap ZoomOut()
 
 QPixmap LineSpacingUp()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Lines(p, 5);
     VerticalArrows(p, true);
@@ -141,7 +141,7 @@ QPixmap LineSpacingUp()
 
 QPixmap LineSpacingDown()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Lines(p, 2);
     VerticalArrows(p, false);
@@ -150,7 +150,7 @@ QPixmap LineSpacingDown()
 
 QPixmap WordSpacingUp()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Words(p, 8, true);
     return pm;
@@ -158,7 +158,7 @@ QPixmap WordSpacingUp()
 
 QPixmap WordSpacingDown()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Words(p, 3, false);
     return pm;
@@ -166,7 +166,7 @@ QPixmap WordSpacingDown()
 
 QPixmap Instruction()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1));
@@ -187,7 +187,7 @@ QPixmap Instruction()
 
 QPixmap SaveSituation()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(40, 70, 160));
@@ -202,7 +202,7 @@ QPixmap SaveSituation()
 
 QPixmap RestoreSituation()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(120, 90, 0), 1));

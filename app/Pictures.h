@@ -12,6 +12,9 @@ class QWidget;
 
 namespace pictures {
 
+// A transparent square of size pixels, for a picture to be drawn on.
+QPixmap Blank(int size);
+
 QPixmap Cut();            // a red cut mark between two letters
 QPixmap RemoveCut();      // the cut mark crossed out
 QPixmap ZoomIn();         // a magnifier with "+"

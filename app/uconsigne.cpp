@@ -35,17 +35,10 @@ constexpr int kMinDelay = kMinDisplayDelay;
 constexpr int kMaxDelay = kMaxDisplayDelay;
 constexpr int kPictureSize = 28;
 
-QPixmap Blank()
-{
-    QPixmap pm(kPictureSize, kPictureSize);
-    pm.fill(Qt::transparent);
-    return pm;
-}
-
 // The font button's picture: a serif capital beside a sans-serif small letter.
 QPixmap FontPicture()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = pictures::Blank(kPictureSize);
     QPainter p(&pm);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont serif(QStringLiteral("Liberation Serif"));
@@ -65,7 +58,7 @@ QPixmap FontPicture()
 // The speaker button's picture: a loudspeaker and its sound waves.
 QPixmap SpeakerPicture()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = pictures::Blank(kPictureSize);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath body;
