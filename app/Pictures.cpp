@@ -224,8 +224,7 @@ QPixmap RestoreSituation()
 QPixmap AboutBox()
 {
     // Drawn without antialiasing in a few of the 16 classic colours.
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Blank(32);
     QPainter p(&pm);
     const QColor navy(0, 0, 128), white(255, 255, 255), red(255, 0, 0), gray(128, 128, 128);
     p.setPen(navy);
