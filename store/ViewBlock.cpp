@@ -18,8 +18,6 @@ namespace {
 // Mark sizes and marker coordinates beyond this are damage; they are kept within it so that
 // zooming and drawing them cannot overflow.
 constexpr std::int32_t kMaxCoordinate = 1 << 20;
-// The pause units that the cut-pause prompt offers (view/Udlgtempo).
-constexpr std::int32_t kMaxCutPause = 50;
 
 std::int32_t ClampCoordinate(std::int32_t v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); }
 

@@ -72,6 +72,9 @@ struct Cut {
     std::int32_t pause = 0;       // pause after the segment, in pause units
 };
 
+// The longest pause a cut is given (the cut-pause prompt's range), in pause units.
+inline constexpr std::int32_t kMaxCutPause = 50;
+
 // A vocalisation change: the word start..start+length-1 is spoken as `spoken`.
 struct ModifSon {
     std::int32_t start = 0;
