@@ -227,7 +227,7 @@ std::vector<SpeechCall> SpeechLayer::CallsFor(const std::string& text, VoiceInpu
         const std::string piece = rest.substr(0, star);
         rest.erase(0, star + 1);
         calls.push_back({ApplyDictionary(piece, form), pieceFlags});
-        calls.push_back({u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename});
+        calls.push_back({kBeepFile, platform::SVSFlagsAsync | platform::SVSFIsFilename});
     }
     calls.push_back({ApplyDictionary(rest, form), pieceFlags});
     return calls;
