@@ -1,20 +1,24 @@
+// The pictures of the bars' buttons and of the about box, drawn with QPainter, and the
+// picture buttons that show them.
 #include "app/Pictures.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolButton>
 
 namespace pictures {
 
-namespace {
-
-constexpr int kSize = 20;
-
-QPixmap Blank(int size = kSize)
+QPixmap Blank(int size)
 {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     return pm;
 }
+
+namespace {
+
+constexpr int kSize = 20;
 
 void Magnifier(QPainter& p)
 {
@@ -91,7 +95,7 @@ void Letters(QPainter& p)
 
 QPixmap Cut()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Letters(p);
     return pm;
@@ -99,7 +103,7 @@ QPixmap Cut()
 
 QPixmap RemoveCut()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Letters(p);
     p.setRenderHint(QPainter::Antialiasing);
@@ -111,7 +115,7 @@ QPixmap RemoveCut()
 
 QPixmap ZoomIn()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Magnifier(p);
     p.drawLine(QPointF(8, 5), QPointF(8, 11));
@@ -120,7 +124,7 @@ QPixmap ZoomIn()
 
 QPixmap ZoomOut()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Magnifier(p);
     return pm;
@@ -128,7 +132,7 @@ QPixmap ZoomOut()
 
 QPixmap LineSpacingUp()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Lines(p, 5);
     VerticalArrows(p, true);
@@ -137,7 +141,7 @@ QPixmap LineSpacingUp()
 
 QPixmap LineSpacingDown()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Lines(p, 2);
     VerticalArrows(p, false);
@@ -146,7 +150,7 @@ QPixmap LineSpacingDown()
 
 QPixmap WordSpacingUp()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Words(p, 8, true);
     return pm;
@@ -154,7 +158,7 @@ QPixmap WordSpacingUp()
 
 QPixmap WordSpacingDown()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     Words(p, 3, false);
     return pm;
@@ -162,7 +166,7 @@ QPixmap WordSpacingDown()
 
 QPixmap Instruction()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1));
@@ -183,7 +187,7 @@ QPixmap Instruction()
 
 QPixmap SaveSituation()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(QColor(40, 70, 160));
@@ -198,7 +202,7 @@ QPixmap SaveSituation()
 
 QPixmap RestoreSituation()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = Blank(kSize);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(120, 90, 0), 1));
@@ -220,8 +224,7 @@ QPixmap RestoreSituation()
 QPixmap AboutBox()
 {
     // Drawn without antialiasing in a few of the 16 classic colours.
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
+    QPixmap pm = Blank(32);
     QPainter p(&pm);
     const QColor navy(0, 0, 128), white(255, 255, 255), red(255, 0, 0), gray(128, 128, 128);
     p.setPen(navy);
@@ -243,3 +246,15 @@ QPixmap AboutBox()
 }
 
 }  // namespace pictures
+
+QToolButton* PictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& hint, QRect geometry)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(QIcon(picture));
+    b->setIconSize(picture.size());
+    b->setToolTip(hint);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/QtKeys.h"
 #include "platform/Shell.h"
+#include "platform/WindowPlacement.h"
 #include "speech/DlgSpeng.h"
 #include "speech/uBasreg.h"
 #include "store/ReadingSettingsBlocks.h"
@@ -38,7 +39,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -103,10 +103,7 @@ TFqor::TFqor(Program& program, QWidget* parent)
     situations.onFileUsed = [](const std::string& path) { AddRecentFile(path); };
     setAcceptDrops(true);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    platform::CentreOnScreen(*this);
 
     FormCreate();
     // The commands show the empty document's states from the first paint on, not their

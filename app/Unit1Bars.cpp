@@ -70,19 +70,6 @@ Button* TextButton(QWidget* parent, const char* name, const QString& caption, QR
     return b;
 }
 
-QToolButton* PictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& hint,
-                           QRect geometry)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(QIcon(picture));
-    b->setIconSize(picture.size());
-    b->setToolTip(hint);
-    b->setGeometry(geometry);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
     QAction* a = menu->addAction(caption);

@@ -1,5 +1,6 @@
 #include "app/uconsigne.h"
 
+#include "app/Pictures.h"
 #include "platform/Dialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/StandardIcons.h"
@@ -30,23 +31,14 @@
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 constexpr int kMinDelay = kMinDisplayDelay;
 constexpr int kMaxDelay = kMaxDisplayDelay;
 constexpr int kPictureSize = 28;
 
-QPixmap Blank()
-{
-    QPixmap pm(kPictureSize, kPictureSize);
-    pm.fill(Qt::transparent);
-    return pm;
-}
-
 // The font button's picture: a serif capital beside a sans-serif small letter.
 QPixmap FontPicture()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = pictures::Blank(kPictureSize);
     QPainter p(&pm);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont serif(QStringLiteral("Liberation Serif"));
@@ -66,7 +58,7 @@ QPixmap FontPicture()
 // The speaker button's picture: a loudspeaker and its sound waves.
 QPixmap SpeakerPicture()
 {
-    QPixmap pm = Blank();
+    QPixmap pm = pictures::Blank(kPictureSize);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath body;
@@ -87,17 +79,6 @@ QPixmap SpeakerPicture()
     return pm;
 }
 
-QToolButton* PictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& hint, QRect geometry)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(QIcon(picture));
-    b->setIconSize(picture.size());
-    b->setToolTip(hint);
-    b->setGeometry(geometry);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // The delay's spin edit: a value outside 2..60 is brought to the nearest bound and a text
 // that is not a whole number counts as 2, when the text is taken (Enter, leaving the box,
@@ -195,14 +176,14 @@ TFconsigne::TFconsigne(InstructionSettings& settings, InstructionSpeech speech, 
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    RBFenetreconsigne = new QRadioButton(Text("Fenêtre consigne visible"), Panel1);
+    RBFenetreconsigne = new QRadioButton(QStringLiteral("Fenêtre consigne visible"), Panel1);
     RBFenetreconsigne->setObjectName(QStringLiteral("RBFenetreconsigne"));
     RBFenetreconsigne->setGeometry(20, 2, 168, 21);
     RBConsigneorale = new QRadioButton(QStringLiteral("Consigne orale uniquement"), Panel1);
     RBConsigneorale->setObjectName(QStringLiteral("RBConsigneorale"));
     RBConsigneorale->setGeometry(20, 27, 186, 21);
-    boutPolice = PictureButton(Panel1, "boutPolice", FontPicture(), Text("Modifier la police de caractères"), {210, 5, 41, 41});
-    chboralisation = new QCheckBox(Text("Oralisation automatique à l'ouverture"), Panel1);
+    boutPolice = PictureButton(Panel1, "boutPolice", FontPicture(), QStringLiteral("Modifier la police de caractères"), {210, 5, 41, 41});
+    chboralisation = new QCheckBox(QStringLiteral("Oralisation automatique à l'ouverture"), Panel1);
     chboralisation->setObjectName(QStringLiteral("chboralisation"));
     chboralisation->setGeometry(262, 1, 239, 21);
     SEtempo = new DelaySpinBox(Panel1);

@@ -2,6 +2,7 @@
 
 #include "app/BuildInfo.h"
 #include "app/Pictures.h"
+#include "platform/WindowPlacement.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,10 +52,6 @@ TdlgInfo::TdlgInfo(QWidget* owner)
 
 void TdlgInfo::showEvent(QShowEvent* event)
 {
-    // Centred on the window that owns it, wherever that window is.
-    if (QWidget* owner = parentWidget()) {
-        const QRect frame = owner->frameGeometry();
-        move(frame.center() - QPoint(width() / 2, height() / 2));
-    }
+    platform::CentreOnOwner(*this);
     QDialog::showEvent(event);
 }

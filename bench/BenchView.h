@@ -1,6 +1,7 @@
 // What the benchmarks share: a reading view hosted on an offscreen image with the real
 // fonts, which paints what the view asked to repaint as the program's widget does, and long
-// French texts, with or without a cut after every punctuation mark.
+// French texts, with or without a cut after every punctuation mark; and the main() of the
+// benchmark programs that draw offscreen.
 #pragma once
 
 #include "ProgramSet.h"
@@ -8,10 +9,12 @@
 #include "view/ViewHost.h"
 #include "view/uEditeur.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <QRegion>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -149,4 +152,16 @@ inline void CutAtEveryPunctuationMark(TEditeur& view, ProgramSet& program)
 {
     view.CutPunctuation();
     program.journal.Clear();
+}
+
+// Runs the benchmarks the command line names, on the offscreen platform unless the
+// environment names another.
+inline int RunOffscreenBenchmarks(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

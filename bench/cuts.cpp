@@ -6,7 +6,6 @@
 // smallest size only.
 #include "BenchView.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -48,12 +47,4 @@ BENCHMARK_CAPTURE(CutPunctuation, plain_walk, LayoutPath::PlainWalk, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -9,7 +9,6 @@
 #include "platform/Win1252.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
@@ -204,12 +203,4 @@ BENCHMARK(DeleteACutAndUndo)->Apply(Sizes)->Iterations(200);
 BENCHMARK(KeystrokeQTextDocument)->Apply(Sizes);
 BENCHMARK(KeystrokeQPlainTextEdit)->Apply(Sizes);
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -6,7 +6,6 @@
 // at 10 000 to 10 000 000 characters.
 #include "BenchView.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -71,12 +70,4 @@ BENCHMARK(ReadingStepAtTheEnd)
     ->Args({10000000, 0})
     ->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

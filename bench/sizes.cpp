@@ -11,7 +11,6 @@
 #include "store/Documents.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -295,12 +294,4 @@ BENCHMARK(SaveQor)->Apply(QorSizes);
 BENCHMARK(OpenQor)->Apply(QorSizes);
 BENCHMARK(OpenQTextDocument)->Apply(QtSizes);
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -5,7 +5,6 @@
 #include "BenchView.h"
 #include "view/Syllables.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -66,12 +65,4 @@ BENCHMARK_CAPTURE(ColourLetters, sounds_whole_text, true, 0)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(ColourLetters, syllables_200_characters, false, 200)->Unit(benchmark::kMillisecond);
 BENCHMARK(CutWords)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

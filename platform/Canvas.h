@@ -69,8 +69,6 @@ public:
     // Copies source rectangle src of bitmap, stretched, onto dest with copyMode.
     virtual void CopyRect(const Rect& dest, const Bitmap& bitmap, const Rect& src) = 0;
 
-    Point PenPos() const { return penPos_; }
-
     // Identifies the metrics of this canvas: unique among all canvases ever made, and renewed
     // whenever the widths or heights it answers for a given font change. Whoever keeps
     // measurements of a canvas (the view's line table) compares it before trusting them.

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/LanguageNames.h"
+#include "platform/MarkupEscape.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
@@ -140,10 +141,7 @@ bool PrepareItem(const ItemSettings& settings, int& pitch, const std::u16string&
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char16_t c = text[i];
             const std::size_t before = escaped.size();
-            if (c == u'<') escaped += u"&lt;";
-            else if (c == u'>') escaped += u"&gt;";
-            else if (c == u'&') escaped += u"&amp;";
-            else escaped += c;
+            AppendMarkupChar(escaped, c);
             textOf.insert(textOf.end(), escaped.size() - before, static_cast<int>(i));
         }
         textOf.push_back(static_cast<int>(text.size()));

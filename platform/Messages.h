@@ -25,8 +25,7 @@ MessagePump& Messages();
 // Installs a pump (not owned); nullptr restores the desktop's.
 void SetMessagePump(MessagePump* pump);
 
-// Shorthands for the program's pump.
+// A shorthand for the program's pump.
 inline void ProcessMessages() { Messages().ProcessMessages(); }
-inline std::uint32_t GetTickCount() { return Messages().TickCount(); }
 
 }  // namespace platform

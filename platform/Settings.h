@@ -51,8 +51,6 @@ public:
     const std::string& Path() const { return path_; }
     // Why the file could not be read (French), or empty.
     const std::string& ReadProblem() const { return readProblem_; }
-    // True once the user refused to replace the unreadable file.
-    bool Declined() const { return declined_; }
 
 private:
     // Says once what could not be read.

@@ -1,5 +1,7 @@
 #include "platform/SpeechMarkup.h"
 
+#include "platform/MarkupEscape.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -115,14 +117,11 @@ public:
     {
         for (const char c : s) {
             if ((c == '[' || c == ']') && last_ == c) Put(" ");
-            switch (c) {
-            case '<': Put("&lt;"); break;
-            case '>': Put("&gt;"); break;
-            case '&': Put("&amp;"); break;
-            default:
-                // Control characters have no place in the markup (a NUL would end it).
-                Put((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? std::string(" ") : std::string(1, c));
-            }
+            // Control characters have no place in the markup (a NUL would end it).
+            const bool control = static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+            std::string escaped;
+            AppendMarkupChar(escaped, control ? ' ' : c);
+            Put(escaped);
             last_ = c;
         }
     }

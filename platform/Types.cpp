@@ -14,13 +14,6 @@ Rect Rect::United(const Rect& o) const
     return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
 }
 
-Rect Rect::Intersected(const Rect& o) const
-{
-    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
-    if (r.IsEmpty()) return {};
-    return r;
-}
-
 int RoundHalfEven(double v)
 {
     const double lower = std::floor(v);

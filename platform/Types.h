@@ -27,10 +27,8 @@ struct Rect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     Rect Translated(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     Rect United(const Rect& o) const;
-    Rect Intersected(const Rect& o) const;
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

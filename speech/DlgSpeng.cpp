@@ -2,17 +2,16 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Win1252.h"
+#include "platform/WindowPlacement.h"
 #include "speech/VoiceList.h"
 #include "speech/uBasreg.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -21,8 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The dialog's width at design, and the list's.
 constexpr int kDesignWidth = 289;
@@ -37,12 +34,12 @@ TDlgOptionSpEng::TDlgOptionSpEng(QWidget* owner, SpeechLayer& speech)
       speech_(speech)
 {
     setObjectName(QStringLiteral("DlgOptionSpEng"));
-    setWindowTitle(Text("Options Synthèse vocale"));
+    setWindowTitle(QStringLiteral("Options Synthèse vocale"));
     setFixedSize(kDesignWidth, 409);
     setModal(true);
 
     auto label = [&](const char* name, const char* text, int left, int top) {
-        auto* l = new QLabel(Text(text), this);
+        auto* l = new QLabel(QString::fromUtf8(text), this);
         l->setObjectName(QString::fromLatin1(name));
         l->move(left, top);
         l->adjustSize();
@@ -65,7 +62,7 @@ TDlgOptionSpEng::TDlgOptionSpEng(QWidget* owner, SpeechLayer& speech)
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(16, 30, kDesignListWidth, 24);
-    ChBToutesLangues = new QCheckBox(Text("Afficher toutes les langues"), this);
+    ChBToutesLangues = new QCheckBox(QStringLiteral("Afficher toutes les langues"), this);
     ChBToutesLangues->setObjectName(QStringLiteral("ChBToutesLangues"));
     ChBToutesLangues->move(16, 58);
     ChBToutesLangues->adjustSize();
@@ -79,7 +76,7 @@ TDlgOptionSpEng::TDlgOptionSpEng(QWidget* owner, SpeechLayer& speech)
     LabelAigu = label("LabelAigu", "aigu", 16, 256);
     LabelGrave = label("LabelGrave", "grave", 0, 256);
 
-    boutParametresORg = new QPushButton(Text("Paramètres originaux"), this);
+    boutParametresORg = new QPushButton(QStringLiteral("Paramètres originaux"), this);
     boutParametresORg->setObjectName(QStringLiteral("boutParametresORg"));
     boutOk = new QPushButton(QStringLiteral("OK"), this);
     boutOk->setObjectName(QStringLiteral("boutOk"));
@@ -340,9 +337,7 @@ void TDlgOptionSpEng::SetSpeechBars(int volume, int speed, int pitch, int readin
 
 void TDlgOptionSpEng::showEvent(QShowEvent* event)
 {
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    platform::CentreOnScreen(*this);
     QDialog::showEvent(event);
     FormActivate();
 }

@@ -1,6 +1,7 @@
 #include "speech/Usapi.h"
 
 #include "platform/DataFiles.h"
+#include "platform/MarkupEscape.h"
 #include "platform/Messages.h"
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
@@ -27,12 +28,7 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 void AppendEscaped(std::u16string& out, const std::string& text)
 {
     for (const char c : text) {
-        switch (c) {
-        case '<': out += u"&lt;"; break;
-        case '>': out += u"&gt;"; break;
-        case '&': out += u"&amp;"; break;
-        default: out += static_cast<char16_t>(platform::Win1252ToUnicode(static_cast<unsigned char>(c)));
-        }
+        platform::AppendMarkupChar(out, static_cast<char16_t>(platform::Win1252ToUnicode(static_cast<unsigned char>(c))));
     }
 }
 
@@ -231,7 +227,7 @@ std::vector<SpeechCall> SpeechLayer::CallsFor(const std::string& text, VoiceInpu
         const std::string piece = rest.substr(0, star);
         rest.erase(0, star + 1);
         calls.push_back({ApplyDictionary(piece, form), pieceFlags});
-        calls.push_back({u"bip.wav", platform::SVSFlagsAsync | platform::SVSFIsFilename});
+        calls.push_back({kBeepFile, platform::SVSFlagsAsync | platform::SVSFIsFilename});
     }
     calls.push_back({ApplyDictionary(rest, form), pieceFlags});
     return calls;
@@ -414,15 +410,7 @@ std::u16string PhonemeText(const std::string& value, const std::string& spelling
     }
     // The value goes into a tag's attribute.
     std::string attribute;
-    for (const char c : out) {
-        switch (c) {
-        case '&': attribute += "&amp;"; break;
-        case '<': attribute += "&lt;"; break;
-        case '>': attribute += "&gt;"; break;
-        case '"': attribute += "&quot;"; break;
-        default: attribute += c;
-        }
-    }
+    for (const char c : out) platform::AppendMarkupChar(attribute, c, platform::MarkupPlace::Attribute);
     return platform::Win1252ToUtf16(attribute);
 }
 

@@ -173,4 +173,4 @@ private:
 
 // The sound file spoken for each "*", looked up by the speech object in the program's data
 // folders.
-inline constexpr char kBeepFile[] = "bip.wav";
+inline constexpr char16_t kBeepFile[] = u"bip.wav";

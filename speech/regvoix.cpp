@@ -23,7 +23,6 @@ void CopyKey(platform::SettingsStore& store, const std::string& from, const std:
 
 void SetMachineVoiceStore(platform::SettingsStore* store) { g_machine = store; }
 
-platform::SettingsStore* MachineVoiceStore() { return g_machine; }
 
 std::vector<std::string> ListServerVoiceTokens()
 {

@@ -17,7 +17,6 @@ inline constexpr char kVoiceTokens[] = "\\SOFTWARE\\Microsoft\\Speech\\Voices\\T
 // The machine-wide store of voice tokens (not owned); nullptr, the default, stands for a
 // system without one.
 void SetMachineVoiceStore(platform::SettingsStore* store);
-platform::SettingsStore* MachineVoiceStore();
 
 // Names of the server's voice tokens; none when its key is absent.
 std::vector<std::string> ListServerVoiceTokens();

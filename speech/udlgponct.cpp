@@ -4,20 +4,17 @@
 #include "platform/SafeFile.h"
 #include "platform/StandardIcons.h"
 #include "platform/Stream.h"
+#include "platform/WindowPlacement.h"
 #include "store/ReadingSettingsBlocks.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 
 #include <utility>
 
 namespace {
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The settings behind the rows, top to bottom.
 constexpr std::array<std::int32_t PunctuationPauses::*, 10> kRows = {
@@ -38,7 +35,7 @@ Tdlgtempoponct::Tdlgtempoponct(PunctuationPauses& pauses, std::string defaultsFi
       defaultsFilePath_(std::move(defaultsFilePath))
 {
     setObjectName(QStringLiteral("dlgtempoponct"));
-    setWindowTitle(Text("Temporisation des ponctuations"));
+    setWindowTitle(QStringLiteral("Temporisation des ponctuations"));
     setFixedSize(304, 424);
     setModal(true);
 
@@ -50,7 +47,7 @@ Tdlgtempoponct::Tdlgtempoponct(PunctuationPauses& pauses, std::string defaultsFi
     auto addRow = [&](QLabel*& label, const char* labelName, const char* caption, QSpinBox*& spin,
                       const char* spinName, int max) {
         const int top = kRowTop + row * kRowStep;
-        label = new QLabel(Text(caption), this);
+        label = new QLabel(QString::fromUtf8(caption), this);
         label->setObjectName(QString::fromLatin1(labelName));
         label->setFont(labelFont);
         label->setGeometry(12, top, 222, 24);
@@ -72,10 +69,10 @@ Tdlgtempoponct::Tdlgtempoponct(PunctuationPauses& pauses, std::string defaultsFi
     addRow(Label9, "Label9", "… (points de suspension) .", spEdPointsSusp, "spEdPointsSusp", kMaxPunctuationPause);
     addRow(Label10, "Label10", "(Saut paragraphe) ...............", SpEdRC, "SpEdRC", kMaxParagraphPause);
 
-    boutdefaut = new QPushButton(Text("Paramètres d'origine"), this);
+    boutdefaut = new QPushButton(QStringLiteral("Paramètres d'origine"), this);
     boutdefaut->setObjectName(QStringLiteral("boutdefaut"));
     boutdefaut->setGeometry(12, 318, 280, 28);
-    BoutEnregistrer = new QPushButton(Text("Sauvegarder comme paramètres par défaut"), this);
+    BoutEnregistrer = new QPushButton(QStringLiteral("Sauvegarder comme paramètres par défaut"), this);
     BoutEnregistrer->setObjectName(QStringLiteral("BoutEnregistrer"));
     BoutEnregistrer->setGeometry(12, 350, 280, 28);
     BoutOk = new QPushButton(QStringLiteral("OK"), this);
@@ -148,11 +145,7 @@ PunctuationPauses Tdlgtempoponct::ShownPauses() const
 void Tdlgtempoponct::showEvent(QShowEvent* event)
 {
     // Centred on the window that owns it, wherever that window is.
-    if (const QWidget* owner = parentWidget()) {
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    if (!platform::CentreOnOwner(*this)) platform::CentreOnScreen(*this);
     QDialog::showEvent(event);
     FormActivate();
 }

@@ -5,16 +5,15 @@
 #include "platform/SafeFile.h"
 #include "platform/StandardIcons.h"
 #include "platform/Stream.h"
+#include "platform/WindowPlacement.h"
 #include "speech/uBasreg.h"
 #include "store/ReadingSettingsBlocks.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
@@ -23,8 +22,6 @@
 #include <utility>
 
 namespace {
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -52,25 +49,25 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
       showSpeechOptions_(std::move(showSpeechOptions))
 {
     setObjectName(QStringLiteral("dlgoptions"));
-    setWindowTitle(Text("Options du Mode travail"));
+    setWindowTitle(QStringLiteral("Options du Mode travail"));
     setFixedSize(636, 347);
     setModal(true);
 
     auto name = [](QWidget* w, const char* n) { w->setObjectName(QString::fromLatin1(n)); };
     auto button = [&](const char* n, const char* caption, int left, int top, int width) {
-        auto* b = new QPushButton(Text(caption), this);
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
         name(b, n);
         b->setGeometry(left, top, width, 28);
         return b;
     };
     auto checkBox = [&](const char* n, const char* caption, int left, int top, int width) {
-        auto* c = new QCheckBox(Text(caption), this);
+        auto* c = new QCheckBox(QString::fromUtf8(caption), this);
         name(c, n);
         c->setGeometry(left, top, width, 24);
         return c;
     };
     auto label = [&](const char* n, const char* caption, int left, int top) {
-        auto* l = new QLabel(Text(caption), this);
+        auto* l = new QLabel(QString::fromUtf8(caption), this);
         name(l, n);
         l->move(left, top);
         l->adjustSize();
@@ -95,11 +92,11 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
     BoutSynthese = button("BoutSynthese", "Options synthèse vocale", 24, 170, 288);
 
     // Pointer reading is offered only through documents and the options file.
-    RBBalayage = new QRadioButton(Text("Balayage"), this);
+    RBBalayage = new QRadioButton(QStringLiteral("Balayage"), this);
     name(RBBalayage, "RBBalayage");
     RBBalayage->setGeometry(24, 212, 130, 24);
     RBBalayage->hide();
-    RBBrivalte = new QRadioButton(Text("Brivalte "), this);
+    RBBrivalte = new QRadioButton(QStringLiteral("Brivalte "), this);
     name(RBBrivalte, "RBBrivalte");
     RBBrivalte->setGeometry(170, 212, 130, 24);
     RBBrivalte->hide();
@@ -124,7 +121,7 @@ Tdlgoptions::Tdlgoptions(WorkOptions& options, std::string defaultsFilePath, std
     Chbreecriture = checkBox("Chbreecriture", "réécriture du texte", 340, 112, 272);
     Chbsurldrnmot = checkBox("Chbsurldrnmot", "Surlignage du dernier mot lu", 364, 142, 248);
     ChBSuivreMot = checkBox("ChBSuivreMot", "Suivre le mot lu", 340, 182, 272);
-    LabelSuivreMot = new QLabel(Text("La voix choisie n'indique pas le mot qu'elle lit : "
+    LabelSuivreMot = new QLabel(QStringLiteral("La voix choisie n'indique pas le mot qu'elle lit : "
                                      "choisissez une voix eSpeak NG pour suivre le mot lu."), this);
     name(LabelSuivreMot, "LabelSuivreMot");
     LabelSuivreMot->setWordWrap(true);
@@ -261,11 +258,7 @@ void Tdlgoptions::BoutOkClick()
 void Tdlgoptions::showEvent(QShowEvent* event)
 {
     // Centred on the window that owns it, wherever that window is.
-    if (const QWidget* owner = parentWidget()) {
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    } else if (const QScreen* screen = QApplication::primaryScreen()) {
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
+    if (!platform::CentreOnOwner(*this)) platform::CentreOnScreen(*this);
     QDialog::showEvent(event);
     FormActivate();
 }

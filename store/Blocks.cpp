@@ -11,6 +11,12 @@ void WriteString(platform::Stream& s, const std::string& text)
     s.Write(text.data(), text.size());
 }
 
+void ReadBool(platform::Stream& s, bool& value)
+{
+    std::uint8_t b = value ? 1 : 0;
+    if (s.ReadValue(b) == 1) value = b != 0;
+}
+
 void ReadString(platform::Stream& s, std::string& text)
 {
     std::int32_t n = 0;
@@ -97,11 +103,7 @@ void ReadStyles(platform::Stream& s, TEditeur& view)
     ReadList(s, kMinFontRecordSize + 4 + 3, styles, [](platform::Stream& in, StyleEntry& e) {
         ReadFontRecord(in, e.font);
         in.ReadValue(e.color);
-        for (bool* flag : {&e.highlight, &e.underline, &e.frame}) {
-            std::uint8_t b = 0;
-            in.ReadValue(b);
-            *flag = b != 0;
-        }
+        for (bool* flag : {&e.highlight, &e.underline, &e.frame}) ReadBool(in, *flag);
     });
     view.document().ReplaceStyles(std::move(charStyles), std::move(styles), view.NewBaseStyle());
 }

@@ -1,8 +1,8 @@
-// The small records that documents, situations and the undo journal share: the string, the
-// font record, and the view's style snapshot and cut list. All values are little-endian,
-// field after field. The journal (view/usauve.cpp) writes its records with these, which is
-// why they stand apart from the blocks of the files (store/ViewBlock.h): they reach the view
-// only through its data.
+// The small records that documents, situations and the undo journal share: the flag, the
+// string, the font record, and the view's style snapshot and cut list. All values are
+// little-endian, field after field. The journal (view/usauve.cpp) writes its records with
+// these, which is why they stand apart from the blocks of the files (store/ViewBlock.h): they
+// reach the view only through its data.
 //
 // Readers never read outside the data nor allocate more than the remaining bytes can hold,
 // whatever a count says; a value that the data does not reach keeps what it had. A list
@@ -22,13 +22,15 @@
 
 class TEditeur;
 
+// A flag stored as one byte: 0 is false, any other value true. A byte that is not there
+// leaves value as it was.
+void ReadBool(platform::Stream& s, bool& value);
+
 // i32 byte count, then the bytes (Windows-1252), no terminator.
 void WriteString(platform::Stream& s, const std::string& text);
 // A count beyond the remaining bytes reads what remains and ends the reading; a negative
 // count reads nothing. A count that is not there leaves text as it was.
 void ReadString(platform::Stream& s, std::string& text);
-// The stored size of a string.
-inline std::size_t StringSize(const std::string& text) { return 4 + text.size(); }
 
 // A face name as it is stored: Windows-1252 bytes (the program holds names in UTF-8).
 void WriteFontName(platform::Stream& s, const std::string& utf8Name);

@@ -48,19 +48,15 @@ void ReadInstruction(platform::Stream& s, InstructionSettings& in)
     f.style = style & 0x0F;
     s.ReadValue(f.color);
 
-    const auto readBool = [&s](bool& value) {
-        std::uint8_t b = value ? 1 : 0;
-        if (s.ReadValue(b) == 1) value = b != 0;
-    };
     // A field that the version lacks gets its default, unless the data ended before the place
     // where it would stand: then, like every field the data does not reach, it is kept.
     if (version >= 1) {
-        readBool(in.speakOnOpen);
+        ReadBool(s, in.speakOnOpen);
     } else if (!s.ReadingEnded()) {
         in.speakOnOpen = false;
     }
     if (version >= 3) {
-        readBool(in.spokenOnly);
+        ReadBool(s, in.spokenOnly);
     } else if (!s.ReadingEnded()) {
         in.spokenOnly = false;
     }

@@ -1,17 +1,12 @@
 #include "store/ReadingSettingsBlocks.h"
 
 #include "platform/SafeFile.h"
+#include "store/Blocks.h"
 #include "platform/Shell.h"
 
 #include <algorithm>
 
 namespace {
-
-void ReadBool(platform::Stream& s, bool& value)
-{
-    std::uint8_t b = value ? 1 : 0;
-    if (s.ReadValue(b) == 1) value = b != 0;
-}
 
 // A value that the data reaches is taken within [low, high], the range its dialog allows;
 // one that it does not reach keeps what it had.

@@ -15,20 +15,9 @@
 
 namespace {
 
-// The zoom range that SetZoom accepts, which is open at both ends.
-constexpr double kMinZoom = 0.2;
-constexpr double kMaxZoom = 10.0;
 // Mark sizes and marker coordinates beyond this are damage; they are kept within it so that
 // zooming and drawing them cannot overflow.
 constexpr std::int32_t kMaxCoordinate = 1 << 20;
-// The pause units that the cut-pause prompt offers (view/Udlgtempo).
-constexpr std::int32_t kMaxCutPause = 50;
-
-void ReadBool(platform::Stream& s, bool& value)
-{
-    std::uint8_t b = value ? 1 : 0;
-    if (s.ReadValue(b) == 1) value = b != 0;
-}
 
 std::int32_t ClampCoordinate(std::int32_t v) { return std::clamp(v, -kMaxCoordinate, kMaxCoordinate); }
 
@@ -141,7 +130,9 @@ void MakeContentConsistent(TEditeur& view)
 
     double& zoom = view.zoom;
     if (!std::isfinite(zoom)) zoom = 1.0;
-    zoom = std::clamp(zoom, std::nextafter(kMinZoom, kMaxZoom), std::nextafter(kMaxZoom, kMinZoom));
+    // Within the range that SetZoom accepts, which is open at both ends.
+    constexpr double low = TEditeur::kMinZoom, high = TEditeur::kMaxZoom;
+    zoom = std::clamp(zoom, std::nextafter(low, high), std::nextafter(high, low));
 
     std::vector<Cut> cuts = view.cuts();
     std::erase_if(cuts, [n](const Cut& c) { return c.position < 1 || c.position > n; });

@@ -50,6 +50,9 @@
 #include <string_view>
 #include <vector>
 
+// The character that ends each line (paragraph) of the text.
+inline constexpr unsigned char CR = 13;
+
 // One entry of the style table. `color` is the one colour of every decoration of the entry
 // (highlight background, underline, frame); for the base style it is the view's background
 // colour at the moment the text was set.
@@ -68,6 +71,9 @@ struct Cut {
     std::int32_t markHeight = 0;  // unzoomed height of the mark
     std::int32_t pause = 0;       // pause after the segment, in pause units
 };
+
+// The longest pause a cut is given (the cut-pause prompt's range), in pause units.
+inline constexpr std::int32_t kMaxCutPause = 50;
 
 // A vocalisation change: the word start..start+length-1 is spoken as `spoken`.
 struct ModifSon {

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr char CR = '\r';
 constexpr unsigned char kEllipsis = 133;
 
 std::string WithoutCrLf(const std::string& s)

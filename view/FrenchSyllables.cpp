@@ -457,8 +457,6 @@ bool ParseCuts(const std::string& hyphenated, const std::string& word, std::vect
     return Lower(letters) == word;
 }
 
-const Syllabifier* installed = nullptr;
-
 }  // namespace
 
 const char* SoundName(Sound s)
@@ -582,7 +580,6 @@ std::string Syllabifier::Sounds(std::string_view word, bool verbEnding) const
 
 const Syllabifier& ProgramSyllabifier()
 {
-    if (installed) return *installed;
     // Read once, at the first colouring, and kept for the whole run.
     static const Syllabifier program = [] {
         const std::string path = platform::FindDataFile("syllabes.txt");
@@ -594,8 +591,6 @@ const Syllabifier& ProgramSyllabifier()
     }();
     return program;
 }
-
-void SetProgramSyllabifier(const Syllabifier* s) { installed = s; }
 
 std::vector<TextWord> WordsOf(std::string_view text)
 {

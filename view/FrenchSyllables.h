@@ -113,10 +113,8 @@ private:
 
 // The syllabifier of the program: the rules with the exceptions of the data file
 // "syllabes.txt" found through platform/DataFiles, read at the first call; the rules alone
-// when the file is missing. Tests may put another in its place (not owned; null gives the
-// program's back).
+// when the file is missing.
 const Syllabifier& ProgramSyllabifier();
-void SetProgramSyllabifier(const Syllabifier* s);
 
 // A letter of a word (Windows-1252): the Latin letters with or without accents, œ, æ, ç.
 bool IsLetter(unsigned char c);

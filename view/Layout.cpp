@@ -26,8 +26,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr unsigned char CR = 13;
-
 int RoundAt(double v, double z) { return platform::RoundHalfEven(v * z); }
 
 // Ends a line that reached the limit before a CR or the end of the text. Characters

@@ -24,7 +24,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr unsigned char CR = 13;
 constexpr platform::Color kGuideLeft = platform::MakeColor(0, 255, 0);
 constexpr platform::Color kGuideRight = platform::MakeColor(255, 0, 0);
 constexpr platform::Color kMarkColor = platform::MakeColor(255, 0, 0);
@@ -113,7 +112,7 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
         int y = origin.y;
         do {
             const LineFit fit = FitLine(s, origin.x, limit, z, canvas);
-            DrawLineRange(s, fit.last, z, canvas, limit, y + fit.height, origin.x);
+            DrawLineRange(s, fit.last, z, canvas, y + fit.height, origin.x);
             y += fit.height + lineSpacing;
             s = fit.last + 1 + (Ch(fit.last + 1) == CR ? 1 : 0);
         } while (HasLineToDraw(s));
@@ -134,13 +133,13 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
                 if (bottom + 4 < 0) continue;
                 if (top - 4 > viewHeight) break;
             }
-            DrawLineRange(line.first, line.last, z, canvas, limit, static_cast<int>(bottom), origin.x);
+            DrawLineRange(line.first, line.last, z, canvas, static_cast<int>(bottom), origin.x);
         }
     }
     if (workMode == 1 && scanning) DrawStopPoints(origin, limit, z, canvas);
 }
 
-void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int /*limit*/, int bottom, int x)
+void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int bottom, int x)
 {
     if (styles().empty()) return;
     const WorkOptions& options = services_.workOptions;
@@ -430,6 +429,6 @@ void TEditeur::DrawStopPoints(platform::Point origin, int limit, double z, Canva
         const Rect rect = LayoutRangeRect(sp.first, sp.last, limit, z, canvas).Translated(dx, dy);
         canvas.brush = {options.suspendColor, BrushStyle::Solid};
         canvas.FillRect(rect);
-        DrawLineRange(sp.first, sp.last, z, canvas, limit, rect.bottom, rect.left);
+        DrawLineRange(sp.first, sp.last, z, canvas, rect.bottom, rect.left);
     }
 }

@@ -15,7 +15,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr unsigned char CR = 13;
 // The header's margins: the view's default 20-pixel margins, scaled but never zoomed.
 constexpr int kHeaderMargin = 20;
 // Room kept free between the instruction's lines and rules and the page's right edge.

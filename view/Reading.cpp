@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr unsigned char CR = 13;
-
 // Milliseconds as the wait takes them: a negative product (settings are taken from files as
 // stored) waits nothing, a huge one as long as the counter allows.
 std::uint32_t WaitMs(std::int64_t ms)

@@ -1,6 +1,7 @@
 #include "view/Udlgtempo.h"
 
 #include "platform/StandardIcons.h"
+#include "view/Document.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -17,7 +18,7 @@ Tdlgtempo::Tdlgtempo(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     GroupBox1->setGeometry(0, 0, 126, 94);
     SpEditTempo = new QSpinBox(GroupBox1);
     SpEditTempo->setObjectName(QStringLiteral("SpEditTempo"));
-    SpEditTempo->setRange(0, 50);
+    SpEditTempo->setRange(0, kMaxCutPause);
     SpEditTempo->setValue(0);
     SpEditTempo->setGeometry(10, 22, 50, 24);
     Label1 = new QLabel(QStringLiteral("unités"), GroupBox1);

@@ -45,7 +45,7 @@ void TEditeur::RaiseFocusWanted()
 
 void TEditeur::SetZoom(double z)
 {
-    if (!(z > 0.2 && z < 10.0) || z == zoom) return;
+    if (!(z > kMinZoom && z < kMaxZoom) || z == zoom) return;
     zoom = z;
     host_.Invalidate();
 }

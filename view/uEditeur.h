@@ -158,7 +158,10 @@ public:
     const LineTable* lineTable() const { return lineTable_.get(); }
 
     // --- Setters of the view settings --------------------------------------------------
-    // Accepted only when 0.2 < z < 10 and z differs from the zoom.
+    // The zoom's range, open at both ends.
+    static constexpr double kMinZoom = 0.2;
+    static constexpr double kMaxZoom = 10.0;
+    // Accepted only when kMinZoom < z < kMaxZoom and z differs from the zoom.
     void SetZoom(double z);
     // Accepted only when 0 <= n < 50 and n differs from the line spacing.
     void SetLineSpacing(int n);
@@ -219,7 +222,7 @@ public:
     // Lays out and draws the whole text with its first line at origin.
     void DrawText(platform::Point origin, int limit, double z, platform::Canvas& canvas);
     // Draws characters first..last of one line, the line's bottom at `bottom`, from x.
-    void DrawLineRange(int first, int last, double z, platform::Canvas& canvas, int limit, int bottom, int x);
+    void DrawLineRange(int first, int last, double z, platform::Canvas& canvas, int bottom, int x);
     // frameGoesOnLeft / frameGoesOnRight: a framed run whose neighbour on that side carries the
     // same frame (SameButLetterColour) draws no side there, so that one frame runs on.
     void DrawRun(const StyleEntry& entry, std::string_view s, int x, int bottom, double z, platform::Canvas& canvas,

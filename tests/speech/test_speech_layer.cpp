@@ -111,6 +111,8 @@ TEST_F(SpeechLayerTest, DocumentTextIsNeverMarkup)
     UseDictionary({"b=<emph>B</emph>"});
     EXPECT_EQ(Utf8(speech.ApplyDictionary("a<b & c>d")), "a&lt;b &amp; c&gt;d");
     EXPECT_EQ(Utf8(speech.ApplyDictionary("<b b")), "&lt;b <emph>B</emph>");
+    // Quotes are text, as spoken; the bytes of the text become their characters.
+    EXPECT_EQ(Utf8(speech.ApplyDictionary("\"oui\" l'\x8B\xE9\x9B&")), "\"oui\" l'\u2039\u00E9\u203A&amp;");
     speech.dictionary.reset();  // before the first voice selection: words as they stand
     EXPECT_EQ(Utf8(speech.ApplyDictionary("x&y")), "x&amp;y");
 }
