@@ -62,6 +62,7 @@ declare -A MOVING=(
     [platform/ZipModule.cpp]=desktop [platform/SndfileModule.cpp]=desktop
     [platform/AudioDevice.cpp]=desktop [platform/AudioEngine.h]=desktop
     [platform/SndfileFunctions.h]=desktop
+    [platform/WindowPlacement.cpp]=desktop [platform/WindowPlacement.h]=desktop
 )
 # Includes that break the order until then: "FROM TO".
 MOVING_INCLUDES=(
