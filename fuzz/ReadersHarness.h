@@ -173,7 +173,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         const std::string decoded = TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(data), size));
         if (decoded.size() > size) return "text decoding: longer than the input";
     }
-    ImportTextFrom(bytes, view, program.journal);
+    ImportTextFrom(bytes, view);
     problem = CheckView(view);
     if (!problem.empty()) return "text import: " + problem;
 
@@ -181,7 +181,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         const char* name = format == OfficeFormat::Docx ? "docx import: " : "odt import: ";
         const std::string before = view.text();
         try {
-            ImportOfficeTextFrom(bytes, format, view, program.journal);
+            ImportOfficeTextFrom(bytes, format, view);
             problem = CheckView(view);
         } catch (const OfficeTextError&) {
             if (view.text() != before) problem = "a refused file changed the text";

@@ -35,10 +35,16 @@ bool SelectionInText(const TEditeur& v, int& first, int& last)
 
 }  // namespace
 
-void TEditeur::SetText(const std::string& t)
+std::string TextInViewForm(const std::string& t)
 {
     std::string converted = WithoutCrLf(t);
     if (!converted.empty() && converted.back() != CR) converted += CR;
+    return converted;
+}
+
+void TEditeur::SetText(const std::string& t)
+{
+    std::string converted = TextInViewForm(t);
     segFirst = segLast = 0;
     scanPaused = true;
     doc_.Reset(std::move(converted), {NewBaseStyle()});
@@ -53,6 +59,74 @@ void TEditeur::SetText(const std::string& t)
     SetSelLength(0);
     host_.Invalidate();
     RaiseStateChanged();
+}
+
+StoredView TEditeur::Stored() const
+{
+    StoredView v;
+    v.text = text();
+    v.charStyles = charStyles();
+    v.styles = styles();
+    v.cuts = cuts();
+    v.vocalChanges = vocalChanges();
+    v.stopPoints = stopPoints;
+    v.zoom = zoom;
+    v.workMode = workMode;
+    v.work = {segFirst, segLast, readingStart, markerRect, hoverFirst, hoverLast, hoverLineTop,
+              scanPaused, hoverSuspended, scanning};
+    v.modified = modified();
+    v.base = NewBaseStyle();
+    return v;
+}
+
+void TEditeur::AdoptDocument(const StoredView& stored)
+{
+    const HeldStateChanges whole(*this);
+    // As SetText leaves the view, with the stored document's parts.
+    doc_.Reset(stored.text, {stored.base});
+    doc_.ReplaceStyles(stored.charStyles, stored.styles, stored.base);
+    doc_.ReplaceCuts(stored.cuts);
+    doc_.ReplaceVocalChanges(stored.vocalChanges);
+    doc_.SetModified(stored.modified);
+    zoom = stored.zoom;
+    stopPoints = stored.stopPoints;
+    segFirst = stored.work.segFirst;
+    segLast = stored.work.segLast;
+    readingStart = stored.work.readingStart;
+    markerRect = stored.work.markerRect;
+    hoverFirst = stored.work.hoverFirst;
+    hoverLast = stored.work.hoverLast;
+    hoverLineTop = stored.work.hoverLineTop;
+    scanPaused = stored.work.scanPaused;
+    hoverSuspended = stored.work.hoverSuspended;
+    scanning = stored.work.scanning;
+    caret = 1;
+    selAnchor = 1;
+    caretTimer->SetEnabled(Length() > 0 && workMode == 0);
+    SetSelLength(0);
+    services_.journal.Clear();
+    host_.Invalidate();
+    RaiseStateChanged();
+}
+
+void TEditeur::AdoptSituation(const StoredView& stored)
+{
+    const HeldStateChanges whole(*this);
+    AdoptDocument(stored);
+    // The stored work state stands: the switch to work mode does not reset it.
+    struct LoadingScope {
+        bool& flag;
+        explicit LoadingScope(bool& f) : flag(f) { flag = true; }
+        ~LoadingScope() { flag = false; }
+    } loading(loadingSituation);
+    SetWorkMode(stored.workMode);
+}
+
+void TEditeur::AdoptText(const std::string& text)
+{
+    const HeldStateChanges whole(*this);
+    SetText(text);
+    services_.journal.Clear();
 }
 
 void TEditeur::InsertText(const std::string& s)

@@ -30,6 +30,7 @@
 #include "view/Syllables.h"
 #include "view/ViewHost.h"
 #include "view/ViewServices.h"
+#include "view/ViewState.h"
 
 #include <cstdint>
 #include <deque>
@@ -42,13 +43,6 @@
 #include <vector>
 
 class LineTable;
-
-// A passage where a scan was suspended; it never crosses a line.
-struct StopPoint {
-    std::int32_t first = 0;
-    std::int32_t last = 0;
-    friend bool operator==(const StopPoint&, const StopPoint&) = default;
-};
 
 // One segment of guided reading: characters first..last, and the cut that closes it (none
 // for the final segment). found is false when only break characters remain.
@@ -265,6 +259,23 @@ public:
     void RemoveCutsInRange(int first, int n);
     // 0 "Mode préparation", 1 "Mode travail": resets caret, selection and reading state.
     void SetWorkMode(std::uint8_t m);
+
+    // --- The view as files hold it (view/ViewState.h) -----------------------------------
+    // A snapshot of what a document or a situation file holds of the view, and what a file
+    // is read over: the document's parts, the zoom, the stop points, the mode, the work
+    // state, `modified` and the base style a new text takes.
+    StoredView Stored() const;
+    // Takes a document that the store has read and checked, in one step: the text, its styles,
+    // cuts and vocalisation changes, the zoom, the stop points and the work state, the caret at
+    // the start and no selection, as SetText leaves them; the undo history starts afresh. One
+    // repaint and one state change. AdoptSituation also switches to the stored mode and keeps
+    // the stored work state.
+    void AdoptDocument(const StoredView& stored);
+    void AdoptSituation(const StoredView& stored);
+    // An imported text: SetText, and the undo history starts afresh.
+    void AdoptText(const std::string& text);
+    // Whether the document changed since it was last read or written.
+    void SetModified(bool modified) { doc_.SetModified(modified); }
     // The view's own font, taken from its parent panel; SetText copies it into style 0.
     const platform::Font& ViewFont() const { return viewFont_; }
     void SetViewFont(const platform::Font& f) { viewFont_ = f; }

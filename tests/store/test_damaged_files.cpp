@@ -244,11 +244,14 @@ TEST_F(DocumentFixture, FontRecordsCannotAskForGiganticFonts)
     platform::Font huge = view.styles()[0].font;
     huge.height = std::numeric_limits<std::int32_t>::min();
     view.document().SetStyleFont(0, huge);
-    WriteStyles(s, view);
+    WriteStyles(s, view.charStyles(), view.styles());
     s.Seek(0);
-    ReadStyles(s, view);
-    EXPECT_GE(view.styles()[0].font.height, -kMaxFontPixels);
-    EXPECT_LE(view.styles()[0].font.height, kMaxFontPixels);
+    std::vector<std::uint8_t> charStyles;
+    std::vector<StyleEntry> styles;
+    ReadStyles(s, charStyles, styles);
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_GE(styles[0].font.height, -kMaxFontPixels);
+    EXPECT_LE(styles[0].font.height, kMaxFontPixels);
 
     InstructionSettings in;
     in.instructionFont.height = std::numeric_limits<std::int32_t>::max();

@@ -318,7 +318,7 @@ bool IsCr(unsigned char c) { return c == '\r'; }
 std::vector<std::uint8_t> CutBytes(const TEditeur& view)
 {
     platform::MemoryStream s;
-    WriteCuts(s, view);
+    WriteCuts(s, view.cuts());
     return s.Data();
 }
 

@@ -180,7 +180,7 @@ Bytes Framed(std::uint8_t kind, const Bytes& payload)
 Bytes StylesOf(const TEditeur& view)
 {
     platform::MemoryStream s;
-    WriteStyles(s, view);
+    WriteStyles(s, view.charStyles(), view.styles());
     return s.Data();
 }
 

@@ -1,0 +1,60 @@
+// The reading view's state as plain values: the stop points and the work state of work mode,
+// and what a document or a situation file holds of the view (StoredView). The store reads a
+// whole file into a StoredView and writes one taken from the view, so that it needs nothing
+// of the view itself; the view adopts a StoredView in one call (TEditeur::Adopt).
+//
+// These values keep no rule of their own: a StoredView that the store has read has been
+// brought back to the view's rules (positions inside the text, one style entry per
+// character) before the view is given it.
+#pragma once
+
+#include "platform/Types.h"
+#include "view/Document.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A passage where a scan was suspended; it never crosses a line.
+struct StopPoint {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    friend bool operator==(const StopPoint&, const StopPoint&) = default;
+};
+
+// The reading state of work mode as situations keep it: the current segment, the reading
+// start and its marker, the passage under the pointer and the top of its line, whether the
+// scan is paused, pointer reading suspended and a scan running.
+struct WorkState {
+    std::int32_t segFirst = 0;
+    std::int32_t segLast = 0;
+    std::int32_t readingStart = 0;
+    platform::Rect markerRect;
+    std::int32_t hoverFirst = 0;
+    std::int32_t hoverLast = 0;
+    std::int32_t hoverLineTop = 0;
+    bool scanPaused = true;
+    bool hoverSuspended = false;
+    bool scanning = false;
+};
+
+// What a file holds of the view: the document's parts, the zoom, the stop points, the mode
+// and the work state, and whether the document is modified. `base` is the style that a text
+// without a style table takes (the view's font on its background colour): a reader needs it
+// for a block that holds a text but no styles.
+struct StoredView {
+    std::string text;
+    std::vector<std::uint8_t> charStyles;
+    std::vector<StyleEntry> styles;
+    std::vector<Cut> cuts;
+    std::vector<ModifSon> vocalChanges;
+    std::vector<StopPoint> stopPoints;
+    double zoom = 1.0;
+    std::uint8_t workMode = 0;  // 0 "Mode préparation", 1 "Mode travail"
+    WorkState work;
+    bool modified = false;
+    StyleEntry base;
+};
+
+// A text as the view holds it: CR LF pairs become CR and a non-empty text ends with a CR.
+std::string TextInViewForm(const std::string& text);
