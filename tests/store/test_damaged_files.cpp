@@ -261,3 +261,62 @@ TEST_F(DocumentFixture, FontRecordsCannotAskForGiganticFonts)
     ReadInstruction(i, in);
     EXPECT_EQ(in.instructionFont.height, kMaxFontPixels);
 }
+
+TEST_F(DocumentFixture, AFileIsReadWholeIntoValuesAndTheViewTakesItInOneStep)
+{
+    MakeWorkedExample();
+    platform::MemoryStream written;
+    WriteDocumentTo(written, view, program.Parts());
+    const Bytes whole = written.Data();
+
+    view.SetText("autre texte\r");
+    view.SetCaret(4);
+    view.InsertText("x");  // one record in the journal
+    ASSERT_TRUE(program.journal.CanUndo());
+    int stateChanges = 0;
+    view.OnStateChanged = [&stateChanges](TEditeur&) { ++stateChanges; };
+    const int repaints = host.fullRepaints;
+    const std::string before = view.text();
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        StoredFileVerdict verdict;
+    };
+    const Case cases[] = {
+        {"whole", whole, StoredFileVerdict::Whole},
+        {"cut short", Bytes(whole.begin(), whole.begin() + 120), StoredFileVerdict::Damaged},
+        {"foreign", Bytes{'P', 'K', 3, 4, 0, 0}, StoredFileVerdict::Foreign},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredView read = view.Stored();
+        ASSERT_EQ(ReadDocumentFile(c.bytes, read, program.Parts()), c.verdict);
+        // Reading touched nothing of the view: no text, no repaint, no event, the journal kept.
+        EXPECT_EQ(view.text(), before);
+        EXPECT_EQ(host.fullRepaints, repaints);
+        EXPECT_EQ(stateChanges, 0);
+        EXPECT_TRUE(program.journal.CanUndo());
+        if (c.verdict == StoredFileVerdict::Foreign) {
+            EXPECT_EQ(read.text, before);
+            continue;
+        }
+        EXPECT_EQ(read.text, "A. B\r");
+        EXPECT_EQ(read.modified, c.verdict == StoredFileVerdict::Damaged);
+    }
+
+    // The adoption of a file read whole: the document at once, one event, a fresh history.
+    StoredView read = view.Stored();
+    ASSERT_EQ(ReadDocumentFile(whole, read, program.Parts()), StoredFileVerdict::Whole);
+    view.AdoptDocument(read);
+    EXPECT_EQ(view.text(), "A. B\r");
+    EXPECT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.caret, 1);
+    EXPECT_FALSE(view.modified());
+    EXPECT_EQ(stateChanges, 1);
+    EXPECT_GT(host.fullRepaints, repaints);
+    EXPECT_FALSE(program.journal.CanUndo());
+    platform::MemoryStream again;
+    WriteDocumentTo(again, view, program.Parts());
+    EXPECT_EQ(again.Data(), whole);
+}
