@@ -6,6 +6,7 @@
 // repaints also run on the document cut after every punctuation mark. Each repaint is
 // checked once, before it is timed, to draw the text.
 #include "BenchView.h"
+#include "PlaceState.h"
 #include "app/QorApplication.h"
 
 #include <QGuiApplication>
@@ -55,8 +56,8 @@ void MakeDocument(TEditeur& view, double zoom)
         view.document().SetCharStyle(static_cast<int>(first), static_cast<int>(std::min(first + 149, L - 1)),
                                      static_cast<std::uint8_t>(1 + run % 5));
     }
-    view.zoom = zoom;
-    view.caret = static_cast<int>(L) - 5;
+    PlaceSettingsField(view, &ViewSettings::zoom, zoom);
+    view.SetCaret(static_cast<int>(L) - 5);
 }
 
 double ZoomOf(benchmark::State& state) { return std::pow(1.2, static_cast<double>(state.range(0))); }
@@ -120,7 +121,7 @@ void RefreshTenWordsAtTheEnd(benchmark::State& state)
         if (view.Ch(first - 1) == ' ') ++words;
     }
     view.layoutPath = PathOf(state);
-    view.ScrollTo(static_cast<int>((view.CharRect(first).top - view.TopPx()) / (10 * view.zoom)));
+    view.ScrollTo(static_cast<int>((view.CharRect(first).top - view.TopPx()) / (10 * view.zoom())));
     view.PaintView();
     host.Forget();
     const QImage before = host.Image().copy();

@@ -42,7 +42,7 @@ inline std::string CheckView(TEditeur& view, int firstCut = 1)
     for (const StopPoint& p : view.stopPoints) {
         if (p.first < 1 || p.first > p.last || p.last > n) return "stop point";
     }
-    if (!(view.zoom > 0.2 && view.zoom < 10.0)) return "zoom";
+    if (!(view.zoom() > 0.2 && view.zoom() < 10.0)) return "zoom";
     if (view.workMode > 1) return "mode";
     if (view.segFirst < 0 || view.segLast > n || view.hoverLast > n) return "work state";
     return {};

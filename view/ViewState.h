@@ -1,4 +1,5 @@
-// The reading view's state as plain values: the stop points and the work state of work mode,
+// The reading view's state as plain values: the view settings, the caret and the selection, the stop points and
+// the work state of work mode,
 // and what a document or a situation file holds of the view (StoredView). The store reads a
 // whole file into a StoredView and writes one taken from the view, so that it needs nothing
 // of the view itself; the view adopts a StoredView in one call (TEditeur::Adopt).
@@ -8,6 +9,7 @@
 // character) before the view is given it.
 #pragma once
 
+#include "platform/Color.h"
 #include "platform/Types.h"
 #include "view/Document.h"
 
@@ -20,6 +22,31 @@ struct StopPoint {
     std::int32_t first = 0;
     std::int32_t last = 0;
     friend bool operator==(const StopPoint&, const StopPoint&) = default;
+};
+
+// The view settings: the zoom, the margins (unzoomed; topMargin follows the scroll bar), the
+// spacing added between lines and to every space, the guides and the background colour.
+struct ViewSettings {
+    double zoom = 1.0;
+    std::int32_t leftMargin = 20;
+    std::int32_t topMargin = 20;
+    std::int32_t lineSpacing = 0;
+    std::int32_t wordSpacing = 0;
+    bool guidesVisible = false;
+    platform::Color backColor = platform::clWhite;
+};
+
+// The caret and the selection: `caret` stands before its character; the selection is
+// selLength characters from selStart (none when selLength is 0). `anchor` is where the
+// current pointer drag began (a drag to the left selects from the pointer to here), and
+// dblClickPending is true from a double click until the release that ends it (the press and
+// release of the double click then leave the selection alone).
+struct Selection {
+    std::int32_t selStart = 0;
+    std::int32_t selLength = 0;
+    std::int32_t caret = 0;
+    std::int32_t selAnchor = 0;
+    bool dblClickPending = false;
 };
 
 // The reading state of work mode as situations keep it: the current segment, the reading

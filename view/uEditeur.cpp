@@ -22,7 +22,7 @@ TEditeur::~TEditeur()
     }
 }
 
-int TEditeur::Zoomed(double v) const { return platform::RoundHalfEven(v * zoom); }
+int TEditeur::Zoomed(double v) const { return platform::RoundHalfEven(v * settings_.zoom); }
 
 void TEditeur::RaiseStateChanged()
 {
@@ -45,36 +45,36 @@ void TEditeur::RaiseFocusWanted()
 
 void TEditeur::SetZoom(double z)
 {
-    if (!(z > 0.2 && z < 10.0) || z == zoom) return;
-    zoom = z;
+    if (!(z > 0.2 && z < 10.0) || z == settings_.zoom) return;
+    settings_.zoom = z;
     host_.Invalidate();
 }
 
 void TEditeur::SetLineSpacing(int n)
 {
-    if (n == lineSpacing || n < 0 || n >= 50) return;
-    lineSpacing = n;
+    if (n == settings_.lineSpacing || n < 0 || n >= 50) return;
+    settings_.lineSpacing = n;
     host_.Invalidate();
 }
 
 void TEditeur::SetWordSpacing(int n)
 {
-    if (n == wordSpacing || n < 0 || n >= MaxWordSpacing()) return;
-    wordSpacing = n;
+    if (n == settings_.wordSpacing || n < 0 || n >= MaxWordSpacing()) return;
+    settings_.wordSpacing = n;
     host_.Invalidate();
 }
 
 void TEditeur::SetGuidesVisible(bool visible)
 {
-    if (visible == guidesVisible) return;
-    guidesVisible = visible;
+    if (visible == settings_.guidesVisible) return;
+    settings_.guidesVisible = visible;
     host_.Invalidate();
 }
 
 void TEditeur::SetBackColor(platform::Color color)
 {
-    if (color == backColor) return;
-    backColor = color;
+    if (color == settings_.backColor) return;
+    settings_.backColor = color;
     doc_.SetModified(true);
     host_.Invalidate();
 }
@@ -83,7 +83,7 @@ StyleEntry TEditeur::NewBaseStyle() const
 {
     StyleEntry base;
     base.font = viewFont_;
-    base.color = backColor;
+    base.color = settings_.backColor;
     return base;
 }
 

@@ -100,27 +100,17 @@ public:
     Hook OnStateChanged;         // text, caret or selection changed; editing operations
     Hook OnReadingStateChanged;  // mode changed; a scan started, stepped or stopped
     Hook OnFocusWanted;          // the view was clicked
-    platform::Color backColor = platform::clWhite;
     platform::Bitmap inversionBitmap{kInversionWidth, kInversionHeight, platform::clWhite};
     // The document's text, charStyles, styles, cuts, vocalChanges and modified: read here,
     // changed through document()'s primitives or the operations below.
     const std::string& text() const { return doc_.text(); }
-    double zoom = 1.0;
     const std::vector<std::uint8_t>& charStyles() const { return doc_.charStyles(); }
-    std::int32_t leftMargin = 20;
-    std::int32_t topMargin = 20;
-    std::int32_t lineSpacing = 0;
-    std::int32_t wordSpacing = 0;
     const std::vector<StyleEntry>& styles() const { return doc_.styles(); }
     const std::vector<Cut>& cuts() const { return doc_.cuts(); }
     const std::vector<ModifSon>& vocalChanges() const { return doc_.vocalChanges(); }
     std::vector<StopPoint> stopPoints;
-    std::int32_t selStart = 0;
-    std::int32_t selLength = 0;
-    std::int32_t caret = 0;
     std::int32_t readingStart = 0;
     bool scanPaused = true;
-    bool guidesVisible = false;
     bool hoverSuspended = false;
     bool printing = false;
     bool loadingSituation = false;
@@ -142,16 +132,22 @@ public:
     const Document& document() const { return doc_; }
     Document& document() { return doc_; }
 
-    // True from a double click until the release that ends it: the press and release of the
-    // double click then leave the selection alone.
-    bool dblClickPending = false;
-    // Where the current pointer drag began; a drag to the left selects from the pointer to here.
-    std::int32_t selAnchor = 0;
     LayoutPath layoutPath = LayoutPath::LineTable;
     // The line table as it stands (none before the first question); for tests.
     const LineTable* lineTable() const { return lineTable_.get(); }
 
-    // --- Setters of the view settings --------------------------------------------------
+    // --- The view settings (view/ViewState.h) -------------------------------------------
+    const ViewSettings& settings() const { return settings_; }
+    double zoom() const { return settings_.zoom; }
+    int leftMargin() const { return settings_.leftMargin; }
+    int topMargin() const { return settings_.topMargin; }
+    int lineSpacing() const { return settings_.lineSpacing; }
+    int wordSpacing() const { return settings_.wordSpacing; }
+    bool guidesVisible() const { return settings_.guidesVisible; }
+    platform::Color backColor() const { return settings_.backColor; }
+    // Puts the settings exactly as given, without the checks of the setters below, and asks
+    // for a repaint: a whole state put back at once (tests set up views this way).
+    void PlaceSettings(const ViewSettings& settings);
     // Accepted only when 0.2 < z < 10 and z differs from the zoom.
     void SetZoom(double z);
     // Accepted only when 0 <= n < 50 and n differs from the line spacing.
@@ -190,8 +186,8 @@ public:
     platform::Rect LayoutRangeRect(int first, int last, int limit, double z, platform::Canvas& canvas);
     // Screen geometry: the left margin (also the lines' left edge), the first line's top and
     // the width limit of the lines.
-    int MarginPx() const { return Zoomed(leftMargin); }
-    int TopPx() const { return Zoomed(topMargin); }
+    int MarginPx() const { return Zoomed(settings_.leftMargin); }
+    int TopPx() const { return Zoomed(settings_.topMargin); }
     int WidthLimit() const;
     // The style index of character k; 0 for positions without an entry.
     int StyleIndexOf(int k) const { return doc_.StyleIndexOf(k); }
@@ -368,6 +364,16 @@ public:
     // A click on the view: it asks for the keyboard through OnFocusWanted.
     void Click();
     void DblClick();
+    // The caret and the selection (view/ViewState.h).
+    const Selection& selection() const { return sel_; }
+    int caret() const { return sel_.caret; }
+    int selStart() const { return sel_.selStart; }
+    int selLength() const { return sel_.selLength; }
+    bool dblClickPending() const { return sel_.dblClickPending; }
+    // Puts the caret and the selection exactly as given, without the checks of SetCaret and
+    // SetSelStart, and asks for a repaint: a whole state put back at once, as a test does to
+    // see how the view copes with states that the operations never make.
+    void PlaceSelection(const Selection& selection);
     // Accepted only for 1 <= p <= text length and a new value; raises no event.
     void SetCaret(int p);
     // Any p is stored (0 and -1 too); clears the selection and moves the caret.
@@ -544,6 +550,8 @@ private:
 
     ViewHost& host_;
     ViewServices services_;
+    ViewSettings settings_;
+    Selection sel_;
     std::deque<ScanRequest> scanRequests_;
     int scanLoopDepth_ = 0;
     bool scanQueueBusy_ = false;

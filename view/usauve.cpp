@@ -70,9 +70,9 @@ void ReplayText(TEditeur& view, MemoryStream& payload, TextReplay how)
         // Only the characters the record holds: a count beyond them found the text's end when
         // it was recorded, and must not take what undo left there since (the closing CR that
         // the first character typed into an empty text brought).
-        if (view.caret == position) view.DeleteChars(std::min(count, static_cast<std::int32_t>(text.size())));
+        if (view.caret() == position) view.DeleteChars(std::min(count, static_cast<std::int32_t>(text.size())));
         // As after the Delete key: a text closed again by an earlier CR has the caret on it.
-        if (view.caret > view.Length() && view.Length() > 0 && view.Ch(view.Length()) == '\r') view.SetCaret(view.Length());
+        if (view.caret() > view.Length() && view.Length() > 0 && view.Ch(view.Length()) == '\r') view.SetCaret(view.Length());
         break;
     }
 }

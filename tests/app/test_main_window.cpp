@@ -193,24 +193,24 @@ TEST_F(MainWindowTest, ToolbarAndScrollBarDriveTheViewSettings)
     view().SetText("Il pleut.");
     window->RefreshControls();
     window->BoutZoomplus->click();
-    EXPECT_NEAR(view().zoom, 1.2, 1e-12);
+    EXPECT_NEAR(view().zoom(), 1.2, 1e-12);
     window->BoutZoomMoins->click();
     window->BoutZoomMoins->click();
-    EXPECT_NEAR(view().zoom, 1.0 / 1.2, 1e-12);
+    EXPECT_NEAR(view().zoom(), 1.0 / 1.2, 1e-12);
     window->BoutIntLgplus->click();
     window->BoutIntLgplus->click();
-    EXPECT_EQ(view().lineSpacing, 4);
+    EXPECT_EQ(view().lineSpacing(), 4);
     window->BoutIntLgmoins->click();
-    EXPECT_EQ(view().lineSpacing, 2);
+    EXPECT_EQ(view().lineSpacing(), 2);
 
     window->ScrollBar1->setValue(3);
-    EXPECT_EQ(view().topMargin, -10);
+    EXPECT_EQ(view().topMargin(), -10);
 
     window->guidesvisibles1->trigger();
-    EXPECT_TRUE(view().guidesVisible);
+    EXPECT_TRUE(view().guidesVisible());
     EXPECT_TRUE(window->guidesvisibles1->isChecked());
     window->guidesvisibles1->trigger();
-    EXPECT_FALSE(view().guidesVisible);
+    EXPECT_FALSE(view().guidesVisible());
     EXPECT_FALSE(window->guidesvisibles1->isChecked());
 }
 

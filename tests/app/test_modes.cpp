@@ -5,6 +5,7 @@
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
+#include "PlaceState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,10 +124,10 @@ TEST_F(ModesTest, ReadingOptionsDecideWhatWorkModeShows)
 TEST_F(ModesTest, SpacingAndSelectionEnableTheirButtons)
 {
     GiveText("abc def");
-    view().lineSpacing = 48;
+    PlaceSettingsField(view(), &ViewSettings::lineSpacing, 48);
     window->RefreshControls();
     EXPECT_FALSE(window->BoutIntLgplus->isEnabled());
-    view().lineSpacing = 47;
+    PlaceSettingsField(view(), &ViewSettings::lineSpacing, 47);
     window->RefreshControls();
     EXPECT_TRUE(window->BoutIntLgplus->isEnabled());
     EXPECT_TRUE(window->BoutIntLgmoins->isEnabled());
@@ -154,7 +155,7 @@ TEST_F(ModesTest, StyleButtonsAskForAColourAndACancelChangesNothing)
     EXPECT_FALSE(view().modified());
     EXPECT_EQ(program.journal.Size(), journalSize);
     ASSERT_EQ(dialogs.colorPresets.size(), 1u);
-    EXPECT_EQ(dialogs.colorPresets[0], view().backColor);
+    EXPECT_EQ(dialogs.colorPresets[0], view().backColor());
 
     dialogs.colors.push_back(platform::MakeColor(255, 255, 0));
     window->BoutSurligne->click();

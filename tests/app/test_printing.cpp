@@ -481,7 +481,7 @@ TEST_F(PrintingTest, ALineAcrossTheBottomOfThePageIsNotPrintedAndThePreviewSaysS
     view->SetBaseFont(Arial(-29));
     for (const int spacing : {0, 7, 20, 33}) {
         SCOPED_TRACE(spacing);
-        view->lineSpacing = spacing;
+        PlaceSettingsField(*view, &ViewSettings::lineSpacing, spacing);
         const QString pdf = PdfPath(QStringLiteral("bas-%1.pdf").arg(spacing));
         auto printer = PdfPrinter(pdf);
         ASSERT_TRUE(Print(*printer));

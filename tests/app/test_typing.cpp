@@ -49,7 +49,7 @@ TEST_F(Typing, DeadKeysAndComposedCharactersReachTheDocumentAsWindows1252)
     CommitToFocus(QStringLiteral("ê"));
     Type(QStringLiteral("tre"));
     EXPECT_EQ(view().text(), "fen\xEAtre\r");
-    EXPECT_EQ(view().caret, 8);
+    EXPECT_EQ(view().caret(), 8);
     EXPECT_TRUE(window->Dummy->text().isEmpty()) << "the hidden focus holder never gets the text";
 
     const struct {
@@ -90,7 +90,7 @@ TEST_F(Typing, ACommitFollowsTheKeysWhereverTheyGo)
 
     // A commit that reaches the view's own widget goes to the view like the focus holder's.
     ClickView(QPoint(1, 1));
-    ASSERT_EQ(view().caret, 1);
+    ASSERT_EQ(view().caret(), 1);
     Commit(window->EditorHost(), QStringLiteral("à"));
     EXPECT_EQ(view().text(), "\xE0" "abc\r");
 

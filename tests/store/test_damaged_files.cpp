@@ -36,8 +36,8 @@ void ExpectConsistent(const TEditeur& view)
         EXPECT_LE(p.first, p.last);
         EXPECT_LE(p.last, n);
     }
-    EXPECT_GT(view.zoom, 0.2);
-    EXPECT_LT(view.zoom, 10.0);
+    EXPECT_GT(view.zoom(), 0.2);
+    EXPECT_LT(view.zoom(), 10.0);
     EXPECT_LE(view.segLast, n);
     EXPECT_LE(view.hoverLast, n);
     EXPECT_LE(view.workMode, 1);
@@ -171,10 +171,10 @@ TEST_F(DocumentFixture, ValuesThatDoNotFitTheDocumentAreBroughtIntoIt)
     for (double z : {0.0, -3.0, 0.2, 10.0, 1e300, std::nan(""), std::numeric_limits<double>::infinity(), 0.5}) {
         platform::MemoryStream s(block({}, z, noLists));
         ReadContent(s, view, program.punctuationPauses);
-        EXPECT_GT(view.zoom, 0.2) << z;
-        EXPECT_LT(view.zoom, 10.0) << z;
+        EXPECT_GT(view.zoom(), 0.2) << z;
+        EXPECT_LT(view.zoom(), 10.0) << z;
         if (z == 0.5) {
-            EXPECT_EQ(view.zoom, 0.5);
+            EXPECT_EQ(view.zoom(), 0.5);
         }
     }
 
@@ -311,7 +311,7 @@ TEST_F(DocumentFixture, AFileIsReadWholeIntoValuesAndTheViewTakesItInOneStep)
     view.AdoptDocument(read);
     EXPECT_EQ(view.text(), "A. B\r");
     EXPECT_EQ(view.cuts().size(), 1u);
-    EXPECT_EQ(view.caret, 1);
+    EXPECT_EQ(view.caret(), 1);
     EXPECT_FALSE(view.modified());
     EXPECT_EQ(stateChanges, 1);
     EXPECT_GT(host.fullRepaints, repaints);

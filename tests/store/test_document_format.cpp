@@ -44,7 +44,7 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     ReadDocumentFrom(s, view, program.Parts());
 
     EXPECT_EQ(view.text(), "A. B\r");
-    EXPECT_EQ(view.zoom, 1.0);
+    EXPECT_EQ(view.zoom(), 1.0);
     EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 0}));
     ASSERT_EQ(view.styles().size(), 2u);
     for (const StyleEntry& e : view.styles()) {
@@ -267,7 +267,7 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
 
         EXPECT_EQ(s.Position(), static_cast<std::int64_t>(block.size()));
         EXPECT_EQ(view.text(), "AB\r");
-        EXPECT_EQ(view.zoom, 1.5);
+        EXPECT_EQ(view.zoom(), 1.5);
         EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 1, 0}));
         ASSERT_EQ(view.styles().size(), 2u);
         EXPECT_EQ(view.styles()[1].font.height, -16);

@@ -27,9 +27,9 @@ struct LayoutFixture : ::testing::Test {
     void Doc(const std::string& text)
     {
         view.document().Reset(text, view.styles());
-        view.caret = text.empty() ? 0 : 1;
-        view.selStart = 0;
-        view.selLength = 0;
+        PlaceSelectionField(view, &Selection::caret, text.empty() ? 0 : 1);
+        PlaceSelectionField(view, &Selection::selStart, 0);
+        PlaceSelectionField(view, &Selection::selLength, 0);
     }
     // A new style entry; returns its index.
     int AddStyle(int height = -20, platform::Color color = platform::clBlue, bool highlight = false, bool underline = false,

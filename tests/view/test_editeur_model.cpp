@@ -19,19 +19,19 @@ struct ModelTest : ::testing::Test {
     {
         StyleEntry base;
         base.font = host.parentFont;
-        base.color = view.backColor;
+        base.color = view.backColor();
         view.document().Reset("ab\r", {base});
     }
 };
 
 TEST_F(ModelTest, StartsEmptyWithTheDocumentedSettings)
 {
-    EXPECT_EQ(view.backColor, platform::clWhite);
-    EXPECT_EQ(view.leftMargin, 20);
-    EXPECT_EQ(view.topMargin, 20);
-    EXPECT_EQ(view.zoom, 1.0);
-    EXPECT_EQ(view.lineSpacing, 0);
-    EXPECT_EQ(view.wordSpacing, 0);
+    EXPECT_EQ(view.backColor(), platform::clWhite);
+    EXPECT_EQ(view.leftMargin(), 20);
+    EXPECT_EQ(view.topMargin(), 20);
+    EXPECT_EQ(view.zoom(), 1.0);
+    EXPECT_EQ(view.lineSpacing(), 0);
+    EXPECT_EQ(view.wordSpacing(), 0);
     EXPECT_TRUE(view.text().empty());
     EXPECT_TRUE(view.styles().empty());
     EXPECT_TRUE(view.cuts().empty());
@@ -46,7 +46,7 @@ TEST_F(ModelTest, StartsEmptyWithTheDocumentedSettings)
     EXPECT_FALSE(view.loadingSituation);
     EXPECT_EQ(view.segFirst, 0);
     EXPECT_EQ(view.segLast, 0);
-    EXPECT_EQ(view.caret, 0);
+    EXPECT_EQ(view.caret(), 0);
     EXPECT_EQ(view.BaseFont(), nullptr);
     EXPECT_EQ(view.inversionBitmap.width, 300);
     EXPECT_EQ(view.inversionBitmap.height, 200);
@@ -61,20 +61,20 @@ TEST_F(ModelTest, ZoomStepsStopAtTheirBounds)
 {
     // From 1.0, twelve steps of x 1.2 are accepted and the thirteenth is refused.
     for (int k = 1; k <= 12; ++k) {
-        view.SetZoom(view.zoom * 1.2);
-        EXPECT_NEAR(view.zoom, std::pow(1.2, k), 1e-9) << "step " << k;
+        view.SetZoom(view.zoom() * 1.2);
+        EXPECT_NEAR(view.zoom(), std::pow(1.2, k), 1e-9) << "step " << k;
     }
-    EXPECT_NEAR(view.zoom, 8.916, 1e-3);
+    EXPECT_NEAR(view.zoom(), 8.916, 1e-3);
     const int repaints = host.fullRepaints;
-    view.SetZoom(view.zoom * 1.2);
-    EXPECT_NEAR(view.zoom, 8.916, 1e-3);
+    view.SetZoom(view.zoom() * 1.2);
+    EXPECT_NEAR(view.zoom(), 8.916, 1e-3);
     EXPECT_EQ(host.fullRepaints, repaints) << "a refused zoom requests no repaint";
 
-    view.zoom = 1.0;
-    for (int k = 1; k <= 8; ++k) view.SetZoom(view.zoom / 1.2);
-    EXPECT_NEAR(view.zoom, 0.2326, 1e-4);
-    view.SetZoom(view.zoom / 1.2);
-    EXPECT_NEAR(view.zoom, 0.2326, 1e-4);
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
+    for (int k = 1; k <= 8; ++k) view.SetZoom(view.zoom() / 1.2);
+    EXPECT_NEAR(view.zoom(), 0.2326, 1e-4);
+    view.SetZoom(view.zoom() / 1.2);
+    EXPECT_NEAR(view.zoom(), 0.2326, 1e-4);
 }
 
 TEST_F(ModelTest, SettersIgnoreValuesOutOfRangeOrUnchanged)
@@ -85,14 +85,14 @@ TEST_F(ModelTest, SettersIgnoreValuesOutOfRangeOrUnchanged)
         std::function<bool()> changed;
     };
     const Case cases[] = {
-        {"zoom 10", [&] { view.SetZoom(10); }, [&] { return view.zoom != 1.0; }},
-        {"zoom 0.2", [&] { view.SetZoom(0.2); }, [&] { return view.zoom != 1.0; }},
+        {"zoom 10", [&] { view.SetZoom(10); }, [&] { return view.zoom() != 1.0; }},
+        {"zoom 0.2", [&] { view.SetZoom(0.2); }, [&] { return view.zoom() != 1.0; }},
         {"zoom unchanged", [&] { view.SetZoom(1.0); }, [&] { return false; }},
-        {"line spacing 50", [&] { view.SetLineSpacing(50); }, [&] { return view.lineSpacing != 0; }},
-        {"line spacing -1", [&] { view.SetLineSpacing(-1); }, [&] { return view.lineSpacing != 0; }},
+        {"line spacing 50", [&] { view.SetLineSpacing(50); }, [&] { return view.lineSpacing() != 0; }},
+        {"line spacing -1", [&] { view.SetLineSpacing(-1); }, [&] { return view.lineSpacing() != 0; }},
         {"line spacing unchanged", [&] { view.SetLineSpacing(0); }, [&] { return false; }},
-        {"word spacing without a style table", [&] { view.SetWordSpacing(2); }, [&] { return view.wordSpacing != 0; }},
-        {"guides unchanged", [&] { view.SetGuidesVisible(false); }, [&] { return view.guidesVisible; }},
+        {"word spacing without a style table", [&] { view.SetWordSpacing(2); }, [&] { return view.wordSpacing() != 0; }},
+        {"guides unchanged", [&] { view.SetGuidesVisible(false); }, [&] { return view.guidesVisible(); }},
         {"background unchanged", [&] { view.SetBackColor(platform::clWhite); }, [&] { return view.modified(); }},
     };
     for (const Case& c : cases) {
@@ -103,7 +103,7 @@ TEST_F(ModelTest, SettersIgnoreValuesOutOfRangeOrUnchanged)
     }
 
     view.SetLineSpacing(49);
-    EXPECT_EQ(view.lineSpacing, 49);
+    EXPECT_EQ(view.lineSpacing(), 49);
 }
 
 TEST_F(ModelTest, WordSpacingStaysBelowTwiceTheZoomedSpace)
@@ -112,18 +112,18 @@ TEST_F(ModelTest, WordSpacingStaysBelowTwiceTheZoomedSpace)
     // A space of the base font is 10 pixels: the bound is 20 at zoom 1 and 2 x round(15) at 1.5.
     EXPECT_EQ(view.MaxWordSpacing(), 20);
     view.SetWordSpacing(19);
-    EXPECT_EQ(view.wordSpacing, 19);
+    EXPECT_EQ(view.wordSpacing(), 19);
     view.SetWordSpacing(20);
-    EXPECT_EQ(view.wordSpacing, 19);
-    view.zoom = 1.5;
+    EXPECT_EQ(view.wordSpacing(), 19);
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.5);
     EXPECT_EQ(view.MaxWordSpacing(), 30);
     view.SetWordSpacing(29);
-    EXPECT_EQ(view.wordSpacing, 29);
+    EXPECT_EQ(view.wordSpacing(), 29);
     view.SetWordSpacing(-1);
-    EXPECT_EQ(view.wordSpacing, 29);
+    EXPECT_EQ(view.wordSpacing(), 29);
     // The bound uses the base font at its own height, whatever font the canvas had.
     host.canvas.SetFontHeight(-40);
-    view.zoom = 1.0;
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
     EXPECT_EQ(view.MaxWordSpacing(), 20);
 }
 
@@ -150,10 +150,10 @@ TEST_F(ModelTest, ScrollingMovesTheTopMarginTenPixelsAStep)
 {
     host.view = &view;
     host.SetScrollPosition(3);
-    EXPECT_EQ(view.topMargin, -10);
+    EXPECT_EQ(view.topMargin(), -10);
     host.SetScrollPosition(500);
     EXPECT_EQ(host.scrollPosition, 100);
-    EXPECT_EQ(view.topMargin, 20 - 1000);
+    EXPECT_EQ(view.topMargin(), 20 - 1000);
 }
 
 TEST_F(ModelTest, CaretTimerInvertsTheCaretOnlyWhileKeysGoToTheView)

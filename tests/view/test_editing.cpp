@@ -23,7 +23,7 @@ TEST_F(Editing, TypingIntoAnEmptyViewGivesTheLetterAndAClosingCr)
     Type("a");
     EXPECT_EQ(view.text(), "a\r");
     EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 0}));
-    EXPECT_EQ(view.caret, 2);
+    EXPECT_EQ(view.caret(), 2);
     EXPECT_TRUE(view.modified());
     EXPECT_TRUE(host.timers.at(0)->Enabled()) << "the caret blinks once there is text";
     EXPECT_GE(stateChanges, 1) << "the main window hears of the first character at once";
@@ -52,7 +52,7 @@ TEST_F(Editing, InsertedTextLosesItsCrLfPairsAndTheCaretFollowsIt)
         else view.SetText("");
         view.InsertText(c.inserted);
         EXPECT_EQ(view.text(), c.after) << c.inserted;
-        EXPECT_EQ(view.caret, c.caretAfter) << c.inserted;
+        EXPECT_EQ(view.caret(), c.caretAfter) << c.inserted;
         EXPECT_EQ(view.charStyles().size(), view.text().size() + 1);
     }
 }
@@ -62,7 +62,7 @@ TEST_F(Editing, ThreeTypedDotsBecomeOneEllipsis)
     Given("");
     Type("a...");
     EXPECT_EQ(view.text(), "a\x85\r");
-    EXPECT_EQ(view.caret, 3);
+    EXPECT_EQ(view.caret(), 3);
     view.SetText("");
     Type("..");
     EXPECT_EQ(view.text(), "..\r") << "a dot after a single dot leaves two dots";
@@ -152,7 +152,7 @@ TEST_F(Editing, DeleteOnTheFinalCrRemovesIt)
     // Typed characters keep their order, and the caret is shown where the next one goes.
     Type("cde");
     EXPECT_EQ(view.text(), "abcde");
-    EXPECT_EQ(view.caret, 6);
+    EXPECT_EQ(view.caret(), 6);
     const Rect last = view.CharRect(5);
     const Rect after = view.CharRect(6);
     EXPECT_EQ(after.left, last.right);
@@ -181,12 +181,12 @@ TEST_F(Editing, AKeyThatClosesTheTextAgainLeavesTheCaretOnItsCr)
         Given(row.text, row.caret);
         for (const int key : row.keys) Key(key);
         EXPECT_EQ(view.text(), row.after);
-        EXPECT_EQ(view.caret, row.caretAfter) << "on the CR, not after it";
+        EXPECT_EQ(view.caret(), row.caretAfter) << "on the CR, not after it";
         EXPECT_EQ(view.CheckInvariants(), "");
         view.Undo();
         view.Redo();
         EXPECT_EQ(view.text(), row.after);
-        EXPECT_EQ(view.caret, row.caretAfter) << "redone, the key leaves the caret where it did";
+        EXPECT_EQ(view.caret(), row.caretAfter) << "redone, the key leaves the caret where it did";
         EXPECT_EQ(view.CheckInvariants(), "");
         Type("c");
         EXPECT_EQ(view.text(), std::string(row.after).insert(static_cast<std::size_t>(row.caretAfter - 1), "c"))
@@ -201,7 +201,7 @@ TEST_F(Editing, AKeyThatClosesTheTextAgainLeavesTheCaretOnItsCr)
     view.SetSelLength(2);
     Key(VK_BACK);
     EXPECT_EQ(view.text(), "ab\r");
-    EXPECT_EQ(view.caret, 3);
+    EXPECT_EQ(view.caret(), 3);
     EXPECT_EQ(view.CheckInvariants(), "");
 }
 
@@ -236,8 +236,8 @@ TEST_F(Editing, KeysOfPreparationMode)
         }
         Key(c.key);
         EXPECT_EQ(view.text(), c.after) << c.what;
-        EXPECT_EQ(view.caret, c.caretAfter) << c.what;
-        EXPECT_EQ(view.selLength, 0) << c.what;
+        EXPECT_EQ(view.caret(), c.caretAfter) << c.what;
+        EXPECT_EQ(view.selLength(), 0) << c.what;
     }
 }
 
@@ -245,12 +245,12 @@ TEST_F(Editing, UpAndDownMoveTheCaretBetweenLines)
 {
     Given("abc\rdefgh\rij\r", 7);  // before "f"
     Key(VK_UP);
-    EXPECT_EQ(view.caret, 3);
+    EXPECT_EQ(view.caret(), 3);
     Key(VK_UP);
-    EXPECT_EQ(view.caret, 3) << "above the first line the caret stays";
+    EXPECT_EQ(view.caret(), 3) << "above the first line the caret stays";
     view.SetCaret(7);
     Key(VK_DOWN);
-    EXPECT_EQ(view.caret, 13) << "right of the short last line: its CR";
+    EXPECT_EQ(view.caret(), 13) << "right of the short last line: its CR";
 }
 
 TEST_F(Editing, InWorkModeOnlyTheSpaceBarActs)
@@ -266,12 +266,12 @@ TEST_F(Editing, InWorkModeOnlyTheSpaceBarActs)
 TEST_F(Editing, ASelectionReachingOutsideTheTextDeletesOnlyWhatIsInside)
 {
     Given("abcd\r", 2);
-    view.selStart = -1;
-    view.selLength = 3;  // -1, 0 and character 1
+    PlaceSelectionField(view, &Selection::selStart, -1);
+    PlaceSelectionField(view, &Selection::selLength, 3);  // -1, 0 and character 1
     view.DeleteSelection();
     EXPECT_EQ(view.text(), "bcd\r");
     EXPECT_EQ(view.charStyles().size(), 5u);
-    EXPECT_EQ(view.selLength, 0);
+    EXPECT_EQ(view.selLength(), 0);
 
     Given("abcd\r", 4);
     view.DeleteChars(50);
@@ -321,7 +321,7 @@ TEST_F(Editing, SwitchingModesResetsTheReadingState)
     view.stopPoints = {StopPoint{1, 3}};
     view.SetWorkMode(0);
     EXPECT_FALSE(view.scanning) << "leaving work mode stops a reading";
-    EXPECT_EQ(view.caret, 1);
+    EXPECT_EQ(view.caret(), 1);
     EXPECT_TRUE(view.stopPoints.empty());
     EXPECT_TRUE(host.timers.at(0)->Enabled());
 

@@ -45,25 +45,25 @@ TEST_F(EditorWidgetTest, PointerActionsReachTheView)
 {
     QTest::mouseClick(widget.get(), Qt::LeftButton, {}, At(5));
     EXPECT_TRUE(view->keysToView) << "the click asked for the keyboard";
-    EXPECT_EQ(view->caret, 5);
-    EXPECT_EQ(view->selLength, 0);
+    EXPECT_EQ(view->caret(), 5);
+    EXPECT_EQ(view->selLength(), 0);
 
     QTest::mousePress(widget.get(), Qt::LeftButton, {}, At(2));
     QTest::mouseMove(widget.get(), At(6));
     QTest::mouseRelease(widget.get(), Qt::LeftButton, {}, At(6));
-    EXPECT_EQ(view->selStart, 2);
-    EXPECT_EQ(view->selLength, 4);
-    EXPECT_EQ(view->caret, 6);
+    EXPECT_EQ(view->selStart(), 2);
+    EXPECT_EQ(view->selLength(), 4);
+    EXPECT_EQ(view->caret(), 6);
 
     // A double click as the desktop delivers it: press and release, the double click in place
     // of the second press, its release.
     QTest::mouseClick(widget.get(), Qt::LeftButton, {}, At(5));
     QTest::mouseDClick(widget.get(), Qt::LeftButton, {}, At(5));
     QTest::mouseRelease(widget.get(), Qt::LeftButton, {}, At(5));
-    EXPECT_EQ(view->selStart, 4) << "the word 4..7";
-    EXPECT_EQ(view->selLength, 4);
-    EXPECT_EQ(view->caret, 8);
-    EXPECT_FALSE(view->dblClickPending) << "its release ended it";
+    EXPECT_EQ(view->selStart(), 4) << "the word 4..7";
+    EXPECT_EQ(view->selLength(), 4);
+    EXPECT_EQ(view->caret(), 8);
+    EXPECT_FALSE(view->dblClickPending()) << "its release ended it";
 }
 
 TEST_F(EditorWidgetTest, ARepaintOfSeparateRectanglesLeavesTheRestAsItWas)

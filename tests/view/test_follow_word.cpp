@@ -38,7 +38,7 @@ struct FollowPaint : LayoutFixture {
     void Reading(int first, int last)
     {
         view.workMode = 1;
-        view.caret = 0;
+        PlaceSelectionField(view, &Selection::caret, 0);
         view.scanning = true;
         view.segFirst = first;
         view.segLast = last;

@@ -38,9 +38,9 @@ TEST_F(Invariants, EachBrokenRuleIsNamed)
         std::function<void(TEditeur&)> breakIt;
         const char* named;
     } rows[] = {
-        {"the caret past the closing CR", [](TEditeur& v) { v.caret = v.Length() + 1; }, "caret"},
-        {"the caret before the first character", [](TEditeur& v) { v.caret = 0; }, "caret"},
-        {"a selection past the text's end", [](TEditeur& v) { v.selStart = 3; v.selLength = v.Length(); }, "selection"},
+        {"the caret past the closing CR", [](TEditeur& v) { PlaceSelectionField(v, &Selection::caret, v.Length() + 1); }, "caret"},
+        {"the caret before the first character", [](TEditeur& v) { PlaceSelectionField(v, &Selection::caret, 0); }, "caret"},
+        {"a selection past the text's end", [](TEditeur& v) { PlaceSelectionField(v, &Selection::selStart, 3); PlaceSelectionField(v, &Selection::selLength, v.Length()); }, "selection"},
         {"two cuts at one place", [](TEditeur& v) { v.document().AddCut({3, 1, 1, 2}); v.document().AddCut({3, 1, 1, 2}); }, "two cuts at 3"},
         {"a cut outside the text", [](TEditeur& v) { v.document().AddCut({v.Length() + 2, 1, 1, 2}); }, "cut at"},
         {"a negative pause", [](TEditeur& v) { v.document().AddCut({4, 1, 1, -1}); }, "pause -1"},
@@ -59,7 +59,7 @@ TEST_F(Invariants, EachBrokenRuleIsNamed)
         row.breakIt(view);
         EXPECT_NE(view.CheckInvariants().find(row.named), std::string::npos) << view.CheckInvariants();
         view.segFirst = view.segLast = 0;
-        view.selLength = 0;
+        PlaceSelectionField(view, &Selection::selLength, 0);
     }
 }
 

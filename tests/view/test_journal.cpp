@@ -154,7 +154,7 @@ TEST_F(JournalTest, RecordsOfAnotherDocumentReplayWithinBounds)
     view.SetCaret(60);
     view.SetCutAtCaret(true);
     view.document().Reset("ab\r", view.styles());
-    view.caret = 1;
+    PlaceSelectionField(view, &Selection::caret, 1);
     for (int k = 0; k < 3; ++k) view.Undo();
     EXPECT_EQ(view.charStyles().size(), view.text().size() + 1);
     for (std::uint8_t s : view.charStyles()) EXPECT_LT(s, view.styles().size());
@@ -325,7 +325,7 @@ TEST_F(JournalTest, UndoAndRedoGiveBackTheTextWhereItWas)
          [](JournalTest& t) {
              t.view.SetSelStart(5);
              t.view.DblClick();
-             t.view.dblClickPending = false;
+             PlaceSelectionField(t.view, &Selection::dblClickPending, false);
              t.Key(VK_LEFT);
              t.Type("X");
          },

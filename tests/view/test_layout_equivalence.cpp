@@ -56,7 +56,7 @@ Answers Ask(TEditeur& view, const Probe& probe, LayoutPath path)
     Answers a;
     for (int i = 0; i <= view.Length() + 1; ++i) a.charRects.push_back(view.CharRect(i));
     for (auto [x, y] : probe.points) a.positions.push_back(view.PosAtPoint(x, y));
-    for (auto [s, x] : probe.fits) a.fits.push_back(view.FitLine(s, x, view.WidthLimit(), view.zoom, view.ViewCanvas()));
+    for (auto [s, x] : probe.fits) a.fits.push_back(view.FitLine(s, x, view.WidthLimit(), view.zoom(), view.ViewCanvas()));
     for (auto [f, l] : probe.ranges) a.ranges.push_back(view.RangeRect(f, l));
     view.layoutPath = LayoutPath::LineTable;
     return a;
@@ -65,8 +65,8 @@ Answers Ask(TEditeur& view, const Probe& probe, LayoutPath path)
 std::string Describe(const TEditeur& view)
 {
     std::ostringstream out;
-    out << "zoom " << view.zoom << ", word spacing " << view.wordSpacing << ", line spacing " << view.lineSpacing
-        << ", width " << const_cast<TEditeur&>(view).Host().ClientSize().width << ", top " << view.topMargin << ", "
+    out << "zoom " << view.zoom() << ", word spacing " << view.wordSpacing() << ", line spacing " << view.lineSpacing()
+        << ", width " << const_cast<TEditeur&>(view).Host().ClientSize().width << ", top " << view.topMargin() << ", "
         << view.styles().size() << " styles, text of " << view.Length() << ":";
     for (char c : view.text()) out << (c == '\r' ? '|' : c);
     out << " styles:";
@@ -141,11 +141,11 @@ void ExpectSamePainting(TEditeur& view, FixedCanvas& canvas)
 
     // Printing draws on another canvas, with nothing left out.
     FixedCanvas printer;
-    view.DrawText({33, 50}, 500, view.zoom * 1.5, printer);
+    view.DrawText({33, 50}, 500, view.zoom() * 1.5, printer);
     const auto printed = printer.ops;
     printer.ops.clear();
     view.layoutPath = LayoutPath::PlainWalk;
-    view.DrawText({33, 50}, 500, view.zoom * 1.5, printer);
+    view.DrawText({33, 50}, 500, view.zoom() * 1.5, printer);
     view.layoutPath = LayoutPath::LineTable;
     ASSERT_EQ(printed.size(), printer.ops.size()) << Describe(view);
     for (std::size_t n = 0; n < printed.size(); ++n)
@@ -188,19 +188,19 @@ void RandomDocument(TEditeur& view, std::mt19937& rng, const platform::Font& bas
         for (int r = runLength(rng); r > 0 && k < indices.size(); --r, ++k) indices[k] = static_cast<std::uint8_t>(s);
     }
     view.document().SetCharStyles(1, indices);
-    view.caret = text.empty() ? 0 : 1 + static_cast<int>(rng() % text.size());
-    view.selStart = static_cast<int>(rng() % (text.size() + 2));
-    view.selLength = static_cast<int>(rng() % 30);
+    PlaceSelectionField(view, &Selection::caret, text.empty() ? 0 : 1 + static_cast<int>(rng() % text.size()));
+    PlaceSelectionField(view, &Selection::selStart, static_cast<int>(rng() % (text.size() + 2)));
+    PlaceSelectionField(view, &Selection::selLength, static_cast<int>(rng() % 30));
 }
 
 void RandomSettings(TEditeur& view, TestHost& host, std::mt19937& rng)
 {
     const double zooms[] = {1.0, std::pow(1.2, 3), std::pow(1.2, 5), std::pow(1.2, -2), std::pow(1.2, 12)};
     const int widths[] = {25, 140, 333, 950};
-    view.zoom = zooms[rng() % 5];
-    view.wordSpacing = static_cast<int>(rng() % 3) * 4;
-    view.lineSpacing = (rng() % 2) * 10;
-    view.topMargin = (rng() % 3 == 0) ? -30 : 20;
+    PlaceSettingsField(view, &ViewSettings::zoom, zooms[rng() % 5]);
+    PlaceSettingsField(view, &ViewSettings::wordSpacing, static_cast<int>(rng() % 3) * 4);
+    PlaceSettingsField(view, &ViewSettings::lineSpacing, (rng() % 2) * 10);
+    PlaceSettingsField(view, &ViewSettings::topMargin, (rng() % 3 == 0) ? -30 : 20);
     host.size = {widths[rng() % 4], 300};
 }
 
@@ -238,10 +238,10 @@ void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
             ResizeStyle(view, static_cast<int>(rng() % view.styles().size()), -8 - static_cast<int>(rng() % 40));
         break;
     case 3:
-        view.zoom *= 1.2;
+        PlaceSettingsField(view, &ViewSettings::zoom, view.zoom() * 1.2);
         break;
     case 4:
-        view.wordSpacing = (view.wordSpacing + 3) % 12;
+        PlaceSettingsField(view, &ViewSettings::wordSpacing, (view.wordSpacing() + 3) % 12);
         break;
     case 5:
         host.size.width += 37;
@@ -256,7 +256,7 @@ void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
         }
         break;
     case 8:
-        view.leftMargin = 20 + static_cast<int>(rng() % 3) * 5;
+        PlaceSettingsField(view, &ViewSettings::leftMargin, 20 + static_cast<int>(rng() % 3) * 5);
         break;
     }
 }
@@ -293,7 +293,7 @@ void ExpectSameLines(TEditeur& view)
     if (view.Length() == 0) return;
     ASSERT_NE(view.lineTable(), nullptr);
     LineTable scratch;
-    scratch.Update(view, view.ViewCanvas(), view.zoom, view.MarginPx(), view.WidthLimit());
+    scratch.Update(view, view.ViewCanvas(), view.zoom(), view.MarginPx(), view.WidthLimit());
     const auto& mended = view.lineTable()->lines();
     const auto& fresh = scratch.lines();
     ASSERT_EQ(mended.size(), fresh.size()) << Describe(view);
@@ -530,7 +530,7 @@ TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
         const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(L));
         view.document().Erase(L, 1);
         view.document().Insert(std::max(L, 1), endings[round % std::size(endings)], style);
-        view.caret = view.Length() + 1;
+        PlaceSelectionField(view, &Selection::caret, view.Length() + 1);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
         ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
@@ -595,10 +595,10 @@ TEST(LayoutEquivalence, CutMarksInViewAreThoseOfEveryCut)
             else
                 view.DeleteChars(1 + static_cast<int>(rng() % 3));
         }
-        view.caret = std::clamp(view.caret, 1, std::max(1, view.Length()));
+        PlaceSelectionField(view, &Selection::caret, std::clamp(view.caret(), 1, std::max(1, view.Length())));
         const Rect last = view.CharRect(view.Length());
         for (int scroll = 0; scroll < 4; ++scroll) {
-            view.topMargin = 20 - 10 * static_cast<int>(rng() % static_cast<unsigned>(std::max(1, last.bottom / 10 + 3)));
+            PlaceSettingsField(view, &ViewSettings::topMargin, 20 - 10 * static_cast<int>(rng() % static_cast<unsigned>(std::max(1, last.bottom / 10 + 3))));
             SCOPED_TRACE("round " + std::to_string(round) + ", scroll " + std::to_string(scroll));
             ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
         }
@@ -634,10 +634,10 @@ TEST(LayoutEquivalence, SameAnswersWithRealFonts)
             view.document().SetStyleFont(static_cast<int>(s), f);
         }
         RandomSettings(view, host, rng);
-        if (view.zoom > 8) view.zoom = 1.2;
+        if (view.zoom() > 8) PlaceSettingsField(view, &ViewSettings::zoom, 1.2);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
-        view.zoom *= 1.2;
+        PlaceSettingsField(view, &ViewSettings::zoom, view.zoom() * 1.2);
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
     }
 }
@@ -660,8 +660,8 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
         view.CharRect(150);
         view.PosAtPoint(60, 90);
     }
-    view.lineSpacing = 12;
-    view.topMargin = -40;
+    PlaceSettingsField(view, &ViewSettings::lineSpacing, 12);
+    PlaceSettingsField(view, &ViewSettings::topMargin, -40);
     view.CharRect(150);
     EXPECT_GT(afterFirst, before);
     EXPECT_EQ(host.canvas.textWidthCalls, afterFirst) << "no measuring after the table was built";

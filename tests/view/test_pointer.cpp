@@ -32,29 +32,29 @@ struct PointerTest : LayoutFixture {
     }
     void Selection(int start, int length, int caret, const char* what)
     {
-        EXPECT_EQ(view.selStart, start) << what;
-        EXPECT_EQ(view.selLength, length) << what;
-        EXPECT_EQ(view.caret, caret) << what;
+        EXPECT_EQ(view.selStart(), start) << what;
+        EXPECT_EQ(view.selLength(), length) << what;
+        EXPECT_EQ(view.caret(), caret) << what;
     }
     int stateChanges = 0;
 };
 
 TEST_F(PointerTest, CaretAndSelectionSetters)
 {
-    view.caret = 5;
+    PlaceSelectionField(view, &Selection::caret, 5);
     view.SetCaret(0);
     view.SetCaret(12);
-    EXPECT_EQ(view.caret, 5) << "outside 1..length";
+    EXPECT_EQ(view.caret(), 5) << "outside 1..length";
     view.SetCaret(11);
-    EXPECT_EQ(view.caret, 11) << "before the final CR";
+    EXPECT_EQ(view.caret(), 11) << "before the final CR";
     EXPECT_EQ(stateChanges, 0) << "SetCaret raises no event";
 
-    view.selStart = 4;
+    PlaceSelectionField(view, &Selection::selStart, 4);
     view.SetSelStart(4);
     EXPECT_EQ(stateChanges, 0) << "the same start changes nothing";
     view.SetSelStart(-1);
-    EXPECT_EQ(view.selStart, -1);
-    EXPECT_EQ(view.caret, 11) << "the caret refuses -1";
+    EXPECT_EQ(view.selStart(), -1);
+    EXPECT_EQ(view.caret(), 11) << "the caret refuses -1";
     EXPECT_EQ(stateChanges, 1);
 
     view.SetSelStart(4);
@@ -80,9 +80,9 @@ TEST_F(PointerTest, PressesPlaceTheCaret)
     };
     for (const Case& c : cases) {
         Press(c.x, c.y, c.button);
-        EXPECT_EQ(view.selStart, c.selStart) << c.what;
-        EXPECT_EQ(view.selLength, 0) << c.what;
-        EXPECT_EQ(view.caret, c.caret) << c.what;
+        EXPECT_EQ(view.selStart(), c.selStart) << c.what;
+        EXPECT_EQ(view.selLength(), 0) << c.what;
+        EXPECT_EQ(view.caret(), c.caret) << c.what;
     }
 }
 
@@ -135,7 +135,7 @@ TEST_F(PointerTest, ADragGoesOnInTheNewTextFromItsStartWhenTheTextIsReplaced)
         view.SetText(row.newText);
         Drag(row.dragX, row.dragY);
         EXPECT_EQ(view.CheckInvariants(), "");
-        EXPECT_LE(view.selStart + view.selLength - 1, view.Length() + 1);
+        EXPECT_LE(view.selStart() + view.selLength() - 1, view.Length() + 1);
         if (!row.newText.empty()) Selection(row.start, row.length, row.start + row.length, "from the new text's start");
         Release(row.dragX, row.dragY);
     }
@@ -170,11 +170,11 @@ TEST_F(PointerTest, DoubleClickSelectsTheWordAndItsSecondPressIsIgnored)
     ClickAt(X(5), 25);
     view.DblClick();
     Selection(4, 4, 8, "characters 4..7, the caret on the space after them");
-    EXPECT_TRUE(view.dblClickPending);
+    EXPECT_TRUE(view.dblClickPending());
     Press(X(5), 25);
     Release(X(5), 25);
     Selection(4, 4, 8, "the second press and release leave the word selected");
-    EXPECT_FALSE(view.dblClickPending);
+    EXPECT_FALSE(view.dblClickPending());
 
     struct Case {
         int x, y, caret;
@@ -207,7 +207,7 @@ TEST_F(PointerTest, InWorkModeAPressMovesTheReadingStartAndNeverSelects)
     EXPECT_EQ(view.markerRect, view.CharRect(4));
     view.MouseMove(platform::ssLeft, 25, 45);
     Release(25, 45);
-    EXPECT_EQ(view.selLength, 0);
+    EXPECT_EQ(view.selLength(), 0);
     view.document().ReplaceCuts({{6, 1, 20, 2}});
     Press(25, 45);
     EXPECT_EQ(view.readingStart, 6) << "with cuts: the last cut before the pointer";
@@ -287,12 +287,12 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
 
 TEST_F(PointerTest, ScrollingMovesTheTextAndShowsPassagesBelowTheView)
 {
-    view.zoom = std::pow(1.2, 3);
+    PlaceSettingsField(view, &ViewSettings::zoom, std::pow(1.2, 3));
     view.ScrollTo(3);
-    EXPECT_EQ(view.topMargin, -10);
+    EXPECT_EQ(view.topMargin(), -10);
     EXPECT_EQ(view.CharRect(1).top, -17) << "round(-10 x 1.728)";
     EXPECT_EQ(view.markerRect, view.CharRect(view.readingStart + 1));
-    view.zoom = 1.0;
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
     view.ScrollTo(0);
 
     struct Case {
@@ -312,7 +312,7 @@ TEST_F(PointerTest, ScrollingMovesTheTextAndShowsPassagesBelowTheView)
         host.SetScrollPosition(c.startPosition);
         EXPECT_EQ(view.ScrollToShow(c.passage), c.shown) << c.what;
         EXPECT_EQ(host.scrollPosition, c.endPosition) << c.what;
-        EXPECT_EQ(view.topMargin, 20 - 10 * c.endPosition) << c.what;
+        EXPECT_EQ(view.topMargin(), 20 - 10 * c.endPosition) << c.what;
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(PointerTest, RefreshRangeRepaintsLineByLineAndScrollsDown)
     const std::vector<Rect> expected = {{40, 20, 70, 40}, {20, 20, 70, 40}, {20, 20, 40, 40}};
     EXPECT_EQ(host.repaintedRects, expected);
     EXPECT_EQ(host.scrollPosition, 4);
-    EXPECT_EQ(view.topMargin, -20);
+    EXPECT_EQ(view.topMargin(), -20);
 }
 
 }  // namespace

@@ -662,8 +662,8 @@ TEST_F(ReadingTest, EditVocalChangeAsksUnderTheWordAndKeepsOneEntryPerWord)
     EXPECT_EQ(asked[0].shown, "chat") << "the selected word";
     EXPECT_EQ(asked[0].at, view.CharRect(4).Translated(host.screenOrigin.x, host.screenOrigin.y))
         << "the word's first character, on the screen";
-    EXPECT_EQ(view.selStart, 4);
-    EXPECT_EQ(view.selLength, 4) << "the word is selected";
+    EXPECT_EQ(view.selStart(), 4);
+    EXPECT_EQ(view.selLength(), 4) << "the word is selected";
     ASSERT_EQ(view.vocalChanges().size(), 1u);
     EXPECT_EQ(view.vocalChanges()[0].start, 4);
     EXPECT_EQ(view.vocalChanges()[0].length, 4);

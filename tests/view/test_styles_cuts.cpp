@@ -159,7 +159,7 @@ TEST_F(Cuts, AManualCutTakesThePauseOfWhatPrecedesIt)
 TEST_F(Cuts, TheMarkIsMeasuredOnTheCutsCharacter)
 {
     Given("abcd\r", 3);
-    view.zoom = 1.5;  // characters 15 x 30 pixels
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.5);  // characters 15 x 30 pixels
     view.SetCutAtCaret(true);
     ASSERT_EQ(view.cuts().size(), 1u);
     EXPECT_EQ(view.cuts()[0].markWidth, 3);    // 15 / 8 + 1 = 2.875
