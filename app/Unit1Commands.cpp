@@ -197,7 +197,7 @@ void TFqor::RefreshControls()
     TEditeur& view = Editor();
     const bool text = view.Length() > 0;
     if (!text) view.SetWorkMode(0);
-    const bool prep = view.workMode == 0;
+    const bool prep = view.workMode() == 0;
     const bool work = !prep;
     const WorkOptions& options = program_.workOptions;
     const Journal& journal = program_.journal;
@@ -260,7 +260,7 @@ void TFqor::RefreshControls()
 void TFqor::ShowReadingState()
 {
     QPalette pal = BoutBalayage->palette();
-    if (Editor().scanning) {
+    if (Editor().scanning()) {
         BoutBalayage->setText(QStringLiteral("Stop"));
         pal.setColor(QPalette::ButtonText, QColor(255, 0, 0));
     } else {
@@ -296,7 +296,7 @@ void TFqor::BoutModeClick()
     // again while there is text, without giving the focus back.
     BoutMode->setEnabled(false);
     AfterReading([this] {
-        Editor().SetWorkMode(Editor().workMode == 0 ? 1 : 0);
+        Editor().SetWorkMode(Editor().workMode() == 0 ? 1 : 0);
         BoutMode->setEnabled(false);
         RefreshControls();
     });
@@ -377,7 +377,7 @@ void TFqor::Couper1Click()
 {
     AfterReading([this] {
         TEditeur& view = Editor();
-        if (view.workMode != 0 || view.SelectedText().empty()) return;
+        if (view.workMode() != 0 || view.SelectedText().empty()) return;
         Copier1Click();
         // One deletion record: one "Défaire" puts the text back.
         view.DeleteSelection();
@@ -387,7 +387,7 @@ void TFqor::Couper1Click()
 
 void TFqor::Toutslectionner1Click()
 {
-    if (Editor().workMode == 0) Editor().SelectAll();
+    if (Editor().workMode() == 0) Editor().SelectAll();
 }
 
 void TFqor::Policedecaractres1Click()
@@ -421,7 +421,7 @@ void TFqor::Colorierlessyllabes1Click()
 {
     AfterReading([this] {
         TEditeur& view = Editor();
-        if (view.workMode != 0 || view.Length() == 0) return;
+        if (view.workMode() != 0 || view.Length() == 0) return;
         SyllableColours colours = LoadSyllableColours();
         TdlgSyllabes dialog(this);
         if (!dialog.Execute(colours)) return;
@@ -438,7 +438,7 @@ void TFqor::Colorierlessons1Click()
 {
     AfterReading([this] {
         TEditeur& view = Editor();
-        if (view.workMode != 0 || view.text().empty()) return;
+        if (view.workMode() != 0 || view.text().empty()) return;
         SoundColours colours = LoadSoundColours();
         TdlgSons dialog(this);
         if (!dialog.Execute(colours)) return;

@@ -126,10 +126,10 @@ void RefreshTenWordsAtTheEnd(benchmark::State& state)
     host.Forget();
     const QImage before = host.Image().copy();
     // Once: the passage is repainted, in the scan colour so that the repaint shows.
-    view.workMode = 1;
-    view.scanning = true;
-    view.segFirst = first;
-    view.segLast = view.Length() - 1;
+    PlaceReadingField(view, &ReadingState::workMode, 1);
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, first);
+    PlaceReadingField(view, &ReadingState::segLast, view.Length() - 1);
     view.RefreshRange(first, view.Length() - 1);
     if (!host.PaintInvalidated(view) || host.Image() == before) {
         state.SkipWithError("the refresh painted nothing");

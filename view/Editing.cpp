@@ -45,8 +45,8 @@ std::string TextInViewForm(const std::string& t)
 void TEditeur::SetText(const std::string& t)
 {
     std::string converted = TextInViewForm(t);
-    segFirst = segLast = 0;
-    scanPaused = true;
+    reading_.segFirst = reading_.segLast = 0;
+    reading_.scanPaused = true;
     doc_.Reset(std::move(converted), {NewBaseStyle()});
     doc_.SetModified(true);
     sel_.caret = 1;
@@ -55,7 +55,7 @@ void TEditeur::SetText(const std::string& t)
     sel_.selAnchor = 1;
     // A document opened or imported in work mode keeps that mode, which shows no caret: the
     // caret blinks only in preparation mode.
-    caretTimer->SetEnabled(Length() > 0 && workMode == 0);
+    caretTimer->SetEnabled(Length() > 0 && reading_.workMode == 0);
     SetSelLength(0);
     host_.Invalidate();
     RaiseStateChanged();
@@ -69,11 +69,10 @@ StoredView TEditeur::Stored() const
     v.styles = styles();
     v.cuts = cuts();
     v.vocalChanges = vocalChanges();
-    v.stopPoints = stopPoints;
+    v.stopPoints = reading_.stopPoints;
     v.zoom = settings_.zoom;
-    v.workMode = workMode;
-    v.work = {segFirst, segLast, readingStart, markerRect, hoverFirst, hoverLast, hoverLineTop,
-              scanPaused, hoverSuspended, scanning};
+    v.workMode = reading_.workMode;
+    v.work = reading_;
     v.modified = modified();
     v.base = NewBaseStyle();
     return v;
@@ -89,20 +88,11 @@ void TEditeur::AdoptDocument(const StoredView& stored)
     doc_.ReplaceVocalChanges(stored.vocalChanges);
     doc_.SetModified(stored.modified);
     settings_.zoom = stored.zoom;
-    stopPoints = stored.stopPoints;
-    segFirst = stored.work.segFirst;
-    segLast = stored.work.segLast;
-    readingStart = stored.work.readingStart;
-    markerRect = stored.work.markerRect;
-    hoverFirst = stored.work.hoverFirst;
-    hoverLast = stored.work.hoverLast;
-    hoverLineTop = stored.work.hoverLineTop;
-    scanPaused = stored.work.scanPaused;
-    hoverSuspended = stored.work.hoverSuspended;
-    scanning = stored.work.scanning;
+    reading_.stopPoints = stored.stopPoints;
+    static_cast<WorkState&>(reading_) = stored.work;
     sel_.caret = 1;
     sel_.selAnchor = 1;
-    caretTimer->SetEnabled(Length() > 0 && workMode == 0);
+    caretTimer->SetEnabled(Length() > 0 && reading_.workMode == 0);
     SetSelLength(0);
     services_.journal.Clear();
     host_.Invalidate();
@@ -247,39 +237,39 @@ void TEditeur::RemoveCutsInRange(int first, int n)
 
 void TEditeur::SetWorkMode(std::uint8_t m)
 {
-    if (m == workMode) return;
+    if (m == reading_.workMode) return;
     SetSelStart(0);
     if (m == 0) {
-        segFirst = segLast = 0;
-        hoverFirst = hoverLast = 0;
-        hoverLineTop = -1;
-        scanning = false;
+        reading_.segFirst = reading_.segLast = 0;
+        reading_.hoverFirst = reading_.hoverLast = 0;
+        reading_.hoverLineTop = -1;
+        reading_.scanning = false;
         SetCaret(1);
         caretTimer->SetEnabled(Length() > 0);
-        scanPaused = true;
-        stopPoints.clear();
+        reading_.scanPaused = true;
+        reading_.stopPoints.clear();
         host_.Invalidate();
     } else {
         if (!loadingSituation) {
-            segFirst = segLast = 0;
-            readingStart = 0;
-            markerRect = {};
-            hoverFirst = hoverLast = 0;
-            hoverLineTop = -1;
-            scanPaused = true;
-            hoverSuspended = true;
-            stopPoints.clear();
+            reading_.segFirst = reading_.segLast = 0;
+            reading_.readingStart = 0;
+            reading_.markerRect = {};
+            reading_.hoverFirst = reading_.hoverLast = 0;
+            reading_.hoverLineTop = -1;
+            reading_.scanPaused = true;
+            reading_.hoverSuspended = true;
+            reading_.stopPoints.clear();
         }
         caretTimer->SetEnabled(false);
         host_.Invalidate();
     }
-    workMode = m;
+    reading_.workMode = m;
     RaiseReadingStateChanged();
 }
 
 void TEditeur::HandleKeyPress(unsigned char ch)
 {
-    if (workMode != 0) return;
+    if (reading_.workMode != 0) return;
     // Over a selection a dot replaces the selection like any other character, whatever the
     // selection ends with.
     if (ch == '.' && sel_.selLength <= 0 && sel_.caret > 2 && Ch(sel_.caret - 1) == '.' && Ch(sel_.caret - 2) == '.') {
@@ -295,7 +285,7 @@ void TEditeur::HandleKeyPress(unsigned char ch)
 void TEditeur::HandleKeyDown(int key, platform::Shift shift)
 {
     using namespace platform;
-    if (workMode != 0) {
+    if (reading_.workMode != 0) {
         // In work mode only the space bar acts: it pauses or resumes the guided reading.
         if (key == VK_SPACE) PauseResume();
         return;

@@ -84,17 +84,17 @@ std::string TEditeur::CheckInvariants()
     // segment is current. Stop points outlive a change of text, and a document read in either
     // mode brings back those it kept; they are drawn, and must lie in the text, while a scan
     // is under way.
-    if (workMode == 0) {
-        if (scanning) out << "a scan in preparation mode\n";
-        if (segFirst != 0 || segLast != 0) out << "segment " << segFirst << ".." << segLast << " in preparation mode\n";
-    } else if (workMode != 1) {
-        out << "work mode " << int(workMode) << "\n";
+    if (reading_.workMode == 0) {
+        if (reading_.scanning) out << "a scan in preparation mode\n";
+        if (reading_.segFirst != 0 || reading_.segLast != 0) out << "segment " << reading_.segFirst << ".." << reading_.segLast << " in preparation mode\n";
+    } else if (reading_.workMode != 1) {
+        out << "work mode " << int(reading_.workMode) << "\n";
     }
-    for (const StopPoint& s : stopPoints) {
-        if (scanning && (s.first < 1 || s.last > L || s.first > s.last))
+    for (const StopPoint& s : reading_.stopPoints) {
+        if (reading_.scanning && (s.first < 1 || s.last > L || s.first > s.last))
             out << "stop point " << s.first << ".." << s.last << " in a text of " << L << "\n";
     }
-    if (segFirst < 0 || segLast > L) out << "segment " << segFirst << ".." << segLast << " outside the text\n";
+    if (reading_.segFirst < 0 || reading_.segLast > L) out << "segment " << reading_.segFirst << ".." << reading_.segLast << " outside the text\n";
 
     // The lines: the table that followed every edit gives what a table laid out afresh gives,
     // and the lines follow one another from the first character to the last.

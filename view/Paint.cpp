@@ -48,7 +48,7 @@ void TEditeur::PaintView()
     canvas.pen.style = PenStyle::Solid;
     canvas.pen.color = platform::clBlack;
     DrawText({MarginPx(), TopPx()}, WidthLimit(), settings_.zoom, canvas);
-    if (workMode == 0) {
+    if (reading_.workMode == 0) {
         if (!printing) {
             Rect r;
             if (Length() > 0) {
@@ -137,14 +137,14 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
             DrawLineRange(line.first, line.last, z, canvas, limit, static_cast<int>(bottom), origin.x);
         }
     }
-    if (workMode == 1 && scanning) DrawStopPoints(origin, limit, z, canvas);
+    if (reading_.workMode == 1 && reading_.scanning) DrawStopPoints(origin, limit, z, canvas);
 }
 
 void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int /*limit*/, int bottom, int x)
 {
     if (styles().empty()) return;
     const WorkOptions& options = services_.workOptions;
-    if (workMode == 1 && scanning && options.rewriteText) last = std::min(last, segLast);
+    if (reading_.workMode == 1 && reading_.scanning && options.rewriteText) last = std::min(last, reading_.segLast);
 
     struct Props {
         int style = 0;
@@ -158,9 +158,9 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
         Props p;
         p.style = StyleIndexOf(k);
         p.selected = sel_.selLength > 0 && sel_.selStart <= k && k < sel_.selStart + sel_.selLength;
-        p.inSegment = scanning && segFirst <= k && k <= segLast;
-        p.inStopPoint = workMode == 1 && IsInStopPoint(k);
-        p.inSpokenWord = p.inSegment && spokenFirst > 0 && spokenFirst <= k && k <= spokenLast;
+        p.inSegment = reading_.scanning && reading_.segFirst <= k && k <= reading_.segLast;
+        p.inStopPoint = reading_.workMode == 1 && IsInStopPoint(k);
+        p.inSpokenWord = p.inSegment && reading_.spokenFirst > 0 && reading_.spokenFirst <= k && k <= reading_.spokenLast;
         return p;
     };
 
@@ -215,15 +215,15 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
 
     canvas.brush = entry.highlight ? platform::Brush{entry.color, BrushStyle::Solid}
                                    : platform::Brush{entry.color, BrushStyle::Clear};
-    const bool scanned = workMode == 1 && scanning && inSegment;
+    const bool scanned = reading_.workMode == 1 && reading_.scanning && inSegment;
     if (scanned) canvas.brush = {inSpokenWord ? SpokenWordColor() : options.scanColor, BrushStyle::Solid};
-    const bool stopped = workMode == 1 && inStopPoint;
+    const bool stopped = reading_.workMode == 1 && inStopPoint;
     // A stop point over the teacher's highlight keeps the highlight and shows itself as a
     // band along the bottom of the line.
     const bool stopBand = stopped && entry.highlight;
     if (stopped && !stopBand) canvas.brush = {options.suspendColor, BrushStyle::Solid};
-    if (workMode == 1 && options.readingMode == 1 && !hoverSuspended &&
-        (bottom <= hoverLineTop || bottom > hoverLineBottom))
+    if (reading_.workMode == 1 && options.readingMode == 1 && !reading_.hoverSuspended &&
+        (bottom <= reading_.hoverLineTop || bottom > reading_.hoverLineBottom))
         canvas.SetFontColor(FadeColor(font.color, entry.color));
 
     const int th = canvas.TextHeight(s);
@@ -373,7 +373,7 @@ void TEditeur::DrawCutMarks()
 void TEditeur::DrawReadingMarker()
 {
     Canvas& canvas = ViewCanvas();
-    const Rect& r = markerRect;
+    const Rect& r = reading_.markerRect;
     const int left = r.left + 1;
     const int base = r.bottom - 2;
     const int w = r.right - r.left - 2;
@@ -392,7 +392,7 @@ void TEditeur::DrawReadingMarker()
 
 bool TEditeur::IsInStopPoint(int k) const
 {
-    return std::any_of(stopPoints.begin(), stopPoints.end(),
+    return std::any_of(reading_.stopPoints.begin(), reading_.stopPoints.end(),
                        [k](const StopPoint& sp) { return sp.first <= k && k <= sp.last; });
 }
 
@@ -410,10 +410,10 @@ void TEditeur::MarkStopPoints(bool add, int first, int last)
         if (!options.rewriteText || options.highlightLastWord) {
             const StopPoint sp{a, b};
             if (add) {
-                stopPoints.push_back(sp);
+                reading_.stopPoints.push_back(sp);
             } else {
-                const auto it = std::find(stopPoints.begin(), stopPoints.end(), sp);
-                if (it != stopPoints.end()) stopPoints.erase(it);
+                const auto it = std::find(reading_.stopPoints.begin(), reading_.stopPoints.end(), sp);
+                if (it != reading_.stopPoints.end()) reading_.stopPoints.erase(it);
             }
         }
         host_.InvalidateRect(rr);
@@ -426,7 +426,7 @@ void TEditeur::DrawStopPoints(platform::Point origin, int limit, double z, Canva
     const WorkOptions& options = services_.workOptions;
     const int dx = origin.x - platform::RoundHalfEven(settings_.leftMargin * z);
     const int dy = origin.y - platform::RoundHalfEven(settings_.topMargin * z);
-    for (const StopPoint& sp : stopPoints) {
+    for (const StopPoint& sp : reading_.stopPoints) {
         const Rect rect = LayoutRangeRect(sp.first, sp.last, limit, z, canvas).Translated(dx, dy);
         canvas.brush = {options.suspendColor, BrushStyle::Solid};
         canvas.FillRect(rect);

@@ -12,7 +12,7 @@ using platform::Rect;
 
 void TEditeur::MouseDown(platform::MouseButton, platform::Shift, int X, int Y)
 {
-    if (workMode == 1) {
+    if (reading_.workMode == 1) {
         SetReadingStart(PosAtPoint(X, Y));
         return;
     }
@@ -26,7 +26,7 @@ void TEditeur::MouseDown(platform::MouseButton, platform::Shift, int X, int Y)
 void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
 {
     if (!keysToView) return;
-    if (workMode == 0) {
+    if (reading_.workMode == 0) {
         if (shift & platform::ssLeft) DragTo(PointerPos(X, Y));
     } else if (services_.workOptions.readingMode == 1) {
         HoverAt(X, Y);
@@ -35,7 +35,7 @@ void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
 
 void TEditeur::MouseUp(platform::MouseButton, platform::Shift, int X, int Y)
 {
-    if (!keysToView || workMode != 0) return;
+    if (!keysToView || reading_.workMode != 0) return;
     if (sel_.dblClickPending) {
         sel_.dblClickPending = false;
         return;
@@ -75,7 +75,7 @@ void TEditeur::Click() { RaiseFocusWanted(); }
 
 void TEditeur::DblClick()
 {
-    if (workMode != 0) return;
+    if (reading_.workMode != 0) return;
     sel_.dblClickPending = true;
     SelectWord();
 }
@@ -87,16 +87,19 @@ void TEditeur::SetCaret(int p)
     host_.Invalidate();
 }
 
+void TEditeur::PlaceReadingState(const ReadingState& state)
+{
+    reading_ = state;
+}
+
 void TEditeur::PlaceSettings(const ViewSettings& settings)
 {
     settings_ = settings;
-    host_.Invalidate();
 }
 
 void TEditeur::PlaceSelection(const Selection& selection)
 {
     sel_ = selection;
-    host_.Invalidate();
 }
 
 void TEditeur::SetSelStart(int p)
@@ -141,8 +144,8 @@ void TEditeur::SelectWord()
 
 void TEditeur::HoverAt(int X, int Y)
 {
-    if (hoverSuspended && X < MarginPx()) hoverSuspended = false;
-    if (!hoverSuspended) HoverRead(X, Y);
+    if (reading_.hoverSuspended && X < MarginPx()) reading_.hoverSuspended = false;
+    if (!reading_.hoverSuspended) HoverRead(X, Y);
 }
 
 void TEditeur::HoverRead(int X, int Y)
@@ -153,14 +156,14 @@ void TEditeur::HoverRead(int X, int Y)
     if (options.vocalisation && speech.Speaking()) return;
     const int i = PosAtPoint(X, Y);
     if (i == 0) return;
-    if (i >= 1 && hoverLineTop >= 0 && CharRect(i).top != hoverLineTop) return;
+    if (i >= 1 && reading_.hoverLineTop >= 0 && CharRect(i).top != reading_.hoverLineTop) return;
     if (i == -1 || IsBreakChar(Ch(i))) {
-        if (hoverFirst > 0) RefreshRange(hoverFirst, hoverLast);
-        hoverFirst = 0;
-        hoverLast = 0;
+        if (reading_.hoverFirst > 0) RefreshRange(reading_.hoverFirst, reading_.hoverLast);
+        reading_.hoverFirst = 0;
+        reading_.hoverLast = 0;
         if (i == -1) {
-            hoverSuspended = true;
-            hoverLineTop = -1;
+            reading_.hoverSuspended = true;
+            reading_.hoverLineTop = -1;
             host_.Invalidate();
         }
         return;
@@ -170,14 +173,14 @@ void TEditeur::HoverRead(int X, int Y)
     while (start > 1 && !IsBreakChar(Ch(start - 1))) --start;
     int end = i;
     while (end < L && !IsBreakChar(Ch(end + 1))) ++end;
-    if (start == hoverFirst) return;
-    if (hoverFirst > 0) RefreshRange(hoverFirst, hoverLast);
-    hoverFirst = start;
-    hoverLast = end;
-    if (hoverLineTop == -1) {
+    if (start == reading_.hoverFirst) return;
+    if (reading_.hoverFirst > 0) RefreshRange(reading_.hoverFirst, reading_.hoverLast);
+    reading_.hoverFirst = start;
+    reading_.hoverLast = end;
+    if (reading_.hoverLineTop == -1) {
         const Rect r = CharRect(start);
-        hoverLineTop = r.top;
-        hoverLineBottom = r.bottom;
+        reading_.hoverLineTop = r.top;
+        reading_.hoverLineBottom = r.bottom;
         // The other lines fade before the word is spoken.
         host_.Invalidate();
         platform::ProcessMessages();
@@ -190,7 +193,7 @@ void TEditeur::HoverRead(int X, int Y)
 void TEditeur::ScrollTo(int position)
 {
     settings_.topMargin = 20 - 10 * position;
-    markerRect = CharRect(readingStart + 1);
+    reading_.markerRect = CharRect(reading_.readingStart + 1);
     host_.Invalidate();
 }
 
@@ -199,7 +202,7 @@ bool TEditeur::ScrollToShow(const Rect& r)
     if (r.bottom <= host_.ClientSize().height) return false;
     // The scroll bar clamps to its range and calls ScrollTo only when its position changes.
     host_.SetScrollPosition(host_.ScrollPosition() + (r.bottom - r.top) / 10);
-    markerRect = CharRect(readingStart + 1);
+    reading_.markerRect = CharRect(reading_.readingStart + 1);
     return true;
 }
 

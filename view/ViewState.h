@@ -65,6 +65,17 @@ struct WorkState {
     bool scanning = false;
 };
 
+// The view's reading state: the work state, the mode, the bottom of the pointer's line, the
+// stop points of the scan and the word being heard (0 and 0 while none is: set only while
+// "Suivre le mot lu" is on and a segment is spoken).
+struct ReadingState : WorkState {
+    std::uint8_t workMode = 0;  // 0 "Mode préparation", 1 "Mode travail"
+    std::int32_t hoverLineBottom = 0;
+    std::vector<StopPoint> stopPoints;
+    std::int32_t spokenFirst = 0;
+    std::int32_t spokenLast = 0;
+};
+
 // What a file holds of the view: the document's parts, the zoom, the stop points, the mode
 // and the work state, and whether the document is modified. `base` is the style that a text
 // without a style table takes (the view's font on its background colour): a reader needs it

@@ -116,6 +116,6 @@ void TEditeur::WaitOrStop(std::uint32_t ms)
         const std::uint32_t elapsed = pump.TickCount() - start;
         if (elapsed >= ms) return;
         pump.WaitForMessages(ms - elapsed);
-        if (scanPaused) return;
+        if (reading_.scanPaused) return;
     }
 }

@@ -108,22 +108,9 @@ public:
     const std::vector<StyleEntry>& styles() const { return doc_.styles(); }
     const std::vector<Cut>& cuts() const { return doc_.cuts(); }
     const std::vector<ModifSon>& vocalChanges() const { return doc_.vocalChanges(); }
-    std::vector<StopPoint> stopPoints;
-    std::int32_t readingStart = 0;
-    bool scanPaused = true;
-    bool hoverSuspended = false;
     bool printing = false;
     bool loadingSituation = false;
-    std::int32_t segFirst = 0;
-    std::int32_t segLast = 0;
-    std::int32_t hoverFirst = 0;
-    std::int32_t hoverLast = 0;
     CaretBox caretBox;
-    platform::Rect markerRect;
-    std::int32_t hoverLineTop = 0;
-    std::int32_t hoverLineBottom = 0;
-    std::uint8_t workMode = 0;  // 0 "Mode préparation", 1 "Mode travail"
-    bool scanning = false;
     bool modified() const { return doc_.modified(); }
     bool keysToView = false;
 
@@ -136,6 +123,28 @@ public:
     // The line table as it stands (none before the first question); for tests.
     const LineTable* lineTable() const { return lineTable_.get(); }
 
+    // --- The reading state (view/ViewState.h) -------------------------------------------
+    const ReadingState& readingState() const { return reading_; }
+    std::uint8_t workMode() const { return reading_.workMode; }
+    int segFirst() const { return reading_.segFirst; }
+    int segLast() const { return reading_.segLast; }
+    int readingStart() const { return reading_.readingStart; }
+    const platform::Rect& markerRect() const { return reading_.markerRect; }
+    int hoverFirst() const { return reading_.hoverFirst; }
+    int hoverLast() const { return reading_.hoverLast; }
+    int hoverLineTop() const { return reading_.hoverLineTop; }
+    int hoverLineBottom() const { return reading_.hoverLineBottom; }
+    bool scanPaused() const { return reading_.scanPaused; }
+    bool hoverSuspended() const { return reading_.hoverSuspended; }
+    bool scanning() const { return reading_.scanning; }
+    const std::vector<StopPoint>& stopPoints() const { return reading_.stopPoints; }
+    int spokenFirst() const { return reading_.spokenFirst; }
+    int spokenLast() const { return reading_.spokenLast; }
+    // Puts the reading state exactly as given, without what SetWorkMode and the scan do
+    // around it, and asks for no repaint: a whole state put back at once (tests and
+    // benchmarks set up a segment, a hover or stop points this way).
+    void PlaceReadingState(const ReadingState& state);
+
     // --- The view settings (view/ViewState.h) -------------------------------------------
     const ViewSettings& settings() const { return settings_; }
     double zoom() const { return settings_.zoom; }
@@ -146,7 +155,7 @@ public:
     bool guidesVisible() const { return settings_.guidesVisible; }
     platform::Color backColor() const { return settings_.backColor; }
     // Puts the settings exactly as given, without the checks of the setters below, and asks
-    // for a repaint: a whole state put back at once (tests set up views this way).
+    // for no repaint: a whole state put back at once (tests set up views this way).
     void PlaceSettings(const ViewSettings& settings);
     // Accepted only when 0.2 < z < 10 and z differs from the zoom.
     void SetZoom(double z);
@@ -371,7 +380,7 @@ public:
     int selLength() const { return sel_.selLength; }
     bool dblClickPending() const { return sel_.dblClickPending; }
     // Puts the caret and the selection exactly as given, without the checks of SetCaret and
-    // SetSelStart, and asks for a repaint: a whole state put back at once, as a test does to
+    // SetSelStart, and asks for no repaint: a whole state put back at once, as a test does to
     // see how the view copes with states that the operations never make.
     void PlaceSelection(const Selection& selection);
     // Accepted only for 1 <= p <= text length and a new value; raises no event.
@@ -448,8 +457,6 @@ public:
     bool followSpokenWord = false;
     // The word being heard, inside the current segment; 0 and 0 while none is. It is set only
     // while followSpokenWord and a segment is spoken, and cleared when that speech ends.
-    std::int32_t spokenFirst = 0;
-    std::int32_t spokenLast = 0;
     // The scan colour darkened: the same hue, stronger, under the same black text.
     platform::Color SpokenWordColor() const;
     // The speech of the segment first..last has reached its character pos: the word there
@@ -551,6 +558,7 @@ private:
     ViewHost& host_;
     ViewServices services_;
     ViewSettings settings_;
+    ReadingState reading_;
     Selection sel_;
     std::deque<ScanRequest> scanRequests_;
     int scanLoopDepth_ = 0;

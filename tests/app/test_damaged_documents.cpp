@@ -72,7 +72,7 @@ struct DamagedDocumentsTest : ViewFixture {
         view.SetCaret(14);
         view.SetCutAtCaret(true);
         view.document().ReplaceVocalChanges({{4, 4, "cha"}});
-        view.stopPoints = {{1, 3}};
+        PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 3}});
         program.instruction.instructionText = "Lis le texte.";
         platform::MemoryStream out;
         WriteDocumentTo(out, view, program.Parts());

@@ -232,7 +232,7 @@ TEST_F(InstructionCommands, KeysThatReachTheMainWindowDuringAPresentationAreTheI
         EXPECT_EQ(!consigne().Displayed(), c.hides) << c.checks;
         EXPECT_EQ(Spoken(), c.hides ? std::vector<std::string>{} : std::vector<std::string>{"le cha"}) << c.checks;
         EXPECT_EQ(Document(), "Le chat.\r") << c.checks;
-        EXPECT_EQ(view().workMode, 0) << c.checks;
+        EXPECT_EQ(view().workMode(), 0) << c.checks;
         consigne().HideInstruction();
     }
     // Once it is hidden, keys go to the view again.

@@ -183,14 +183,14 @@ TEST_F(PrintingTest, DuringAScanTheSegmentBeingReadPrintsInTheScanColour)
 {
     // As the scan leaves the view while it speaks "La souris passe sans bruit."
     view->SetWorkMode(1);
-    view->scanning = true;
-    view->segFirst = static_cast<int>(kText.find("La souris")) + 1;
-    view->segLast = static_cast<int>(kText.size()) - 1;
+    PlaceReadingField(*view, &ReadingState::scanning, true);
+    PlaceReadingField(*view, &ReadingState::segFirst, static_cast<int>(kText.find("La souris")) + 1);
+    PlaceReadingField(*view, &ReadingState::segLast, static_cast<int>(kText.size()) - 1);
     program.workOptions.scanColor = platform::MakeColor(0, 255, 255);
     const QString pdf = PdfPath(QStringLiteral("balayage.pdf"));
     auto printer = PdfPrinter(pdf);
     ASSERT_TRUE(Print(*printer));
-    view->scanning = false;
+    PlaceReadingField(*view, &ReadingState::scanning, false);
 
     const QImage picture = pdfpages::Page(pdf, 100);
     ASSERT_FALSE(picture.isNull());

@@ -105,7 +105,7 @@ TEST_F(Typing, ACommitFollowsTheKeysWhereverTheyGo)
     // In work mode the keyboard does not edit.
     ClickView();
     window->Modetravail1->trigger();
-    ASSERT_EQ(view().workMode, 1);
+    ASSERT_EQ(view().workMode(), 1);
     CommitToFocus(QStringLiteral("ê"));
     EXPECT_EQ(view().text(), "\xE0" "abc\r");
     EXPECT_EQ(window->Dummy->text(), holderBefore);

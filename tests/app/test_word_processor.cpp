@@ -192,7 +192,7 @@ TEST_F(WordProcessor, CtrlWheelZoomsByTheZoomButtonsStepsAndLimitsInPreparationM
     // In work mode the zoom buttons are not offered, and neither is the zoom by the wheel.
     view().SetZoom(1.0);
     window->Modetravail1->trigger();
-    ASSERT_EQ(view().workMode, 1);
+    ASSERT_EQ(view().workMode(), 1);
     Wheel(120, Qt::ControlModifier);
     Wheel(120, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view().zoom(), 1.0);
@@ -269,7 +269,7 @@ TEST_F(WordProcessor, EveryCaretKeyWithAndWithoutShift)
 
     // None of them in work mode, where only the space bar acts.
     window->Modetravail1->trigger();
-    ASSERT_EQ(view().workMode, 1);
+    ASSERT_EQ(view().workMode(), 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string("work mode: ") + r.what);
         const int caret = view().caret(), selStart = view().selStart(), selLength = view().selLength();

@@ -31,16 +31,16 @@ void ExpectConsistent(const TEditeur& view)
         EXPECT_GE(m.start, 1);
         EXPECT_LE(m.start + m.length - 1, n);
     }
-    for (const StopPoint& p : view.stopPoints) {
+    for (const StopPoint& p : view.stopPoints()) {
         EXPECT_GE(p.first, 1);
         EXPECT_LE(p.first, p.last);
         EXPECT_LE(p.last, n);
     }
     EXPECT_GT(view.zoom(), 0.2);
     EXPECT_LT(view.zoom(), 10.0);
-    EXPECT_LE(view.segLast, n);
-    EXPECT_LE(view.hoverLast, n);
-    EXPECT_LE(view.workMode, 1);
+    EXPECT_LE(view.segLast(), n);
+    EXPECT_LE(view.hoverLast(), n);
+    EXPECT_LE(view.workMode(), 1);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)
     platform::MemoryStream docStream;
     WriteDocumentTo(docStream, view, program.Parts());
     view.SetWorkMode(1);
-    view.segFirst = 4;
-    view.segLast = 5;
+    PlaceReadingField(view, &ReadingState::segFirst, 4);
+    PlaceReadingField(view, &ReadingState::segLast, 5);
     platform::MemoryStream sitStream;
     WriteSituationTo(sitStream, view, program.Parts(), true);
 
@@ -141,7 +141,7 @@ TEST_F(DocumentFixture, AbsurdCountsReadOnlyWhatTheBytesHold)
         ExpectConsistent(view);
         EXPECT_LE(view.cuts().size() * 12, c.block.size());
         EXPECT_LE(view.vocalChanges().size() * 12, c.block.size());
-        EXPECT_LE(view.stopPoints.size() * 8, c.block.size());
+        EXPECT_LE(view.stopPoints().size() * 8, c.block.size());
         EXPECT_LE(view.styles().size(), 1u);
     }
 }
@@ -194,8 +194,8 @@ TEST_F(DocumentFixture, ValuesThatDoNotFitTheDocumentAreBroughtIntoIt)
     EXPECT_EQ(view.cuts()[0].position, 2);
     ASSERT_EQ(view.vocalChanges().size(), 1u);
     EXPECT_EQ(view.vocalChanges()[0].start, 3);
-    ASSERT_EQ(view.stopPoints.size(), 1u);
-    EXPECT_EQ(view.stopPoints[0], (StopPoint{2, 3}));
+    ASSERT_EQ(view.stopPoints().size(), 1u);
+    EXPECT_EQ(view.stopPoints()[0], (StopPoint{2, 3}));
     ExpectConsistent(view);
 }
 
@@ -212,28 +212,28 @@ TEST_F(DocumentFixture, AModeByteOtherThanOneMeansPreparationWithoutAWorkState)
     platform::MemoryStream in(bytes);
     bool keep = true;
     ReadSituationFrom(in, view, program.Parts(), keep);
-    EXPECT_EQ(view.workMode, 0);
+    EXPECT_EQ(view.workMode(), 0);
     EXPECT_EQ(in.Position(), 242);
 
     // A work state that points past the text is no reading state at all.
     MakeWorkedExample();
     view.SetWorkMode(1);
-    view.segFirst = 3;
-    view.segLast = 4000;
-    view.hoverFirst = -5;
-    view.hoverLast = 2;
-    view.readingStart = 1 << 30;
-    view.markerRect = {std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 10};
+    PlaceReadingField(view, &ReadingState::segFirst, 3);
+    PlaceReadingField(view, &ReadingState::segLast, 4000);
+    PlaceReadingField(view, &ReadingState::hoverFirst, -5);
+    PlaceReadingField(view, &ReadingState::hoverLast, 2);
+    PlaceReadingField(view, &ReadingState::readingStart, 1 << 30);
+    PlaceReadingField(view, &ReadingState::markerRect, platform::Rect{std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 10});
     platform::MemoryStream work;
     WriteSituationTo(work, view, program.Parts(), false);
     work.Seek(0);
     ReadSituationFrom(work, view, program.Parts(), keep);
-    EXPECT_EQ(view.workMode, 1);
-    EXPECT_EQ(view.segFirst, 0);
-    EXPECT_EQ(view.segLast, 0);
-    EXPECT_EQ(view.hoverFirst, 0);
-    EXPECT_LT(view.readingStart, view.Length());
-    EXPECT_GT(view.markerRect.left, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(view.workMode(), 1);
+    EXPECT_EQ(view.segFirst(), 0);
+    EXPECT_EQ(view.segLast(), 0);
+    EXPECT_EQ(view.hoverFirst(), 0);
+    EXPECT_LT(view.readingStart(), view.Length());
+    EXPECT_GT(view.markerRect().left, std::numeric_limits<std::int32_t>::min());
     ExpectConsistent(view);
 }
 

@@ -1,5 +1,5 @@
 // Puts one field of one of the view's state values as given, the rest as it stands, through
-// the view's operation that puts a whole value back (TEditeur::PlaceSelection, PlaceSettings): for tests
+// the view's operation that puts a whole value back (TEditeur::PlaceSelection, PlaceSettings, PlaceReadingState): for tests
 // that set up a state directly, including states that the view's operations never make.
 #pragma once
 
@@ -19,4 +19,13 @@ void PlaceSettingsField(TEditeur& view, T ViewSettings::*field, V value)
     ViewSettings s = view.settings();
     s.*field = static_cast<T>(value);
     view.PlaceSettings(s);
+}
+
+// The field may be one of the work state's, which the reading state holds.
+template <typename T, typename C, typename V>
+void PlaceReadingField(TEditeur& view, T C::*field, V value)
+{
+    ReadingState s = view.readingState();
+    s.*field = static_cast<T>(value);
+    view.PlaceReadingState(s);
 }

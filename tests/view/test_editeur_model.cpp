@@ -36,16 +36,16 @@ TEST_F(ModelTest, StartsEmptyWithTheDocumentedSettings)
     EXPECT_TRUE(view.styles().empty());
     EXPECT_TRUE(view.cuts().empty());
     EXPECT_TRUE(view.vocalChanges().empty());
-    EXPECT_TRUE(view.stopPoints.empty());
-    EXPECT_EQ(view.workMode, 0);
-    EXPECT_FALSE(view.scanning);
-    EXPECT_TRUE(view.scanPaused);
+    EXPECT_TRUE(view.stopPoints().empty());
+    EXPECT_EQ(view.workMode(), 0);
+    EXPECT_FALSE(view.scanning());
+    EXPECT_TRUE(view.scanPaused());
     EXPECT_FALSE(view.modified());
     EXPECT_FALSE(view.keysToView);
     EXPECT_FALSE(view.printing);
     EXPECT_FALSE(view.loadingSituation);
-    EXPECT_EQ(view.segFirst, 0);
-    EXPECT_EQ(view.segLast, 0);
+    EXPECT_EQ(view.segFirst(), 0);
+    EXPECT_EQ(view.segLast(), 0);
     EXPECT_EQ(view.caret(), 0);
     EXPECT_EQ(view.BaseFont(), nullptr);
     EXPECT_EQ(view.inversionBitmap.width, 300);
@@ -178,7 +178,7 @@ TEST(WaitOrStop, WaitsTheWholeTimeWithoutSpinning)
     ProgramSet program;
     TestHost host;
     TEditeur view(host, program.Services());
-    view.scanPaused = false;
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
     pump.tick = 5000;
     view.WaitOrStop(700);
     // One sleep for the whole time: nothing to do means no repeated polling.
@@ -193,7 +193,7 @@ TEST(WaitOrStop, ReturnsAtOnceForZero)
     ProgramSet program;
     TestHost host;
     TEditeur view(host, program.Services());
-    view.scanPaused = false;
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
     view.WaitOrStop(0);
     EXPECT_TRUE(pump.waits.empty());
     EXPECT_EQ(pump.processCalls, 0);
@@ -205,11 +205,11 @@ TEST(WaitOrStop, EndsEarlyWhenTheScanIsPausedDuringTheWait)
     ProgramSet program;
     TestHost host;
     TEditeur view(host, program.Services());
-    view.scanPaused = false;
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
     pump.step = 100;  // a message every 100 ms
     int rounds = 0;
     pump.onMessages = [&] {
-        if (++rounds == 3) view.scanPaused = true;  // the space bar, pressed during the wait
+        if (++rounds == 3) PlaceReadingField(view, &ReadingState::scanPaused, true);  // the space bar, pressed during the wait
     };
     view.WaitOrStop(10000);
     EXPECT_EQ(rounds, 3);
@@ -222,7 +222,7 @@ TEST(WaitOrStop, SurvivesTheTickCounterWrappingRound)
     ProgramSet program;
     TestHost host;
     TEditeur view(host, program.Services());
-    view.scanPaused = false;
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
     pump.tick = 0xFFFFFF00u;  // 256 ms before the wrap
     pump.step = 100;
     view.WaitOrStop(1000);

@@ -304,33 +304,33 @@ TEST_F(Editing, ATextReplacedInWorkModeShowsNoBlinkingCaret)
 TEST_F(Editing, SwitchingModesResetsTheReadingState)
 {
     Given("abc def\r", 5);
-    view.stopPoints = {StopPoint{1, 3}};
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{StopPoint{1, 3}});
     int readingChanges = 0;
     view.OnReadingStateChanged = [&](TEditeur&) { ++readingChanges; };
     view.SetWorkMode(1);
-    EXPECT_EQ(view.workMode, 1);
-    EXPECT_TRUE(view.stopPoints.empty());
-    EXPECT_TRUE(view.hoverSuspended);
-    EXPECT_EQ(view.hoverLineTop, -1);
+    EXPECT_EQ(view.workMode(), 1);
+    EXPECT_TRUE(view.stopPoints().empty());
+    EXPECT_TRUE(view.hoverSuspended());
+    EXPECT_EQ(view.hoverLineTop(), -1);
     EXPECT_FALSE(host.timers.at(0)->Enabled());
     EXPECT_EQ(readingChanges, 1);
     view.SetWorkMode(1);
     EXPECT_EQ(readingChanges, 1) << "the same mode changes nothing";
 
-    view.scanning = true;
-    view.stopPoints = {StopPoint{1, 3}};
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{StopPoint{1, 3}});
     view.SetWorkMode(0);
-    EXPECT_FALSE(view.scanning) << "leaving work mode stops a reading";
+    EXPECT_FALSE(view.scanning()) << "leaving work mode stops a reading";
     EXPECT_EQ(view.caret(), 1);
-    EXPECT_TRUE(view.stopPoints.empty());
+    EXPECT_TRUE(view.stopPoints().empty());
     EXPECT_TRUE(host.timers.at(0)->Enabled());
 
     view.loadingSituation = true;
-    view.stopPoints = {StopPoint{1, 3}};
-    view.readingStart = 4;
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{StopPoint{1, 3}});
+    PlaceReadingField(view, &ReadingState::readingStart, 4);
     view.SetWorkMode(1);
-    EXPECT_EQ(view.stopPoints.size(), 1u) << "a situation being read keeps its work state";
-    EXPECT_EQ(view.readingStart, 4);
+    EXPECT_EQ(view.stopPoints().size(), 1u) << "a situation being read keeps its work state";
+    EXPECT_EQ(view.readingStart(), 4);
 }
 
 }  // namespace

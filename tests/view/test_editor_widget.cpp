@@ -4,6 +4,7 @@
 #include "ProgramSet.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
+#include "PlaceState.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -73,9 +74,9 @@ TEST_F(EditorWidgetTest, ARepaintOfSeparateRectanglesLeavesTheRestAsItWas)
     // look exactly as before.
     view->SetText("le chat dort sur le tapis de la cuisine et le chien aboie dans le jardin de la maison\r");
     view->SetWorkMode(1);
-    view->scanning = true;
-    view->segFirst = 4;
-    view->segLast = 60;
+    PlaceReadingField(*view, &ReadingState::scanning, true);
+    PlaceReadingField(*view, &ReadingState::segFirst, 4);
+    PlaceReadingField(*view, &ReadingState::segLast, 60);
     widget->repaint();
     const QImage before = widget->grab().toImage();
     struct Case {

@@ -548,17 +548,17 @@ TEST(LayoutEquivalence, WorkModePaintingIsTheSameOnBothPaths)
         RandomSettings(view, host, rng);
         const int L = view.Length();
         if (L < 10) continue;
-        view.workMode = 1;
-        view.scanning = true;
-        view.segFirst = 1 + static_cast<int>(rng() % (L / 2));
-        view.segLast = view.segFirst + static_cast<int>(rng() % (L / 2));
-        view.stopPoints = {{2, 5}, {view.segFirst, view.segFirst + 2}};
+        PlaceReadingField(view, &ReadingState::workMode, 1);
+        PlaceReadingField(view, &ReadingState::scanning, true);
+        PlaceReadingField(view, &ReadingState::segFirst, 1 + static_cast<int>(rng() % (L / 2)));
+        PlaceReadingField(view, &ReadingState::segLast, view.segFirst() + static_cast<int>(rng() % (L / 2)));
+        PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{2, 5}, {view.segFirst(), view.segFirst() + 2}});
         program.workOptions.rewriteText = (round % 2) == 1;
         program.workOptions.readingMode = 1;
-        view.hoverSuspended = false;
-        view.hoverLineTop = view.CharRect(view.segFirst).top;
-        view.hoverLineBottom = view.CharRect(view.segFirst).bottom;
-        view.markerRect = view.CharRect(3);
+        PlaceReadingField(view, &ReadingState::hoverSuspended, false);
+        PlaceReadingField(view, &ReadingState::hoverLineTop, view.CharRect(view.segFirst()).top);
+        PlaceReadingField(view, &ReadingState::hoverLineBottom, view.CharRect(view.segFirst()).bottom);
+        PlaceReadingField(view, &ReadingState::markerRect, view.CharRect(3));
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
     }

@@ -37,7 +37,7 @@ struct PaintTest : LayoutFixture {
     }
     void WorkMode()
     {
-        view.workMode = 1;
+        PlaceReadingField(view, &ReadingState::workMode, 1);
         PlaceSelectionField(view, &Selection::caret, 0);
     }
 };
@@ -195,7 +195,7 @@ TEST_F(PaintTest, CutMarksInPreparationAndTheReadingMarkerInWorkMode)
 {
     Doc("abcd efgh\r");
     view.document().ReplaceCuts({{6, 2, 20, 2}});
-    view.markerRect = {20, 40, 30, 60};
+    PlaceReadingField(view, &ReadingState::markerRect, platform::Rect{20, 40, 30, 60});
     PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
     auto ops = Paint();
     auto marks = Only(ops, Kind::Rectangle);
@@ -220,9 +220,9 @@ TEST_F(PaintTest, RewritingShowsTheTextOnlyUpToTheSegment)
 {
     Doc("abcd efgh ijkl\r");
     WorkMode();
-    view.scanning = true;
-    view.segFirst = 6;
-    view.segLast = 8;
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 6);
+    PlaceReadingField(view, &ReadingState::segLast, 8);
     program.workOptions.rewriteText = true;
     auto texts = Only(Paint(), Kind::Text);
     ASSERT_EQ(texts.size(), 2u) << "line 3 is blank";
@@ -239,10 +239,10 @@ TEST_F(PaintTest, AStopPointInTheSegmentIsDrawnInTheSuspensionColour)
 {
     Doc("abcd efgh ijkl\r");
     WorkMode();
-    view.scanning = true;
-    view.segFirst = 6;
-    view.segLast = 9;
-    view.stopPoints = {{6, 7}};
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 6);
+    PlaceReadingField(view, &ReadingState::segLast, 9);
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{6, 7}});
     const WorkOptions& options = program.workOptions;
     const auto ops = Paint();
     std::vector<std::pair<std::string, platform::Color>> line2;
@@ -264,9 +264,9 @@ TEST_F(PaintTest, PointerReadingFadesTheOtherLines)
     Doc("abcd efgh ijkl\r");
     WorkMode();
     program.workOptions.readingMode = 1;
-    view.hoverSuspended = false;
-    view.hoverLineTop = 40;  // line 2 chosen
-    view.hoverLineBottom = 60;
+    PlaceReadingField(view, &ReadingState::hoverSuspended, false);
+    PlaceReadingField(view, &ReadingState::hoverLineTop, 40);  // line 2 chosen
+    PlaceReadingField(view, &ReadingState::hoverLineBottom, 60);
     struct Case {
         int occultation;
         platform::Color other;
@@ -284,7 +284,7 @@ TEST_F(PaintTest, PointerReadingFadesTheOtherLines)
                 << "occultation " << c.occultation << ", '" << op.text << "'";
         }
     }
-    view.hoverSuspended = true;
+    PlaceReadingField(view, &ReadingState::hoverSuspended, true);
     for (const Op& op : Only(Paint(), Kind::Text)) EXPECT_EQ(op.font.color, platform::clBlack) << "suspended: no fading";
 }
 
@@ -328,21 +328,21 @@ TEST_F(PaintTest, MarkStopPointsAddsOnePerLineAndRemovesThem)
     WorkMode();
     view.MarkStopPoints(true, 3, 12);
     const std::vector<StopPoint> expected = {{3, 5}, {6, 10}, {11, 12}};
-    EXPECT_EQ(view.stopPoints, expected);
+    EXPECT_EQ(view.stopPoints(), expected);
     const std::vector<Rect> rects = {{40, 20, 70, 40}, {20, 40, 70, 60}, {20, 60, 40, 80}};
     EXPECT_EQ(host.repaintedRects, rects);
     EXPECT_TRUE(view.IsInStopPoint(8));
     EXPECT_FALSE(view.IsInStopPoint(13));
 
     view.MarkStopPoints(false, 3, 12);
-    EXPECT_TRUE(view.stopPoints.empty());
+    EXPECT_TRUE(view.stopPoints().empty());
 
     program.workOptions.rewriteText = true;
     view.MarkStopPoints(true, 3, 12);
-    EXPECT_TRUE(view.stopPoints.empty()) << "while rewriting only with highlightLastWord";
+    EXPECT_TRUE(view.stopPoints().empty()) << "while rewriting only with highlightLastWord";
     program.workOptions.highlightLastWord = true;
     view.MarkStopPoints(true, 3, 4);
-    EXPECT_EQ(view.stopPoints, (std::vector<StopPoint>{{3, 4}}));
+    EXPECT_EQ(view.stopPoints(), (std::vector<StopPoint>{{3, 4}}));
 }
 
 }  // namespace
@@ -368,9 +368,9 @@ TEST_F(PaintTest, TheScanColourIsOneBandOverTheSegmentSpacesIncluded)
     Doc("ab cd ef\r");
     WorkMode();
     PlaceSettingsField(view, &ViewSettings::wordSpacing, 4);
-    view.scanning = true;
-    view.segFirst = 1;
-    view.segLast = 5;  // "ab cd"
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 1);
+    PlaceReadingField(view, &ReadingState::segLast, 5);  // "ab cd"
     const WorkOptions& options = program.workOptions;
     // "ab" 20..40, a space of 14, "cd" 54..74, then " ef" outside the segment.
     EXPECT_EQ(FillsIn(Paint(), options.scanColor), (std::vector<Rect>{{20, 20, 74, 40}}));
@@ -386,10 +386,10 @@ TEST_F(PaintTest, AStopPointOverAHighlightKeepsItAndShowsAsABandUnderTheLine)
     Doc("abcd efgh\r");
     Style(1, 2, marked);  // "ab" highlighted
     WorkMode();
-    view.scanning = true;
-    view.segFirst = 1;
-    view.segLast = 4;
-    view.stopPoints = {{1, 4}};
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 1);
+    PlaceReadingField(view, &ReadingState::segLast, 4);
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 4}});
     const WorkOptions& options = program.workOptions;
     const auto ops = Paint();
     const std::vector<Rect> highlight = FillsIn(ops, kGreen);

@@ -200,25 +200,25 @@ TEST_F(PointerTest, DoubleClickSelectsTheWordAndItsSecondPressIsIgnored)
 
 TEST_F(PointerTest, InWorkModeAPressMovesTheReadingStartAndNeverSelects)
 {
-    view.workMode = 1;
+    PlaceReadingField(view, &ReadingState::workMode, 1);
     view.keysToView = true;
     Press(X(6), 25);
-    EXPECT_EQ(view.readingStart, 3) << "the break character before the word";
-    EXPECT_EQ(view.markerRect, view.CharRect(4));
+    EXPECT_EQ(view.readingStart(), 3) << "the break character before the word";
+    EXPECT_EQ(view.markerRect(), view.CharRect(4));
     view.MouseMove(platform::ssLeft, 25, 45);
     Release(25, 45);
     EXPECT_EQ(view.selLength(), 0);
     view.document().ReplaceCuts({{6, 1, 20, 2}});
     Press(25, 45);
-    EXPECT_EQ(view.readingStart, 6) << "with cuts: the last cut before the pointer";
+    EXPECT_EQ(view.readingStart(), 6) << "with cuts: the last cut before the pointer";
 }
 
 TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
 {
-    view.workMode = 1;
+    PlaceReadingField(view, &ReadingState::workMode, 1);
     view.keysToView = true;
-    view.hoverSuspended = true;
-    view.hoverLineTop = -1;
+    PlaceReadingField(view, &ReadingState::hoverSuspended, true);
+    PlaceReadingField(view, &ReadingState::hoverLineTop, -1);
     program.workOptions.readingMode = 1;
     auto recording = std::make_unique<platform::RecordingVoice>(std::vector<std::u16string>{u"eSpeak NG (fr-FR, French)"});
     platform::RecordingVoice& voice = *recording;
@@ -235,17 +235,17 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
 
     std::vector<int> words;  // hoverFirst after each move that changed it
     const auto move = [&](int x, int y) {
-        const int before = view.hoverFirst;
+        const int before = view.hoverFirst();
         view.MouseMove(0, x, y);
-        if (view.hoverFirst != before) words.push_back(view.hoverFirst);
+        if (view.hoverFirst() != before) words.push_back(view.hoverFirst());
     };
     move(X(1), 25);
     EXPECT_TRUE(words.empty()) << "suspended until the pointer passes through the left margin";
     move(5, 25);
     move(X(1), 25);
     move(X(2), 25);
-    EXPECT_EQ(view.hoverLineTop, 20);
-    EXPECT_EQ(view.hoverLineBottom, 40);
+    EXPECT_EQ(view.hoverLineTop(), 20);
+    EXPECT_EQ(view.hoverLineBottom(), 40);
     move(X(4), 25);
     move(X(5), 25);
     move(X(1), 25);
@@ -254,19 +254,19 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     EXPECT_EQ(host.repaintedRects.back(), (Rect{20, 20, 40, 40})) << "the word is repainted";
 
     move(X(2), 45);
-    EXPECT_EQ(view.hoverFirst, 1) << "another line is ignored once a line is chosen";
+    EXPECT_EQ(view.hoverFirst(), 1) << "another line is ignored once a line is chosen";
     move(X(3), 25);
-    EXPECT_EQ(view.hoverFirst, 0) << "a space leaves the word";
+    EXPECT_EQ(view.hoverFirst(), 0) << "a space leaves the word";
 
     move(X(2), 5);
-    EXPECT_TRUE(view.hoverSuspended) << "above the text";
-    EXPECT_EQ(view.hoverLineTop, -1);
+    EXPECT_TRUE(view.hoverSuspended()) << "above the text";
+    EXPECT_EQ(view.hoverLineTop(), -1);
     move(X(2), 45);
-    EXPECT_EQ(view.hoverFirst, 0) << "suspended again";
+    EXPECT_EQ(view.hoverFirst(), 0) << "suspended again";
     move(5, 45);
     move(X(2), 45);
-    EXPECT_EQ(view.hoverFirst, 7) << "after the left margin, line 2 can be chosen";
-    EXPECT_EQ(view.hoverLineTop, 40);
+    EXPECT_EQ(view.hoverFirst(), 7) << "after the left margin, line 2 can be chosen";
+    EXPECT_EQ(view.hoverLineTop(), 40);
 
     // While a word is heard, the pointer moving on to the next word neither interrupts it
     // nor queues the next one.
@@ -275,13 +275,13 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     voice.onWait = [&] { move(X(1), 45); };
     move(X(5), 45);
     EXPECT_EQ(spokenWords(), (std::vector<std::string>{"gh"}));
-    EXPECT_EQ(view.hoverFirst, 10);
+    EXPECT_EQ(view.hoverFirst(), 10);
 
     program.workOptions.vocalisation = false;
     voice.onWait = nullptr;
     voice.ClearCalls();
     move(X(1), 45);
-    EXPECT_EQ(view.hoverFirst, 7);
+    EXPECT_EQ(view.hoverFirst(), 7);
     EXPECT_TRUE(spokenWords().empty()) << "without vocalisation the words are only shown";
 }
 
@@ -291,7 +291,7 @@ TEST_F(PointerTest, ScrollingMovesTheTextAndShowsPassagesBelowTheView)
     view.ScrollTo(3);
     EXPECT_EQ(view.topMargin(), -10);
     EXPECT_EQ(view.CharRect(1).top, -17) << "round(-10 x 1.728)";
-    EXPECT_EQ(view.markerRect, view.CharRect(view.readingStart + 1));
+    EXPECT_EQ(view.markerRect(), view.CharRect(view.readingStart() + 1));
     PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
     view.ScrollTo(0);
 

@@ -183,11 +183,11 @@ TEST_F(PrintTest, PrintingDuringAScanPrintsTheSegmentInTheScanColour)
 {
     Doc("Le chat dort. Le chien aussi.\r");
     // As the scan leaves the view while it speaks the second segment.
-    view.workMode = 1;
+    PlaceReadingField(view, &ReadingState::workMode, 1);
     PlaceSelectionField(view, &Selection::caret, 0);
-    view.scanning = true;
-    view.segFirst = 15;
-    view.segLast = 29;
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 15);
+    PlaceReadingField(view, &ReadingState::segLast, 29);
     program.workOptions.scanColor = platform::MakeColor(0, 255, 255);
 
     Print();
