@@ -168,7 +168,7 @@ void TFqor::consigne1Click()
 {
     // The editor takes the keys while it is open; they come back to the view afterwards,
     // also when the editing failed.
-    Editor().keysToView = false;
+    Editor().SetKeysToView(false);
     if (TFconsigne* w = program_.instructionWindow.get()) platform::Guarded([w] { w->EditInstruction(); });
     GiveKeysToView();
     RefreshControls();
@@ -304,7 +304,7 @@ void TFqor::BoutModeClick()
 
 void TFqor::BoutBalayageClick() { Editor().StartStopReading(); }
 
-void TFqor::ChBPointsArretClick() { Editor().keepStopPoints = ChBPointsArret->isChecked(); }
+void TFqor::ChBPointsArretClick() { Editor().SetKeepStopPoints(ChBPointsArret->isChecked()); }
 
 void TFqor::OptionsModetravail1Click()
 {

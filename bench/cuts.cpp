@@ -20,7 +20,7 @@ void CutPunctuation(benchmark::State& state, LayoutPath path, bool again)
     ImageHost host;
     TEditeur view(host, program.Services());
     view.SetText(FrenchDocument(static_cast<std::size_t>(state.range(0))));
-    view.layoutPath = path;
+    view.SetLayoutPath(path);
     view.CutPunctuation();
     const std::vector<Cut> cut = view.cuts();
     if (cut.empty()) {

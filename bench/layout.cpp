@@ -76,7 +76,7 @@ void PosAtPointNearTheEnd(benchmark::State& state)
     TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
     const platform::Rect r = view.CharRect(view.Length() - 20);
-    view.layoutPath = PathOf(state);
+    view.SetLayoutPath(PathOf(state));
     for (auto _ : state) benchmark::DoNotOptimize(view.PosAtPoint(r.left + 3, r.top + 3));
     Label(state);
 }
@@ -87,7 +87,7 @@ void CharRectOfTheLastCharacter(benchmark::State& state)
     ImageHost host(950, 700);
     TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
-    view.layoutPath = PathOf(state);
+    view.SetLayoutPath(PathOf(state));
     for (auto _ : state) benchmark::DoNotOptimize(view.CharRect(view.Length()));
     Label(state);
 }
@@ -99,7 +99,7 @@ void FullPaint(benchmark::State& state)
     TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
     if (CutOf(state)) CutAtEveryPunctuationMark(view, program);
-    view.layoutPath = PathOf(state);
+    view.SetLayoutPath(PathOf(state));
     if (PixelsPaintedOverBackground(view, host) == 0) {
         state.SkipWithError("the repaint drew nothing over the background");
         return;
@@ -120,7 +120,7 @@ void RefreshTenWordsAtTheEnd(benchmark::State& state)
     for (int words = 0; first > 1 && words < 10; --first) {
         if (view.Ch(first - 1) == ' ') ++words;
     }
-    view.layoutPath = PathOf(state);
+    view.SetLayoutPath(PathOf(state));
     view.ScrollTo(static_cast<int>((view.CharRect(first).top - view.TopPx()) / (10 * view.zoom())));
     view.PaintView();
     host.Forget();

@@ -135,7 +135,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
             view.PaintView();
             problem = CheckSituationRoundTrip(view, program, keep);
         }
-        if (view.loadingSituation) problem = "loadingSituation left set";
+        if (view.loadingSituation()) problem = "loadingSituation left set";
         if (!problem.empty()) return "situation: " + problem;
     }
     // The whole-file check, then the reading it decides: a foreign file changes nothing; what

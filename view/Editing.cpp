@@ -108,7 +108,7 @@ void TEditeur::AdoptSituation(const StoredView& stored)
         bool& flag;
         explicit LoadingScope(bool& f) : flag(f) { flag = true; }
         ~LoadingScope() { flag = false; }
-    } loading(loadingSituation);
+    } loading(reading_.loadingSituation);
     SetWorkMode(stored.workMode);
 }
 
@@ -250,7 +250,7 @@ void TEditeur::SetWorkMode(std::uint8_t m)
         reading_.stopPoints.clear();
         host_.Invalidate();
     } else {
-        if (!loadingSituation) {
+        if (!reading_.loadingSituation) {
             reading_.segFirst = reading_.segLast = 0;
             reading_.readingStart = 0;
             reading_.markerRect = {};

@@ -98,7 +98,7 @@ std::string TEditeur::CheckInvariants()
 
     // The lines: the table that followed every edit gives what a table laid out afresh gives,
     // and the lines follow one another from the first character to the last.
-    if (L > 0 && !styles().empty() && layoutPath == LayoutPath::LineTable) {
+    if (L > 0 && !styles().empty() && layoutPath_ == LayoutPath::LineTable) {
         platform::Canvas& canvas = ViewCanvas();
         const int x0 = MarginPx();
         const int limit = WidthLimit();

@@ -185,7 +185,7 @@ LineTable& TEditeur::Lines(Canvas& canvas, double z, int x0, int limit)
 LineFit TEditeur::FitLine(int start, int x, int limit, double z, Canvas& canvas)
 {
     start = std::max(start, 1);
-    if (layoutPath == LayoutPath::PlainWalk) return PlainFit(*this, start, x, limit, z, canvas);
+    if (layoutPath_ == LayoutPath::PlainWalk) return PlainFit(*this, start, x, limit, z, canvas);
     if (!lineTable_) lineTable_ = std::make_unique<LineTable>();
     lineTable_->CheckMetrics(*this, canvas, z);
     const LineTable::Fitted fit = lineTable_->Fit(*this, canvas, start, x, limit);
@@ -194,7 +194,7 @@ LineFit TEditeur::FitLine(int start, int x, int limit, double z, Canvas& canvas)
 
 int TEditeur::PosAtPoint(int X, int Y)
 {
-    if (layoutPath == LayoutPath::PlainWalk) return PlainPosAtPoint(*this, X, Y);
+    if (layoutPath_ == LayoutPath::PlainWalk) return PlainPosAtPoint(*this, X, Y);
     const int L = Length();
     if (L == 0) return 0;
     const int y0 = TopPx();
@@ -240,7 +240,7 @@ Rect TEditeur::LayoutCharRect(int i, int limit, double z, Canvas& canvas)
     }
     // Positions outside the text are answered for the nearest character.
     i = std::clamp(i, 1, L);
-    if (layoutPath == LayoutPath::PlainWalk) return PlainLayoutCharRect(*this, i, limit, z, canvas);
+    if (layoutPath_ == LayoutPath::PlainWalk) return PlainLayoutCharRect(*this, i, limit, z, canvas);
 
     const int x0 = RoundAt(settings_.leftMargin, z);
     LineTable& table = Lines(canvas, z, x0, limit);

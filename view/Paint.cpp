@@ -49,7 +49,7 @@ void TEditeur::PaintView()
     canvas.pen.color = platform::clBlack;
     DrawText({MarginPx(), TopPx()}, WidthLimit(), settings_.zoom, canvas);
     if (reading_.workMode == 0) {
-        if (!printing) {
+        if (!printing_) {
             Rect r;
             if (Length() > 0) {
                 r = CharRect(sel_.caret);
@@ -60,7 +60,7 @@ void TEditeur::PaintView()
                 r = {MarginPx(), TopPx(), MarginPx(), TopPx() + canvas.TextHeight("I")};
             }
             const int height = canvas.TextHeight("I");
-            caretBox = {r.left, r.bottom - height, canvas.TextWidth("M") / 8 + 1, height};
+            sel_.caretBox = {r.left, r.bottom - height, canvas.TextWidth("M") / 8 + 1, height};
         }
         if (sel_.caret > 0) ToggleCaret();
         DrawCutMarks();
@@ -99,7 +99,7 @@ void TEditeur::ToggleCaret()
 {
     Canvas& canvas = ViewCanvas();
     canvas.copyMode = platform::CopyMode::Xor;
-    const Rect box{caretBox.left, caretBox.top, caretBox.left + caretBox.width, caretBox.top + caretBox.height};
+    const Rect box{sel_.caretBox.left, sel_.caretBox.top, sel_.caretBox.left + sel_.caretBox.width, sel_.caretBox.top + sel_.caretBox.height};
     canvas.CopyRect(box, inversionBitmap, {0, 0, inversionBitmap.width, inversionBitmap.height});
     canvas.copyMode = platform::CopyMode::Copy;
 }
@@ -108,7 +108,7 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
 {
     const int L = Length();
     if (L == 0) return;
-    if (layoutPath == LayoutPath::PlainWalk) {
+    if (layoutPath_ == LayoutPath::PlainWalk) {
         int s = 1;
         int y = origin.y;
         do {
@@ -244,7 +244,7 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
 
     // Two pixels of the screen: on a page, two pixels scaled like the text, or the printer's
     // fine lines would all but vanish (and would in a preview of the page).
-    const int pw = printing && settings_.zoom > 0 ? std::max(2, platform::RoundHalfEven(2 * z / settings_.zoom)) : 2;
+    const int pw = printing_ && settings_.zoom > 0 ? std::max(2, platform::RoundHalfEven(2 * z / settings_.zoom)) : 2;
     if (entry.underline) {
         canvas.pen = {entry.color, PenStyle::Solid, pw};
         canvas.MoveTo(x, bottom - pw);
@@ -340,7 +340,7 @@ void TEditeur::DrawCutMarks()
         canvas.Rectangle({r.left, r.top, platform::RoundHalfEven(cut.markWidth * settings_.zoom + r.left),
                           platform::RoundHalfEven(cut.markHeight * settings_.zoom + r.top)});
     };
-    if (layoutPath == LayoutPath::PlainWalk || Length() == 0) {
+    if (layoutPath_ == LayoutPath::PlainWalk || Length() == 0) {
         for (const Cut& cut : cuts()) draw(cut);
         return;
     }

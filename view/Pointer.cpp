@@ -25,7 +25,7 @@ void TEditeur::MouseDown(platform::MouseButton, platform::Shift, int X, int Y)
 
 void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
 {
-    if (!keysToView) return;
+    if (!keysToView_) return;
     if (reading_.workMode == 0) {
         if (shift & platform::ssLeft) DragTo(PointerPos(X, Y));
     } else if (services_.workOptions.readingMode == 1) {
@@ -35,7 +35,7 @@ void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
 
 void TEditeur::MouseUp(platform::MouseButton, platform::Shift, int X, int Y)
 {
-    if (!keysToView || reading_.workMode != 0) return;
+    if (!keysToView_ || reading_.workMode != 0) return;
     if (sel_.dblClickPending) {
         sel_.dblClickPending = false;
         return;

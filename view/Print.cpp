@@ -25,8 +25,8 @@ constexpr std::string_view kInstructionTitle = "Consigne";
 // `printing` is true while the page is drawn, also when drawing fails half-way.
 class PrintingFlag {
 public:
-    explicit PrintingFlag(TEditeur& view) : view_(view) { view_.printing = true; }
-    ~PrintingFlag() { view_.printing = false; }
+    explicit PrintingFlag(TEditeur& view) : view_(view) { view_.SetPrinting(true); }
+    ~PrintingFlag() { view_.SetPrinting(false); }
     PrintingFlag(const PrintingFlag&) = delete;
     PrintingFlag& operator=(const PrintingFlag&) = delete;
 

@@ -148,7 +148,7 @@ void TEditeur::ReadOn()
         if (options.vocalisation) {
             // The sound export speaks and waits the same (ReadingSteps). A word given another
             // spoken form is one segment of its own: there is no word inside it to follow.
-            if (followSpokenWord && shown && !VocalChangeAt(first)) {
+            if (followSpokenWord_ && shown && !VocalChangeAt(first)) {
                 services_.speech.SpeakFollowed(SpokenText(seg),
                                                [this, first, last](int at, int) { FollowSpokenWord(first, last, first + at); });
                 // Once the speech is over no word is being heard, also during the cut's pause.
@@ -192,7 +192,7 @@ void TEditeur::ReadOn()
 
 void TEditeur::FollowSpokenWord(int first, int last, int pos)
 {
-    if (!followSpokenWord || !reading_.scanning || reading_.segFirst != first || reading_.segLast != last) return;
+    if (!followSpokenWord_ || !reading_.scanning || reading_.segFirst != first || reading_.segLast != last) return;
     if (pos < first || pos > last) return;
     // The voice may report a place on a space or a line end: the word is the next one.
     while (pos <= last && IsBreakChar(Ch(pos))) ++pos;
@@ -275,7 +275,7 @@ void TEditeur::ApplyScanRequest(ScanRequest& request)
         break;
     case ScanRequest::Space:
         if (!reading_.scanning) break;
-        if (reading_.scanPaused && reading_.segFirst > 0 && !keepStopPoints && !options.highlightLastWord)
+        if (reading_.scanPaused && reading_.segFirst > 0 && !keepStopPoints_ && !options.highlightLastWord)
             MarkStopPoints(false, reading_.segFirst, reading_.segLast);
         // Pausing: the running loop lets its speech finish, skips its pause and marks the
         // segment. Resuming: the loop runs once every waiting request has been applied.

@@ -110,6 +110,6 @@ void TEditeur::SetBaseFont(const platform::Font& f)
     // The caret is measured again with whatever font the canvas holds; the next paint
     // measures it properly.
     platform::Canvas& canvas = ViewCanvas();
-    caretBox.height = canvas.TextHeight("I");
-    caretBox.width = canvas.TextWidth("M") / 5 + 1;
+    sel_.caretBox.height = canvas.TextHeight("I");
+    sel_.caretBox.width = canvas.TextWidth("M") / 5 + 1;
 }

@@ -36,17 +36,27 @@ struct ViewSettings {
     platform::Color backColor = platform::clWhite;
 };
 
+// The caret's box on the screen.
+struct CaretBox {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
 // The caret and the selection: `caret` stands before its character; the selection is
 // selLength characters from selStart (none when selLength is 0). `anchor` is where the
 // current pointer drag began (a drag to the left selects from the pointer to here), and
 // dblClickPending is true from a double click until the release that ends it (the press and
-// release of the double click then leave the selection alone).
+// release of the double click then leave the selection alone). caretBox is the caret's box
+// on the screen, which the caret timer inverts.
 struct Selection {
     std::int32_t selStart = 0;
     std::int32_t selLength = 0;
     std::int32_t caret = 0;
     std::int32_t selAnchor = 0;
     bool dblClickPending = false;
+    CaretBox caretBox;
 };
 
 // The reading state of work mode as situations keep it: the current segment, the reading
@@ -74,6 +84,7 @@ struct ReadingState : WorkState {
     std::vector<StopPoint> stopPoints;
     std::int32_t spokenFirst = 0;
     std::int32_t spokenLast = 0;
+    bool loadingSituation = false;  // a situation file's state is being taken
 };
 
 // What a file holds of the view: the document's parts, the zoom, the stop points, the mode

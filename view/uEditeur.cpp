@@ -101,7 +101,7 @@ int TEditeur::MaxWordSpacing()
 
 void TEditeur::CaretTimerTick()
 {
-    if (keysToView) ToggleCaret();
+    if (keysToView_) ToggleCaret();
 }
 
 // The pointer, the selection and scrolling are in view/Pointer.cpp.

@@ -74,13 +74,6 @@ struct LineFit {
 // the plain walk serves tests and benchmarks.
 enum class LayoutPath { LineTable, PlainWalk };
 
-struct CaretBox {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
 class TEditeur {
 public:
     using Hook = std::function<void(TEditeur&)>;
@@ -108,18 +101,25 @@ public:
     const std::vector<StyleEntry>& styles() const { return doc_.styles(); }
     const std::vector<Cut>& cuts() const { return doc_.cuts(); }
     const std::vector<ModifSon>& vocalChanges() const { return doc_.vocalChanges(); }
-    bool printing = false;
-    bool loadingSituation = false;
-    CaretBox caretBox;
+    // True while a page is drawn (view/Print.cpp), also when drawing fails half-way.
+    bool printing() const { return printing_; }
+    void SetPrinting(bool on) { printing_ = on; }
+    // True while a situation file's state is being taken: the switch to work mode keeps it.
+    bool loadingSituation() const { return reading_.loadingSituation; }
+    // The caret's box on the screen, which the caret timer inverts.
+    const CaretBox& caretBox() const { return sel_.caretBox; }
     bool modified() const { return doc_.modified(); }
-    bool keysToView = false;
+    // The main window routes the keys to the view (its focus is on the view's panel).
+    bool keysToView() const { return keysToView_; }
+    void SetKeysToView(bool keys) { keysToView_ = keys; }
 
     // The document itself. Its primitives keep its invariants and its revision, but not the
     // view's: the caret, the selection and the journal are the editing operations' business.
     const Document& document() const { return doc_; }
     Document& document() { return doc_; }
 
-    LayoutPath layoutPath = LayoutPath::LineTable;
+    LayoutPath layoutPath() const { return layoutPath_; }
+    void SetLayoutPath(LayoutPath path) { layoutPath_ = path; }
     // The line table as it stands (none before the first question); for tests.
     const LineTable* lineTable() const { return lineTable_.get(); }
 
@@ -451,10 +451,12 @@ public:
     void RunWhenScanStopped(std::function<void()> command);
     // The main window's "Garder les points d'arrêts affichés": a resumed segment keeps its
     // stop point.
-    bool keepStopPoints = false;
+    bool keepStopPoints() const { return keepStopPoints_; }
+    void SetKeepStopPoints(bool keep) { keepStopPoints_ = keep; }
     // "Suivre le mot lu", a preference of the user rather than of the document: while a
     // segment is spoken, the word being heard is drawn in SpokenWordColor.
-    bool followSpokenWord = false;
+    bool followSpokenWord() const { return followSpokenWord_; }
+    void SetFollowSpokenWord(bool follow) { followSpokenWord_ = follow; }
     // The word being heard, inside the current segment; 0 and 0 while none is. It is set only
     // while followSpokenWord and a segment is spoken, and cleared when that speech ends.
     // The scan colour darkened: the same hue, stronger, under the same black text.
@@ -558,6 +560,11 @@ private:
     ViewHost& host_;
     ViewServices services_;
     ViewSettings settings_;
+    bool printing_ = false;
+    bool keysToView_ = false;
+    bool keepStopPoints_ = false;
+    bool followSpokenWord_ = false;
+    LayoutPath layoutPath_ = LayoutPath::LineTable;
     ReadingState reading_;
     Selection sel_;
     std::deque<ScanRequest> scanRequests_;

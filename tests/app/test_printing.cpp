@@ -115,7 +115,7 @@ TEST_F(PrintingTest, APdfPageHoldsHeaderInstructionAndTextInOrderAtTheirPlaces)
     printer->setPageOrientation(QPageLayout::Landscape);  // portrait wins
     ASSERT_TRUE(Print(*printer));
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(view->printing);
+    EXPECT_FALSE(view->printing());
 
     EXPECT_EQ(pdfpages::PageCount(pdf), 1);
     const QString text = pdfpages::Text(pdf);
@@ -340,7 +340,7 @@ TEST_F(PrintingTest, FailuresSayOnWhatThePrintingFailedAndLeaveNoHalfPage)
         EXPECT_EQ(dialogs.messages[0], "Impossible d'imprimer sur " + QDir::toNativeSeparators(c.path).toStdString())
             << c.checks;
         EXPECT_FALSE(QFileInfo(c.path).exists() || QFileInfo(c.path).isSymLink()) << c.checks;
-        EXPECT_FALSE(view->printing) << c.checks;
+        EXPECT_FALSE(view->printing()) << c.checks;
     }
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full"))) << "the device itself is left alone";
 }

@@ -37,7 +37,7 @@ struct Typing : MainWindowFixture {
     {
         view().SetText(std::string());
         ClickView();
-        ASSERT_TRUE(view().keysToView);
+        ASSERT_TRUE(view().keysToView());
     }
 };
 
@@ -170,7 +170,7 @@ TEST_F(Typing, TheHistoryListTakesTheKeysBackFromTheView)
     // A click into the list's edit field: letters, composed ones too, go into the list.
     QTest::mouseClick(window->combohst->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(window->combohst->hasFocus());
-    EXPECT_FALSE(view().keysToView);
+    EXPECT_FALSE(view().keysToView());
     Type(QStringLiteral("Lundi "));
     CommitToFocus(QStringLiteral("é"));
     EXPECT_EQ(window->combohst->currentText(), QStringLiteral("Lundi é"));
@@ -184,7 +184,7 @@ TEST_F(Typing, TheHistoryListTakesTheKeysBackFromTheView)
 
     // Reaching the list with the keyboard's focus takes the keys as well.
     window->combohst->setFocus(Qt::TabFocusReason);
-    EXPECT_FALSE(view().keysToView);
+    EXPECT_FALSE(view().keysToView());
     Type(QStringLiteral("x"));
     EXPECT_EQ(view().text().size(), 4u);
 }
@@ -199,7 +199,7 @@ TEST_F(Typing, AClickOnTheViewOfAnInactiveWindowGivesItTheKeys)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     ASSERT_FALSE(window->isActiveWindow());
     ClickView();
-    EXPECT_TRUE(view().keysToView);
+    EXPECT_TRUE(view().keysToView());
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -420,7 +420,7 @@ TEST_F(WordProcessor, TheNameBoxKeepsItsOwnCopyCutAndSelectAll)
     view().SetSelStart(4);
     view().SetSelLength(4);
     window->EditNomEleve->setFocus();
-    ASSERT_FALSE(view().keysToView);
+    ASSERT_FALSE(view().keysToView());
     QTest::keyClicks(window->EditNomEleve, QStringLiteral("Paul"));
     QTest::keyClick(window->EditNomEleve, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(window->EditNomEleve->selectedText(), QStringLiteral("Paul"));

@@ -182,7 +182,7 @@ TEST_F(FollowedWords, EachWordIsMarkedWithin50msOfTheMomentItsFirstSampleIsPlaye
     view.SetCutAtCaret(true);
     view.SetCutPauseAtCaret(3);
     view.SetWorkMode(1);
-    view.followSpokenWord = true;
+    view.SetFollowSpokenWord(true);
     program.workOptions.pauseUnit = 1;
 
     Recorder recorder;
@@ -295,7 +295,7 @@ TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHear
     ASSERT_EQ(v.cuts().size(), 1u);
     window->BoutMode->click();
     ASSERT_EQ(v.workMode(), 1);
-    ASSERT_FALSE(v.followSpokenWord) << "off by default";
+    ASSERT_FALSE(v.followSpokenWord()) << "off by default";
     WhileModal([&] { window->OptionsModetravail1->trigger(); }, [](QDialog& d) {
         auto& options = dynamic_cast<Tdlgoptions&>(d);
         ASSERT_TRUE(options.ChBSuivreMot->isEnabled()) << "espeak-ng's voice reports its words";
@@ -303,7 +303,7 @@ TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHear
         options.ChBSuivreMot->click();
         options.BoutOk->click();
     });
-    ASSERT_TRUE(v.followSpokenWord);
+    ASSERT_TRUE(v.followSpokenWord());
     EXPECT_TRUE(LoadFollowSpokenWord()) << "kept for the next run";
 
     // Once "livre" is being heard, the screen as the pupil sees it.

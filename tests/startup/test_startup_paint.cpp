@@ -64,8 +64,8 @@ TEST(StartedProgram, EveryVisibleGlyphHasInkAtEveryZoomStepOfTheZoomButton)
         widget->Invalidate();
         const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(image.width(), view.Host().ClientSize().width);
-        const platform::Rect caret{view.caretBox.left, view.caretBox.top, view.caretBox.left + view.caretBox.width,
-                                   view.caretBox.top + view.caretBox.height};
+        const platform::Rect caret{view.caretBox().left, view.caretBox().top, view.caretBox().left + view.caretBox().width,
+                                   view.caretBox().top + view.caretBox().height};
         int glyphs = 0;
         for (int k = 1; k <= view.Length(); ++k) {
             const unsigned char ch = view.Ch(k);

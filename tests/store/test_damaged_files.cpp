@@ -77,7 +77,7 @@ TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)
                 EXPECT_LE(s.Position(), static_cast<std::int64_t>(length));
                 EXPECT_TRUE(s.ReadingEnded());
             }
-            EXPECT_FALSE(view.loadingSituation);
+            EXPECT_FALSE(view.loadingSituation());
         }
     }
 }

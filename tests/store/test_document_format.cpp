@@ -133,7 +133,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     EXPECT_FALSE(view.scanPaused());
     EXPECT_FALSE(view.hoverSuspended());
     EXPECT_TRUE(view.scanning());
-    EXPECT_FALSE(view.loadingSituation);
+    EXPECT_FALSE(view.loadingSituation());
     EXPECT_FALSE(view.modified());
     EXPECT_EQ(work.Position(), 285);
 

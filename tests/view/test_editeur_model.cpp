@@ -41,9 +41,9 @@ TEST_F(ModelTest, StartsEmptyWithTheDocumentedSettings)
     EXPECT_FALSE(view.scanning());
     EXPECT_TRUE(view.scanPaused());
     EXPECT_FALSE(view.modified());
-    EXPECT_FALSE(view.keysToView);
-    EXPECT_FALSE(view.printing);
-    EXPECT_FALSE(view.loadingSituation);
+    EXPECT_FALSE(view.keysToView());
+    EXPECT_FALSE(view.printing());
+    EXPECT_FALSE(view.loadingSituation());
     EXPECT_EQ(view.segFirst(), 0);
     EXPECT_EQ(view.segLast(), 0);
     EXPECT_EQ(view.caret(), 0);
@@ -158,12 +158,12 @@ TEST_F(ModelTest, ScrollingMovesTheTopMarginTenPixelsAStep)
 
 TEST_F(ModelTest, CaretTimerInvertsTheCaretOnlyWhileKeysGoToTheView)
 {
-    view.caretBox = {30, 40, 3, 20};
+    PlaceSelectionField(view, &Selection::caretBox, CaretBox{30, 40, 3, 20});
     platform::ManualTimer& timer = *host.timers.at(0);
     timer.SetEnabled(true);
     timer.Fire();
     EXPECT_TRUE(host.canvas.ops.empty()) << "without keysToView the caret does not blink";
-    view.keysToView = true;
+    view.SetKeysToView(true);
     timer.Fire();
     ASSERT_EQ(host.canvas.ops.size(), 1u);
     const auto& op = host.canvas.ops[0];

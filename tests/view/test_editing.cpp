@@ -284,7 +284,7 @@ TEST_F(Editing, ATextReplacedInWorkModeShowsNoBlinkingCaret)
     // Opening or importing a document keeps the mode; the new text must not bring the
     // caret's blinking into work mode, where no caret is shown.
     Given("abc def\r", 5);
-    view.keysToView = true;
+    view.SetKeysToView(true);
     view.SetWorkMode(1);
     view.SetText("Un autre texte.");
     platform::ManualTimer& timer = *host.timers.at(0);
@@ -325,7 +325,7 @@ TEST_F(Editing, SwitchingModesResetsTheReadingState)
     EXPECT_TRUE(view.stopPoints().empty());
     EXPECT_TRUE(host.timers.at(0)->Enabled());
 
-    view.loadingSituation = true;
+    PlaceReadingField(view, &ReadingState::loadingSituation, true);
     PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{StopPoint{1, 3}});
     PlaceReadingField(view, &ReadingState::readingStart, 4);
     view.SetWorkMode(1);

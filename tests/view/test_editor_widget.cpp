@@ -23,7 +23,7 @@ struct EditorWidgetTest : ::testing::Test {
         widget = std::make_unique<EditorWidget>(nullptr, &scrollBar, [font] { return font; });
         widget->resize(950, 300);
         view = &widget->CreateView(program.Services());
-        view->OnFocusWanted = [](TEditeur& v) { v.keysToView = true; };
+        view->OnFocusWanted = [](TEditeur& v) { v.SetKeysToView(true); };
         view->SetText("ab defg hi\r");
         widget->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
@@ -45,7 +45,7 @@ struct EditorWidgetTest : ::testing::Test {
 TEST_F(EditorWidgetTest, PointerActionsReachTheView)
 {
     QTest::mouseClick(widget.get(), Qt::LeftButton, {}, At(5));
-    EXPECT_TRUE(view->keysToView) << "the click asked for the keyboard";
+    EXPECT_TRUE(view->keysToView()) << "the click asked for the keyboard";
     EXPECT_EQ(view->caret(), 5);
     EXPECT_EQ(view->selLength(), 0);
 

@@ -69,7 +69,7 @@ TEST_F(FollowPaint, TheSpokenWordIsDrawnInTheDarkerScanColourAndTheRestOfTheSegm
         {"the segment's last word, on the next line", true, 9, 12, {{"le chat ", scan}}, {{"dort", spoken}, {" ", 0}}},
     };
     for (const Case& c : cases) {
-        view.followSpokenWord = c.follow;
+        view.SetFollowSpokenWord(c.follow);
         PlaceReadingField(view, &ReadingState::spokenFirst, c.first);
         PlaceReadingField(view, &ReadingState::spokenLast, c.last);
         EXPECT_EQ(Line(20), c.line1) << c.what;
@@ -177,7 +177,7 @@ struct FollowReading : ::testing::Test {
 TEST_F(FollowReading, EachWordIsMarkedWhenItIsHeardAndTheMarkGoesWithTheSpeech)
 {
     Given();
-    view.followSpokenWord = true;
+    view.SetFollowSpokenWord(true);
     speech.reportsWords = true;
     ReadToTheEnd();
     ASSERT_EQ(speech.spoken.size(), 2u);
@@ -208,7 +208,7 @@ TEST_F(FollowReading, OffOrWithAVoiceWithoutWordsTheReadingIsAsBeforeAndAStopTak
         speech = ScriptedSpeech();
         marks.clear();
         Given();
-        view.followSpokenWord = c.follow;
+        view.SetFollowSpokenWord(c.follow);
         speech.reportsWords = c.voiceReports;
         ReadToTheEnd();
         EXPECT_EQ(speech.Texts(), (std::vector<std::string>{"Le chat dort. ", "Il rit.\r"})) << c.what;
@@ -222,7 +222,7 @@ TEST_F(FollowReading, OffOrWithAVoiceWithoutWordsTheReadingIsAsBeforeAndAStopTak
     speech.reportsWords = true;
     marks.clear();
     Given();
-    view.followSpokenWord = true;
+    view.SetFollowSpokenWord(true);
     schedule.push_back({pump.tick + 50, [this] { view.StartStopReading(); }});
     view.StartStopReading();
     ASSERT_FALSE(view.scanning());

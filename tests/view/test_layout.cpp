@@ -39,9 +39,9 @@ TEST_F(LayoutTest, HitTestingAboveInBetweenAndBelowLines)
     for (const Case& c : cases) {
         PlaceSettingsField(view, &ViewSettings::lineSpacing, c.spacing);
         EXPECT_EQ(view.PosAtPoint(c.x, c.y), c.expected) << c.what;
-        view.layoutPath = LayoutPath::PlainWalk;
+        view.SetLayoutPath(LayoutPath::PlainWalk);
         EXPECT_EQ(view.PosAtPoint(c.x, c.y), c.expected) << c.what << " (plain walk)";
-        view.layoutPath = LayoutPath::LineTable;
+        view.SetLayoutPath(LayoutPath::LineTable);
     }
 }
 

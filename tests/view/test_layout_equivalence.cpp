@@ -52,13 +52,13 @@ Probe MakeProbe(TEditeur& view, std::mt19937& rng)
 
 Answers Ask(TEditeur& view, const Probe& probe, LayoutPath path)
 {
-    view.layoutPath = path;
+    view.SetLayoutPath(path);
     Answers a;
     for (int i = 0; i <= view.Length() + 1; ++i) a.charRects.push_back(view.CharRect(i));
     for (auto [x, y] : probe.points) a.positions.push_back(view.PosAtPoint(x, y));
     for (auto [s, x] : probe.fits) a.fits.push_back(view.FitLine(s, x, view.WidthLimit(), view.zoom(), view.ViewCanvas()));
     for (auto [f, l] : probe.ranges) a.ranges.push_back(view.RangeRect(f, l));
-    view.layoutPath = LayoutPath::LineTable;
+    view.SetLayoutPath(LayoutPath::LineTable);
     return a;
 }
 
@@ -118,10 +118,10 @@ std::string Show(const FixedCanvas::Op& op)
 // The drawing ops of PaintView on the view's canvas that touch the view.
 std::vector<FixedCanvas::Op> PaintOps(TEditeur& view, FixedCanvas& canvas, LayoutPath path)
 {
-    view.layoutPath = path;
+    view.SetLayoutPath(path);
     canvas.ops.clear();
     view.PaintView();
-    view.layoutPath = LayoutPath::LineTable;
+    view.SetLayoutPath(LayoutPath::LineTable);
     const platform::Size size = view.Host().ClientSize();
     std::vector<FixedCanvas::Op> visible;
     for (const auto& op : canvas.ops) {
@@ -144,9 +144,9 @@ void ExpectSamePainting(TEditeur& view, FixedCanvas& canvas)
     view.DrawText({33, 50}, 500, view.zoom() * 1.5, printer);
     const auto printed = printer.ops;
     printer.ops.clear();
-    view.layoutPath = LayoutPath::PlainWalk;
+    view.SetLayoutPath(LayoutPath::PlainWalk);
     view.DrawText({33, 50}, 500, view.zoom() * 1.5, printer);
-    view.layoutPath = LayoutPath::LineTable;
+    view.SetLayoutPath(LayoutPath::LineTable);
     ASSERT_EQ(printed.size(), printer.ops.size()) << Describe(view);
     for (std::size_t n = 0; n < printed.size(); ++n)
         ASSERT_TRUE(SameOp(printed[n], printer.ops[n])) << "printed op " << n << " " << Show(printed[n]) << " vs " << Show(printer.ops[n]) << " " << Describe(view);
@@ -465,9 +465,9 @@ TEST(LayoutEquivalence, AnEditFitsAgainOnlyTheLinesAroundIt)
         EXPECT_LE(view.lineTable()->LastRefitLines(), 3u) << "lines fitted again";
         EXPECT_EQ(last.top - topBefore, c.lastTopMoves);
         ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
-        view.layoutPath = LayoutPath::PlainWalk;
+        view.SetLayoutPath(LayoutPath::PlainWalk);
         EXPECT_EQ(view.CharRect(view.Length()), last);
-        view.layoutPath = LayoutPath::LineTable;
+        view.SetLayoutPath(LayoutPath::LineTable);
     }
 }
 
@@ -675,7 +675,7 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     EXPECT_NE(after150, before150) << "a changed character is noticed";
     EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds) << "an edit is no reason to lay everything out again";
     EXPECT_EQ(view.lineTable()->RefitCount(), refits + 1) << "both edits are mended at once";
-    view.layoutPath = LayoutPath::PlainWalk;
+    view.SetLayoutPath(LayoutPath::PlainWalk);
     EXPECT_EQ(view.CharRect(150), after150);
 }
 

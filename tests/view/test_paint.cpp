@@ -179,7 +179,7 @@ TEST_F(PaintTest, TheLastLineIsDrawnWithOrWithoutTheClosingCRAndTheCaretStandsAf
             const std::string what = std::string(c.what) + (path == LayoutPath::PlainWalk ? " (plain walk)" : "");
             Doc(c.text);
             PlaceSelectionField(view, &Selection::caret, c.caret);
-            view.layoutPath = path;
+            view.SetLayoutPath(path);
             const auto ops = Paint();
             std::vector<Line> drawn;
             for (const Op& op : Only(ops, Kind::Text)) drawn.push_back({op.text, op.rect});

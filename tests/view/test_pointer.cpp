@@ -17,7 +17,7 @@ struct PointerTest : LayoutFixture {
     {
         Doc("ab defg hi\r");
         view.OnStateChanged = [this](TEditeur&) { ++stateChanges; };
-        view.OnFocusWanted = [this](TEditeur& v) { v.keysToView = true; };
+        view.OnFocusWanted = [this](TEditeur& v) { v.SetKeysToView(true); };
     }
     static int X(int k) { return 15 + 10 * k; }
     void Press(int x, int y, MouseButton b = MouseButton::Left) { view.MouseDown(b, 0, x, y); }
@@ -88,7 +88,7 @@ TEST_F(PointerTest, PressesPlaceTheCaret)
 
 TEST_F(PointerTest, DragsSelectBetweenThePressAndThePointer)
 {
-    view.keysToView = true;
+    view.SetKeysToView(true);
     Press(X(5), 25);
     Drag(X(7), 25);
     Selection(5, 2, 7, "moving right");
@@ -130,7 +130,7 @@ TEST_F(PointerTest, ADragGoesOnInTheNewTextFromItsStartWhenTheTextIsReplaced)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.checks);
         Doc("ab defg hi\r");
-        view.keysToView = true;
+        view.SetKeysToView(true);
         Press(25, 45);  // over 9
         view.SetText(row.newText);
         Drag(row.dragX, row.dragY);
@@ -143,7 +143,7 @@ TEST_F(PointerTest, ADragGoesOnInTheNewTextFromItsStartWhenTheTextIsReplaced)
 
 TEST_F(PointerTest, AClickInsideASelectionClearsItAndKeepsTheCaret)
 {
-    view.keysToView = true;
+    view.SetKeysToView(true);
     view.SetSelStart(5);
     view.SetSelLength(4);
     Selection(5, 4, 9, "5..8");
@@ -155,7 +155,7 @@ TEST_F(PointerTest, AClickInsideASelectionClearsItAndKeepsTheCaret)
 
 TEST_F(PointerTest, MovesNeedTheKeyboardButTheFirstReleaseSelects)
 {
-    ASSERT_FALSE(view.keysToView);
+    ASSERT_FALSE(view.keysToView());
     Press(X(5), 25);
     Drag(25, 45);
     Selection(5, 0, 5, "moves do nothing before the view has the keyboard");
@@ -166,7 +166,7 @@ TEST_F(PointerTest, MovesNeedTheKeyboardButTheFirstReleaseSelects)
 
 TEST_F(PointerTest, DoubleClickSelectsTheWordAndItsSecondPressIsIgnored)
 {
-    view.keysToView = true;
+    view.SetKeysToView(true);
     ClickAt(X(5), 25);
     view.DblClick();
     Selection(4, 4, 8, "characters 4..7, the caret on the space after them");
@@ -201,7 +201,7 @@ TEST_F(PointerTest, DoubleClickSelectsTheWordAndItsSecondPressIsIgnored)
 TEST_F(PointerTest, InWorkModeAPressMovesTheReadingStartAndNeverSelects)
 {
     PlaceReadingField(view, &ReadingState::workMode, 1);
-    view.keysToView = true;
+    view.SetKeysToView(true);
     Press(X(6), 25);
     EXPECT_EQ(view.readingStart(), 3) << "the break character before the word";
     EXPECT_EQ(view.markerRect(), view.CharRect(4));
@@ -216,7 +216,7 @@ TEST_F(PointerTest, InWorkModeAPressMovesTheReadingStartAndNeverSelects)
 TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
 {
     PlaceReadingField(view, &ReadingState::workMode, 1);
-    view.keysToView = true;
+    view.SetKeysToView(true);
     PlaceReadingField(view, &ReadingState::hoverSuspended, true);
     PlaceReadingField(view, &ReadingState::hoverLineTop, -1);
     program.workOptions.readingMode = 1;

@@ -205,16 +205,16 @@ TEST_F(PrintTest, PrintingFlagIsSetWhileThePageIsDrawnAndClearedAfterAFailure)
     Doc("Le chat dort.\r");
     bool seen = false;
     PrintDocument(view, "h", paper, page, [&](platform::Canvas&, int, int top, int) {
-        seen = view.printing;
+        seen = view.printing();
         return top;
     });
     EXPECT_TRUE(seen);
-    EXPECT_FALSE(view.printing);
+    EXPECT_FALSE(view.printing());
 
     EXPECT_THROW(PrintDocument(view, "h", paper, page,
                                [](platform::Canvas&, int, int, int) -> int { throw std::runtime_error("panne"); }),
                  std::runtime_error);
-    EXPECT_FALSE(view.printing);
+    EXPECT_FALSE(view.printing());
 }
 
 TEST_F(PrintTest, ANarrowOrHiddenViewStillPrints)

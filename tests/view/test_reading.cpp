@@ -320,7 +320,7 @@ TEST_F(PupilPresses, SpaceDuringSpeechLetsItFinishSkipsThePauseAndMarksTheStopPo
     };
     for (const Case& c : cases) {
         Given(kText, {{14, 5}, {30, 5}});
-        view.keepStopPoints = c.keep;
+        view.SetKeepStopPoints(c.keep);
         program.workOptions.highlightLastWord = c.highlightLastWord;
         program.workOptions.rewriteText = c.rewrite;
         speech.spoken.clear();
