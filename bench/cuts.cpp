@@ -29,7 +29,7 @@ void CutPunctuation(benchmark::State& state, LayoutPath path, bool again)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        view.document().ReplaceCuts(again ? cut : std::vector<Cut>{});
+        DocumentAccess::Of(view).ReplaceCuts(again ? cut : std::vector<Cut>{});
         program.journal.Clear();
         state.ResumeTiming();
         view.CutPunctuation();

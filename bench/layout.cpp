@@ -48,12 +48,12 @@ void MakeDocument(TEditeur& view, double zoom)
         e.highlight = k.highlight;
         e.underline = k.underline;
         e.frame = k.frame;
-        view.document().AddStyle(e);
+        DocumentAccess::Of(view).AddStyle(e);
     }
     const std::size_t L = text.size();
     for (int run = 0; run < 50; ++run) {
         const std::size_t first = 1 + run * (L / 50) + 300;
-        view.document().SetCharStyle(static_cast<int>(first), static_cast<int>(std::min(first + 149, L - 1)),
+        DocumentAccess::Of(view).SetCharStyle(static_cast<int>(first), static_cast<int>(std::min(first + 149, L - 1)),
                                      static_cast<std::uint8_t>(1 + run % 5));
     }
     PlaceSettingsField(view, &ViewSettings::zoom, zoom);

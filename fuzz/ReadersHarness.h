@@ -145,7 +145,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         // A view of its own rules before: the lists of the reads above may lie past this text.
         view.SetText("avant\r");
         PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{});
-        view.document().ReplaceVocalChanges({});
+        DocumentAccess::Of(view).ReplaceVocalChanges({});
         const StoredFileVerdict verdict = CheckStoredFile(bytes, kind);
         bool keep = false;
         const StoredFileVerdict read = kind == StoredFileKind::Document

@@ -37,7 +37,7 @@ void Restyle(TEditeur& view, int first, int last, Make make)
     first = std::max(first, 1);
     last = std::min(last, view.Length());
     if (first > last) return;
-    Document& doc = view.document();
+    Document& doc = DocumentAccess::Of(view);
     // Characters of one style take the same new style: each source entry is looked up once.
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(last - first + 1));
     std::vector<int> made(doc.styles().size(), -1);
@@ -67,7 +67,7 @@ void Decorate(TEditeur& view, std::int32_t subKind, int first, int last, platfor
             return e;
         });
     }
-    view.document().SetModified(true);
+    view.SetModified(true);
     view.Host().Invalidate();
 }
 

@@ -115,8 +115,9 @@ public:
 
     // The document itself. Its primitives keep its invariants and its revision, but not the
     // view's: the caret, the selection and the journal are the editing operations' business.
+    // Changing it is left to the view, the journal and whoever builds a document state
+    // directly (DocumentAccess, below).
     const Document& document() const { return doc_; }
-    Document& document() { return doc_; }
 
     LayoutPath layoutPath() const { return layoutPath_; }
     void SetLayoutPath(LayoutPath path) { layoutPath_ = path; }
@@ -528,6 +529,7 @@ public:
 
 private:
     friend class LineTable;
+    friend struct DocumentAccess;
     template <typename Matches>
     void CutAfterEach(std::int32_t subKind, int offset, Matches matches);
     int stateChangesHeld_ = 0;
@@ -576,4 +578,12 @@ private:
     platform::Font viewFont_;
     Document doc_;
     std::unique_ptr<LineTable> lineTable_;
+};
+
+// The view's document to change with its own primitives, past the view's editing operations:
+// for the view's own helpers, the journal's replays (view/usauve.cpp) and the tests and
+// benchmarks that build a document state directly (cuts with given marks, states that no
+// command makes). The view's other state stays behind its operations.
+struct DocumentAccess {
+    static Document& Of(TEditeur& view) { return view.doc_; }
 };

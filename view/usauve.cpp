@@ -396,7 +396,7 @@ void Journal::UndoStep(TEditeur& view)
             std::vector<std::uint8_t> charStyles = view.charStyles();
             std::vector<StyleEntry> styles = view.styles();
             ReadStyles(p, charStyles, styles);
-            view.document().ReplaceStyles(std::move(charStyles), std::move(styles), view.NewBaseStyle());
+            DocumentAccess::Of(view).ReplaceStyles(std::move(charStyles), std::move(styles), view.NewBaseStyle());
             break;
         }
         case JournalKind::Insertion: ReplayText(view, p, TextReplay::Remove); break;
@@ -408,7 +408,7 @@ void Journal::UndoStep(TEditeur& view)
             p.ReadValue(subKind);
             std::vector<Cut> cuts = view.cuts();
             ReadCuts(p, cuts, 1000);
-            view.document().ReplaceCuts(std::move(cuts));
+            DocumentAccess::Of(view).ReplaceCuts(std::move(cuts));
             break;
         }
         }

@@ -71,7 +71,7 @@ struct DamagedDocumentsTest : ViewFixture {
         view.ApplyHighlight(1, 7, 0x0000FFFF);
         view.SetCaret(14);
         view.SetCutAtCaret(true);
-        view.document().ReplaceVocalChanges({{4, 4, "cha"}});
+        DocumentAccess::Of(view).ReplaceVocalChanges({{4, 4, "cha"}});
         PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 3}});
         program.instruction.instructionText = "Lis le texte.";
         platform::MemoryStream out;
@@ -155,7 +155,7 @@ TEST_F(DamagedDocumentsTest, ForeignFilesAreRefusedAndDamagedOnesOpenUnderNoName
         SCOPED_TRACE(s.what);
         WriteAll(path, s.bytes);
         view.SetText("Le travail en cours.\r");
-        view.document().SetModified(false);
+        view.SetModified(false);
         files.SetCurrentFileName("/classe/autre.qor");
         dialogs.errors.clear();
         const StoredFileVerdict verdict = CheckStoredFile(s.bytes, StoredFileKind::Document);

@@ -359,7 +359,7 @@ TEST_F(HistoryWindowTest, ASituationGivenToTheProgramGivesBackItsPupil)
         window->EditNomEleve->setText(c.typedBefore);
         window->combohst->clear();
         view().SetText("Autre chose.\r");
-        view().document().SetModified(false);
+        view().SetModified(false);
 
         OpenGivenFiles(*window, SortArguments({path}));
         EXPECT_TRUE(dialogs.errors.empty());
@@ -381,7 +381,7 @@ TEST_F(HistoryWindowTest, ARestoreOfANameThatIsNoFileReportsItAndLeavesTheDocume
     Click(window->BoutEnregSituation);
     window->RefreshControls();
     view().SetText("Le travail en cours.");
-    view().document().SetModified(false);
+    view().SetModified(false);
 
     const struct {
         QString typed;

@@ -319,7 +319,7 @@ TEST_F(InstructionCommands, ARestoredSituationGivesTheInstructionWindowItsSettin
 
     window->FillHistoryList();
     ASSERT_EQ(window->combohst->count(), 1);
-    view().document().SetModified(false);  // nothing to ask before the restore
+    view().SetModified(false);  // nothing to ask before the restore
     window->RefreshControls();
     window->BoutRestaureSit->click();
     EXPECT_EQ(program.instruction.instructionText, "Lis|li.");

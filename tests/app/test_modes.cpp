@@ -149,7 +149,7 @@ TEST_F(ModesTest, StyleButtonsAskForAColourAndACancelChangesNothing)
     GiveText("abc def");
     view().SetSelStart(1);
     view().SetSelLength(3);
-    view().document().SetModified(false);
+    view().SetModified(false);
     const auto journalSize = program.journal.Size();
     window->BoutSurligne->click();  // no answer scripted: cancelled
     EXPECT_FALSE(view().modified());

@@ -59,7 +59,7 @@ struct ReadingCommandsTest : MainWindowFixture {
             view().SetCaret(cutAt);
             view().SetCutAtCaret(true);
         }
-        view().document().SetModified(false);
+        view().SetModified(false);
         window->Modetravail1->trigger();
         ASSERT_EQ(view().workMode(), 1);
     }
@@ -337,7 +337,7 @@ TEST_F(ReadingCommandsTest, PointerReadingWhenADocumentOrTheOptionsFileSetsIt)
         window->Modeprparation1->trigger();
         c.setUp();
         ASSERT_EQ(program.workOptions.readingMode, 1) << c.what;
-        view().document().SetModified(false);
+        view().SetModified(false);
         window->Modetravail1->trigger();
         EXPECT_FALSE(window->BoutBalayage->isVisible()) << c.what;
         EXPECT_FALSE(window->ChBPointsArret->isVisible()) << c.what;
@@ -369,7 +369,7 @@ TEST_F(ReadingCommandsTest, AnnulerBeforeARestoreLeavesAPausedReadingPaused)
     const std::vector<StopPoint> stops = view().stopPoints();
     ASSERT_FALSE(stops.empty());
     const int segFirst = view().segFirst();
-    view().document().SetModified(true);
+    view().SetModified(true);
     window->combohst->setEditText(QStringLiteral("paul-2014-03-9-0001.hst"));
     ASSERT_TRUE(window->BoutRestaureSit->isEnabled());
 

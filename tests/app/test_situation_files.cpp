@@ -93,7 +93,7 @@ TEST_F(SituationFilesTest, SavingWritesTheSituationBlocksUnderTodaysNextNameAndL
     for (const auto& c : cases) {
         SCOPED_TRACE(c.checks);
         GivenALesson();
-        view.document().SetModified(c.modified);
+        view.SetModified(c.modified);
         const std::string path = situations.SaveSituation("Paul", true);
         EXPECT_EQ(path, historyFolder + SituationFileName("paul", k9March2014, ++counter));
         EXPECT_EQ(view.modified(), c.modified);
@@ -139,11 +139,11 @@ TEST_F(SituationFilesTest, ARestoreBringsBackTheSavedModeReadingStateOptionsAndI
             PlaceReadingField(view, &ReadingState::scanning, true);
             PlaceReadingField(view, &ReadingState::scanPaused, true);
         }
-        view.document().SetModified(false);
+        view.SetModified(false);
         const std::string name = fs::path(situations.SaveSituation("Paul", c.keepStopPoints)).filename().string();
 
         ChangeEverything();
-        view.document().SetModified(false);
+        view.SetModified(false);
         bool keep = !c.keepStopPoints;
         ASSERT_TRUE(situations.RestoreSituation(name, keep));
         EXPECT_TRUE(dialogs.confirmations.empty()) << "nothing to save, nothing asked";
@@ -174,7 +174,7 @@ TEST_F(SituationFilesTest, ARestoreBringsBackTheSavedModeReadingStateOptionsAndI
 TEST_F(SituationFilesTest, ARestoreAsksAboutUnsavedWorkFirstAndStopsWhenTheWorkWouldBeLost)
 {
     GivenALesson();
-    view.document().SetModified(false);
+    view.SetModified(false);
     const std::string name = fs::path(situations.SaveSituation("Paul", true)).filename().string();
 
     const struct {
@@ -245,7 +245,7 @@ TEST_F(SituationFilesTest, ANameThatIsNoReadableFileChangesNothingAndSaysWhichFi
         SCOPED_TRACE(c.checks);
         GivenALesson("Le travail en cours.\r");
         view.SetWorkMode(1);
-        view.document().SetModified(false);
+        view.SetModified(false);
         bool keep = true;
         try {
             situations.RestoreSituation(c.name, keep);
@@ -271,7 +271,7 @@ TEST_F(SituationFilesTest, AFullPathIsRestoredFromWhereverItLies)
     fs::create_directories(root + "clé usb");
     fs::rename(saved, elsewhere);
     ChangeEverything();
-    view.document().SetModified(false);
+    view.SetModified(false);
     bool keep = true;
     ASSERT_TRUE(situations.RestoreSituation(elsewhere, keep));
     EXPECT_EQ(view.text(), "Le chat dort. Il fait beau.\r");

@@ -522,7 +522,7 @@ TEST_F(WordProcessor, RecentFilesListTheLastEightOpenedOrSavedNewestFirst)
     EXPECT_EQ(items[0]->text(), QStringLiteral("&1 ") + QString::fromStdString(saved[5]));
     EXPECT_EQ(items[7]->text(), QStringLiteral("&8 ") + QString::fromStdString(expected[7]));
     view().SetText("Autre.\r");
-    view().document().SetModified(false);
+    view().SetModified(false);
     items[3]->trigger();
     EXPECT_EQ(window->CurrentFileName(), expected[3]);
     EXPECT_EQ(view().text(), "Texte.\r");
@@ -564,7 +564,7 @@ TEST_F(WordProcessor, FileDialogsOpenInTheFolderLastUsedForTheirKindFirstInTheDo
     dialogs.openPaths.push_back(textes + "poeme.txt");
     window->Importerfichiertxt1->trigger();
     ASSERT_EQ(view().text(), "Un poeme.\r");
-    view().document().SetModified(false);
+    view().SetModified(false);
 
     window->Ouvrir1->trigger();
     EXPECT_EQ(dialogs.openDialogs.back().folder, classe) << "documents: where the last was opened";

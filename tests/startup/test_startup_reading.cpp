@@ -73,7 +73,7 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
     ASSERT_EQ(program.workOptions.scanTempo, 1);
 
     view.SetText("Le chat dort. Le chien court.\r");
-    view.document().SetModified(false);
+    view.SetModified(false);
     window->Coupuresdesphrases1->trigger();
     window->Modetravail1->trigger();
     ASSERT_TRUE(window->BoutBalayage->isVisible());

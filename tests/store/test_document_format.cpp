@@ -253,7 +253,7 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         view.SetText("xyz\r");
         view.SetCaret(2);
         view.SetCutAtCaret(true);
-        view.document().ReplaceVocalChanges({{2, 1, "avant"}});
+        DocumentAccess::Of(view).ReplaceVocalChanges({{2, 1, "avant"}});
         PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 3}});
         PunctuationPauses before;
         before.pauseComma = 7;
@@ -411,7 +411,7 @@ TEST_F(DocumentFixture, APlainTextBecomesTheTextWithOnlyTheBaseStyle)
         view.SetCaret(3);
         view.SetCutAtCaret(true);
         view.ApplyHighlight(1, 2, 0x00FF0000);
-        view.document().SetModified(false);
+        view.SetModified(false);
         platform::MemoryStream s(Bytes(c.bytes.begin(), c.bytes.end()));
         LoadPlainText(s, view);
         EXPECT_EQ(view.text(), c.text);

@@ -221,7 +221,7 @@ TEST(OfficeImport, DamagedHugeOrForeignFilesAreRefusedWithTheirReasonAndTheDocum
     for (const ErrorCase& c : ErrorCases()) {
         SCOPED_TRACE(c.checks);
         view.SetText("Le texte d'avant.\r");
-        view.document().SetModified(false);
+        view.SetModified(false);
         view.InsertText("Oui. ");
         const std::int64_t journalSize = program.journal.Size();
         ASSERT_GT(journalSize, 0);
@@ -244,7 +244,7 @@ TEST(OfficeImport, TheViewTakesTheTextAsAnImportedTextFile)
     host.view = &view;
     view.SetText("Ancien\r");
     view.InsertText("x");
-    view.document().SetModified(false);
+    view.SetModified(false);
     ImportOfficeTextFrom(Odt("<text:p>Le chat</text:p><text:p>dort.</text:p>"), OfficeFormat::Odt, view);
     EXPECT_EQ(view.text(), "Le chat\rdort.\r");
     EXPECT_TRUE(view.modified());

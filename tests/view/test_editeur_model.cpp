@@ -20,7 +20,7 @@ struct ModelTest : ::testing::Test {
         StyleEntry base;
         base.font = host.parentFont;
         base.color = view.backColor();
-        view.document().Reset("ab\r", {base});
+        DocumentAccess::Of(view).Reset("ab\r", {base});
     }
 };
 

@@ -84,8 +84,8 @@ TEST_F(Editing, InsertedCharactersTakeTheStyleOfTheCharacterBeforeThem)
     Given("abcd\r");
     StyleEntry highlighted = view.styles()[0];
     highlighted.highlight = true;
-    ASSERT_EQ(view.document().AddStyle(highlighted), 1);
-    view.document().SetCharStyles(1, std::vector<std::uint8_t>{0, 1, 1, 0, 0});
+    ASSERT_EQ(DocumentAccess::Of(view).AddStyle(highlighted), 1);
+    DocumentAccess::Of(view).SetCharStyles(1, std::vector<std::uint8_t>{0, 1, 1, 0, 0});
     ASSERT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0}));
     view.SetCaret(4);  // after the highlighted "b c"
     view.InsertText("XY");
@@ -111,13 +111,13 @@ TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
     };
     for (const auto& d : deletions) {
         Given("ab.xy\r", d.caret);
-        for (int p : d.cuts) view.document().AddCut(Cut{p, 1, 20, 2});
+        for (int p : d.cuts) DocumentAccess::Of(view).AddCut(Cut{p, 1, 20, 2});
         Key(VK_DELETE);
         EXPECT_EQ(CutPositions(view), d.after) << "caret " << d.caret;
     }
 
     Given("abcdef\r", 3);
-    view.document().ReplaceCuts({Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}});
+    DocumentAccess::Of(view).ReplaceCuts({Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}});
     view.InsertText("XY");
     EXPECT_EQ(CutPositions(view), (std::vector<int>{5, 2})) << "a cut at the caret moves after the insertion";
 }
@@ -125,7 +125,7 @@ TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
 TEST_F(Editing, DeletingDoesNotMarkTheDocumentModified)
 {
     Given("abc\r", 2);
-    view.document().SetModified(false);
+    view.SetModified(false);
     Key(VK_DELETE);
     Key(VK_BACK);
     EXPECT_EQ(view.text(), "c\r");

@@ -179,7 +179,7 @@ void RandomDocument(TEditeur& view, std::mt19937& rng, const platform::Font& bas
         e.frame = (rng() % 4) == 0;
         styles.push_back(e);
     }
-    view.document().Reset(text, styles);
+    DocumentAccess::Of(view).Reset(text, styles);
     std::vector<std::uint8_t> indices(text.size());
     std::uniform_int_distribution<int> runLength(1, 40);
     std::uniform_int_distribution<int> stylePick(0, count - 1);
@@ -187,7 +187,7 @@ void RandomDocument(TEditeur& view, std::mt19937& rng, const platform::Font& bas
         const int s = stylePick(rng);
         for (int r = runLength(rng); r > 0 && k < indices.size(); --r, ++k) indices[k] = static_cast<std::uint8_t>(s);
     }
-    view.document().SetCharStyles(1, indices);
+    DocumentAccess::Of(view).SetCharStyles(1, indices);
     PlaceSelectionField(view, &Selection::caret, text.empty() ? 0 : 1 + static_cast<int>(rng() % text.size()));
     PlaceSelectionField(view, &Selection::selStart, static_cast<int>(rng() % (text.size() + 2)));
     PlaceSelectionField(view, &Selection::selLength, static_cast<int>(rng() % 30));
@@ -209,7 +209,7 @@ void ResizeStyle(TEditeur& view, int index, int height)
 {
     platform::Font f = view.styles()[static_cast<std::size_t>(index)].font;
     f.height = height;
-    view.document().SetStyleFont(index, f);
+    DocumentAccess::Of(view).SetStyleFont(index, f);
 }
 
 // Changes one thing the layout depends on: the document through its primitives, the view
@@ -217,7 +217,7 @@ void ResizeStyle(TEditeur& view, int index, int height)
 void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
 {
     const int L = view.Length();
-    Document& doc = view.document();
+    Document& doc = DocumentAccess::Of(view);
     switch (rng() % 9) {
     case 0:  // a character replaced in place: same length, other width or a new break
         if (L > 1) {
@@ -322,7 +322,7 @@ int EditPosition(int L, std::mt19937& rng)
 // says what it did.
 std::string RandomEdit(TEditeur& view, std::mt19937& rng)
 {
-    Document& doc = view.document();
+    Document& doc = DocumentAccess::Of(view);
     const int L = view.Length();
     const std::string pool = "aaabcdeeeiW     --\r\r,.";
     std::ostringstream what;
@@ -459,7 +459,7 @@ TEST(LayoutEquivalence, AnEditFitsAgainOnlyTheLinesAroundIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        c.edit(view.document());
+        c.edit(DocumentAccess::Of(view));
         const Rect last = view.CharRect(view.Length());
         EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds);
         EXPECT_LE(view.lineTable()->LastRefitLines(), 3u) << "lines fitted again";
@@ -505,7 +505,7 @@ TEST(LayoutEquivalence, EditsAtTheEdgesOfLinesAndOfTheText)
         f.Doc(row.text);
         TEditeur& view = f.view;
         view.CharRect(1);  // the table of the text before the edit
-        row.edit(view.document());
+        row.edit(DocumentAccess::Of(view));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
         ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
     }
@@ -528,8 +528,8 @@ TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
         // The closing CR replaced by the ending, in the CR's style.
         const int L = view.Length();
         const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(L));
-        view.document().Erase(L, 1);
-        view.document().Insert(std::max(L, 1), endings[round % std::size(endings)], style);
+        DocumentAccess::Of(view).Erase(L, 1);
+        DocumentAccess::Of(view).Insert(std::max(L, 1), endings[round % std::size(endings)], style);
         PlaceSelectionField(view, &Selection::caret, view.Length() + 1);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
@@ -586,7 +586,7 @@ TEST(LayoutEquivalence, CutMarksInViewAreThoseOfEveryCut)
             cuts.push_back({p, 1 + static_cast<int>(rng() % 4), 5 + static_cast<int>(rng() % 40), 2});
         }
         if (!cuts.empty() && rng() % 2) cuts.push_back(cuts.front());
-        view.document().ReplaceCuts(cuts);
+        DocumentAccess::Of(view).ReplaceCuts(cuts);
         for (int edit = 0; edit < 3 && L > 2; ++edit) {
             const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(L - 1));
             view.SetCaret(at);
@@ -631,7 +631,7 @@ TEST(LayoutEquivalence, SameAnswersWithRealFonts)
             platform::Font f = view.styles()[s].font;
             if (s % 2) f.name = "Liberation Serif";
             if (s == 2) f.style = platform::fsBold | platform::fsItalic;
-            view.document().SetStyleFont(static_cast<int>(s), f);
+            DocumentAccess::Of(view).SetStyleFont(static_cast<int>(s), f);
         }
         RandomSettings(view, host, rng);
         if (view.zoom() > 8) PlaceSettingsField(view, &ViewSettings::zoom, 1.2);
@@ -651,7 +651,7 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     TEditeur view(host, program.Services());
     std::mt19937 rng(1);
     RandomDocument(view, rng, host.parentFont);
-    view.document().Reset(std::string(200, 'a') + "\r", view.styles());
+    DocumentAccess::Of(view).Reset(std::string(200, 'a') + "\r", view.styles());
     host.canvas.ops.clear();
     const int before = host.canvas.textWidthCalls;
     view.CharRect(100);
@@ -669,8 +669,8 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     const int rebuilds = view.lineTable()->RebuildCount();
     const int refits = view.lineTable()->RefitCount();
     // Character 11 becomes a space: the first line now breaks there.
-    view.document().Erase(11, 1);
-    view.document().Insert(11, " ", 0);
+    DocumentAccess::Of(view).Erase(11, 1);
+    DocumentAccess::Of(view).Insert(11, " ", 0);
     const Rect after150 = view.CharRect(150);
     EXPECT_NE(after150, before150) << "a changed character is noticed";
     EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds) << "an edit is no reason to lay everything out again";

@@ -643,7 +643,7 @@ TEST_F(PupilPresses, TheSegmentIsPaintedInTheScanColourTheStopPointInTheSuspendC
 TEST_F(ReadingTest, EditVocalChangeAsksUnderTheWordAndKeepsOneEntryPerWord)
 {
     view.SetText("un chat noir\r");
-    view.document().SetModified(false);
+    view.SetModified(false);
     const auto journalSize = program.journal.Size();
     struct Asked {
         Rect at;

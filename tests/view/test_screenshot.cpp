@@ -59,14 +59,14 @@ struct Screenshot : ::testing::Test {
         e.highlight = highlight;
         e.underline = underline;
         e.frame = frame;
-        return view->document().AddStyle(e);
+        return DocumentAccess::Of(*view).AddStyle(e);
     }
     // Gives the characters of the first occurrence of `words` style s; returns its range.
     std::pair<int, int> Mark(const std::string& words, int s)
     {
         const int first = static_cast<int>(view->text().find(words)) + 1;
         const int last = first + static_cast<int>(words.size()) - 1;
-        view->document().SetCharStyle(first, last, static_cast<std::uint8_t>(s));
+        DocumentAccess::Of(*view).SetCharStyle(first, last, static_cast<std::uint8_t>(s));
         return {first, last};
     }
     void SaveScreen(const char* variable)

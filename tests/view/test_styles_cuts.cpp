@@ -61,7 +61,7 @@ TEST_F(Styles, TheBaseFontChangesPlainTextOnly)
     Font big = view.styles()[0].font;
     big.name = "Liberation Serif";
     big.height = -40;
-    view.document().SetModified(false);
+    view.SetModified(false);
     const bool modifiedBefore = view.modified();
     view.SetBaseFont(big);
     EXPECT_EQ(view.modified(), modifiedBefore);
