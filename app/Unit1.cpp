@@ -140,9 +140,9 @@ void TFqor::FormCreate()
     platform::Guarded([&program] { LoadDefaultOptions(platform::FindDataFile("optionsqor.opt"), program.workOptions); });
     // The user's preference, not the document's.
     Editor().SetFollowSpokenWord(LoadFollowSpokenWord());
-    Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
-    Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
-    Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
+    Editor().SetOnStateChanged([this](TEditeur&) { RefreshControls(); });
+    Editor().SetOnReadingStateChanged([this](TEditeur&) { ShowReadingState(); });
+    Editor().SetOnFocusWanted([this](TEditeur&) { GiveKeysToView(); });
     SetCurrentFileName("sansnom.qor");
     platform::Guarded([&program] { LoadDefaultPauses(platform::FindDataFolder("tempoponct.par"), program.punctuationPauses); });
     labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));

@@ -36,7 +36,7 @@ void ReadingStepAtTheEnd(benchmark::State& state)
     view.SetWorkMode(1);
     // The step pauses the scan as the space bar does, so that the loop makes the stop point
     // and returns after this one segment.
-    view.OnReadingStateChanged = [](TEditeur& v) { PlaceReadingField(v, &ReadingState::scanPaused, true); };
+    view.SetOnReadingStateChanged([](TEditeur& v) { PlaceReadingField(v, &ReadingState::scanPaused, true); });
     const int start = view.FindSegmentStart(view.Length() - 200);
     // The end of the text in view, as the reading brought it there.
     view.ScrollTo((view.CharRect(start).top - view.TopPx()) / 10);

@@ -55,7 +55,7 @@ void TEditeur::SetText(const std::string& t)
     sel_.selAnchor = 1;
     // A document opened or imported in work mode keeps that mode, which shows no caret: the
     // caret blinks only in preparation mode.
-    caretTimer->SetEnabled(Length() > 0 && reading_.workMode == 0);
+    caretTimer_->SetEnabled(Length() > 0 && reading_.workMode == 0);
     SetSelLength(0);
     host_.Invalidate();
     RaiseStateChanged();
@@ -92,7 +92,7 @@ void TEditeur::AdoptDocument(const StoredView& stored)
     static_cast<WorkState&>(reading_) = stored.work;
     sel_.caret = 1;
     sel_.selAnchor = 1;
-    caretTimer->SetEnabled(Length() > 0 && reading_.workMode == 0);
+    caretTimer_->SetEnabled(Length() > 0 && reading_.workMode == 0);
     SetSelLength(0);
     services_.journal.Clear();
     host_.Invalidate();
@@ -245,7 +245,7 @@ void TEditeur::SetWorkMode(std::uint8_t m)
         reading_.hoverLineTop = -1;
         reading_.scanning = false;
         SetCaret(1);
-        caretTimer->SetEnabled(Length() > 0);
+        caretTimer_->SetEnabled(Length() > 0);
         reading_.scanPaused = true;
         reading_.stopPoints.clear();
         host_.Invalidate();
@@ -260,7 +260,7 @@ void TEditeur::SetWorkMode(std::uint8_t m)
             reading_.hoverSuspended = true;
             reading_.stopPoints.clear();
         }
-        caretTimer->SetEnabled(false);
+        caretTimer_->SetEnabled(false);
         host_.Invalidate();
     }
     reading_.workMode = m;

@@ -100,7 +100,7 @@ void TEditeur::ToggleCaret()
     Canvas& canvas = ViewCanvas();
     canvas.copyMode = platform::CopyMode::Xor;
     const Rect box{sel_.caretBox.left, sel_.caretBox.top, sel_.caretBox.left + sel_.caretBox.width, sel_.caretBox.top + sel_.caretBox.height};
-    canvas.CopyRect(box, inversionBitmap, {0, 0, inversionBitmap.width, inversionBitmap.height});
+    canvas.CopyRect(box, inversionBitmap_, {0, 0, inversionBitmap_.width, inversionBitmap_.height});
     canvas.copyMode = platform::CopyMode::Copy;
 }
 
@@ -276,8 +276,8 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
     }
     if (selected) {
         canvas.copyMode = platform::CopyMode::Xor;
-        canvas.CopyRect({x, bottom - th, x + w, bottom - 2}, inversionBitmap,
-                        {0, 0, inversionBitmap.width, inversionBitmap.height});
+        canvas.CopyRect({x, bottom - th, x + w, bottom - 2}, inversionBitmap_,
+                        {0, 0, inversionBitmap_.width, inversionBitmap_.height});
         canvas.copyMode = platform::CopyMode::Copy;
     }
 }

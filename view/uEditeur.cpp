@@ -8,17 +8,17 @@ using platform::Rect;
 TEditeur::TEditeur(ViewHost& host, const ViewServices& services)
     : host_(host), services_(services), viewFont_(host.ParentFont())
 {
-    caretTimer = host_.CreateTimer();
-    caretTimer->SetEnabled(false);
-    caretTimer->SetInterval(kCaretInterval);
-    caretTimer->onTimer = [this] { CaretTimerTick(); };
+    caretTimer_ = host_.CreateTimer();
+    caretTimer_->SetEnabled(false);
+    caretTimer_->SetInterval(kCaretInterval);
+    caretTimer_->onTimer = [this] { CaretTimerTick(); };
 }
 
 TEditeur::~TEditeur()
 {
-    if (caretTimer) {
-        caretTimer->SetEnabled(false);
-        caretTimer->onTimer = nullptr;
+    if (caretTimer_) {
+        caretTimer_->SetEnabled(false);
+        caretTimer_->onTimer = nullptr;
     }
 }
 
@@ -30,17 +30,17 @@ void TEditeur::RaiseStateChanged()
         stateChangePending_ = true;
         return;
     }
-    if (OnStateChanged) OnStateChanged(*this);
+    if (onStateChanged_) onStateChanged_(*this);
 }
 
 void TEditeur::RaiseReadingStateChanged()
 {
-    if (OnReadingStateChanged) OnReadingStateChanged(*this);
+    if (onReadingStateChanged_) onReadingStateChanged_(*this);
 }
 
 void TEditeur::RaiseFocusWanted()
 {
-    if (OnFocusWanted) OnFocusWanted(*this);
+    if (onFocusWanted_) onFocusWanted_(*this);
 }
 
 void TEditeur::SetZoom(double z)

@@ -88,12 +88,18 @@ public:
     TEditeur(const TEditeur&) = delete;
     TEditeur& operator=(const TEditeur&) = delete;
 
-    // --- Fields, in the order of the model ---------------------------------------------
-    std::unique_ptr<platform::Timer> caretTimer;
-    Hook OnStateChanged;         // text, caret or selection changed; editing operations
-    Hook OnReadingStateChanged;  // mode changed; a scan started, stepped or stopped
-    Hook OnFocusWanted;          // the view was clicked
-    platform::Bitmap inversionBitmap{kInversionWidth, kInversionHeight, platform::clWhite};
+    // --- The view's events and what it reads through ------------------------------------
+    // OnStateChanged: text, caret or selection changed; editing operations.
+    // OnReadingStateChanged: mode changed; a scan started, stepped or stopped.
+    // OnFocusWanted: the view was clicked.
+    const Hook& OnStateChanged() const { return onStateChanged_; }
+    const Hook& OnReadingStateChanged() const { return onReadingStateChanged_; }
+    const Hook& OnFocusWanted() const { return onFocusWanted_; }
+    void SetOnStateChanged(Hook hook) { onStateChanged_ = std::move(hook); }
+    void SetOnReadingStateChanged(Hook hook) { onReadingStateChanged_ = std::move(hook); }
+    void SetOnFocusWanted(Hook hook) { onFocusWanted_ = std::move(hook); }
+    // The bitmap whose copy inverts the caret and the pointer's passage.
+    const platform::Bitmap& inversionBitmap() const { return inversionBitmap_; }
     // The document's text, charStyles, styles, cuts, vocalChanges and modified: read here,
     // changed through document()'s primitives or the operations below.
     const std::string& text() const { return doc_.text(); }
@@ -561,6 +567,11 @@ private:
 
     ViewHost& host_;
     ViewServices services_;
+    std::unique_ptr<platform::Timer> caretTimer_;
+    Hook onStateChanged_;
+    Hook onReadingStateChanged_;
+    Hook onFocusWanted_;
+    platform::Bitmap inversionBitmap_{kInversionWidth, kInversionHeight, platform::clWhite};
     ViewSettings settings_;
     bool printing_ = false;
     bool keysToView_ = false;

@@ -267,21 +267,21 @@ TEST_F(LongReading, ReadToTheEndEachSegmentOnceInOrderWithoutGapsAndWithFlatMemo
     heap.reserve(n + 2);
     stepEnds.reserve(n + 2);
     resident.reserve(n + 2);
-    const auto windowHook = v.OnReadingStateChanged;
-    v.OnReadingStateChanged = [&](TEditeur& e) {
+    const auto windowHook = v.OnReadingStateChanged();
+    v.SetOnReadingStateChanged([&](TEditeur& e) {
         if (windowHook) windowHook(e);
         if (!e.scanning()) return;
         stepEnds.push_back(recorder.SamplesSoFar());
         resident.push_back(ResidentBytes());
         heap.push_back(HeapInUse());
-    };
+    });
     QElapsedTimer clock;
     clock.start();
     window->BoutBalayage->click();  // returns once the text has been read to its end
     const double seconds = clock.elapsed() / 1000.0;
     QThread::msleep(200);
     const std::vector<std::int16_t> rec = recorder.Stop();
-    v.OnReadingStateChanged = windowHook;
+    v.SetOnReadingStateChanged(windowHook);
     voice->onSpeak = nullptr;
     EXPECT_FALSE(v.scanning()) << "read to the end";
     ASSERT_EQ(stepEnds.size(), n + 1) << "the start's state change, then one per segment";

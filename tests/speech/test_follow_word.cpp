@@ -198,9 +198,9 @@ TEST_F(FollowedWords, EachWordIsMarkedWithin50msOfTheMomentItsFirstSampleIsPlaye
                                   static_cast<std::size_t>(view.spokenLast() - view.spokenFirst() + 1));
     };
     std::vector<long> stepStarts;
-    view.OnReadingStateChanged = [&](TEditeur& v) {
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
         if (v.scanning()) stepStarts.push_back(recorder.SamplesSoFar());
-    };
+    });
     QTimer::singleShot(100, [&] {
         stepStarts.push_back(recorder.SamplesSoFar());
         view.StartStopReading();

@@ -132,9 +132,9 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
     QThread::msleep(200);
     // Where each step ended, on the recording: between one segment's sound and the next.
     std::vector<long> stepEnds;
-    view.OnReadingStateChanged = [&](TEditeur& v) {
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
         if (v.scanning()) stepEnds.push_back(recorder.SamplesSoFar());
-    };
+    });
     // What the voice made of each segment: espeak-ng's output in this process, whose silences
     // may differ by a few tens of milliseconds from a fresh synthesiser's after other texts.
     std::vector<long> made;
@@ -233,12 +233,12 @@ TEST_F(ReadingAloud, AFiveSecondPauseTakesUnderOnePercentOfAProcessor)
             wallAtPause = wall.elapsed();
         }
     };
-    view.OnReadingStateChanged = [&](TEditeur& v) {
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
         if (v.scanning() && cpuAtPause >= 0 && cpuAfterPause < 0) {
             cpuAfterPause = ProcessCpuMs();
             wallAfterPause = wall.elapsed();
         }
-    };
+    });
     view.StartStopReading();
     ASSERT_GE(cpuAfterPause, 0);
     const double waited = static_cast<double>(wallAfterPause - wallAtPause);

@@ -274,7 +274,7 @@ TEST_F(DocumentFixture, AFileIsReadWholeIntoValuesAndTheViewTakesItInOneStep)
     view.InsertText("x");  // one record in the journal
     ASSERT_TRUE(program.journal.CanUndo());
     int stateChanges = 0;
-    view.OnStateChanged = [&stateChanges](TEditeur&) { ++stateChanges; };
+    view.SetOnStateChanged([&stateChanges](TEditeur&) { ++stateChanges; });
     const int repaints = host.fullRepaints;
     const std::string before = view.text();
 

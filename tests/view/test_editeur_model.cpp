@@ -48,9 +48,9 @@ TEST_F(ModelTest, StartsEmptyWithTheDocumentedSettings)
     EXPECT_EQ(view.segLast(), 0);
     EXPECT_EQ(view.caret(), 0);
     EXPECT_EQ(view.BaseFont(), nullptr);
-    EXPECT_EQ(view.inversionBitmap.width, 300);
-    EXPECT_EQ(view.inversionBitmap.height, 200);
-    EXPECT_EQ(view.inversionBitmap.fill, platform::clWhite);
+    EXPECT_EQ(view.inversionBitmap().width, 300);
+    EXPECT_EQ(view.inversionBitmap().height, 200);
+    EXPECT_EQ(view.inversionBitmap().fill, platform::clWhite);
 
     ASSERT_EQ(host.timers.size(), 1u);
     EXPECT_EQ(host.timers[0]->Interval(), 400);

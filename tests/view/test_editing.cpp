@@ -19,7 +19,7 @@ std::vector<int> CutPositions(const TEditeur& v)
 TEST_F(Editing, TypingIntoAnEmptyViewGivesTheLetterAndAClosingCr)
 {
     int stateChanges = 0;
-    view.OnStateChanged = [&](TEditeur&) { ++stateChanges; };
+    view.SetOnStateChanged([&](TEditeur&) { ++stateChanges; });
     Type("a");
     EXPECT_EQ(view.text(), "a\r");
     EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 0}));
@@ -306,7 +306,7 @@ TEST_F(Editing, SwitchingModesResetsTheReadingState)
     Given("abc def\r", 5);
     PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{StopPoint{1, 3}});
     int readingChanges = 0;
-    view.OnReadingStateChanged = [&](TEditeur&) { ++readingChanges; };
+    view.SetOnReadingStateChanged([&](TEditeur&) { ++readingChanges; });
     view.SetWorkMode(1);
     EXPECT_EQ(view.workMode(), 1);
     EXPECT_TRUE(view.stopPoints().empty());

@@ -23,7 +23,7 @@ struct EditorWidgetTest : ::testing::Test {
         widget = std::make_unique<EditorWidget>(nullptr, &scrollBar, [font] { return font; });
         widget->resize(950, 300);
         view = &widget->CreateView(program.Services());
-        view->OnFocusWanted = [](TEditeur& v) { v.SetKeysToView(true); };
+        view->SetOnFocusWanted([](TEditeur& v) { v.SetKeysToView(true); });
         view->SetText("ab defg hi\r");
         widget->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));

@@ -16,8 +16,8 @@ struct PointerTest : LayoutFixture {
     PointerTest()
     {
         Doc("ab defg hi\r");
-        view.OnStateChanged = [this](TEditeur&) { ++stateChanges; };
-        view.OnFocusWanted = [this](TEditeur& v) { v.SetKeysToView(true); };
+        view.SetOnStateChanged([this](TEditeur&) { ++stateChanges; });
+        view.SetOnFocusWanted([this](TEditeur& v) { v.SetKeysToView(true); });
     }
     static int X(int k) { return 15 + 10 * k; }
     void Press(int x, int y, MouseButton b = MouseButton::Left) { view.MouseDown(b, 0, x, y); }

@@ -28,9 +28,9 @@ struct ReadingTest : ::testing::Test {
         host.view = &view;
         pump.step = 10;
         pump.onMessages = [this] { RunDue(); };
-        view.OnReadingStateChanged = [this](TEditeur& v) {
+        view.SetOnReadingStateChanged([this](TEditeur& v) {
             states.push_back({pump.tick, v.scanning(), v.scanPaused(), v.segFirst(), v.segLast()});
-        };
+        });
     }
 
     // The text in work mode, with its cuts made at the caret in this order and given these pauses.
@@ -443,9 +443,9 @@ TEST_F(PupilPresses, APressWhileTheButtonsCaptionIsShownWaitsItsTurn)
     // The window shows the new caption at once, running the messages: a press arriving then
     // is applied after the one being shown, before the loop reads.
     int shown = 0;
-    view.OnReadingStateChanged = [&](TEditeur&) {
+    view.SetOnReadingStateChanged([&](TEditeur&) {
         if (++shown == 1) Button();  // right as the scan starts: it stops before anything is read
-    };
+    });
     Button();
     EXPECT_TRUE(speech.spoken.empty());
     EXPECT_FALSE(view.scanning());
@@ -710,12 +710,12 @@ TEST_F(ReadingTest, TheCharacterBeforeAChosenStartIsNotLeftInTheScanColour)
     const platform::Rect before = view.CharRect(3);
     std::size_t sentinel = 0;
     int fullAtSentinel = -1;
-    view.OnReadingStateChanged = [&](TEditeur& v) {
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
         if (v.scanning() && v.segFirst() == 3 && v.segLast() == 3) {
             sentinel = host.repaintedRects.size();
             fullAtSentinel = host.fullRepaints;
         }
-    };
+    });
     view.StartStopReading();
     ASSERT_GE(fullAtSentinel, 0);
     EXPECT_EQ(speech.Texts().front(), "deux");
@@ -737,7 +737,7 @@ TEST_F(ReadingTest, ResumingWithRewritingHidesTheRestOfTheTextAtOnce)
     const int fullAtStop = host.fullRepaints;
     std::string drawn;
     int fullAtResume = -1;
-    view.OnReadingStateChanged = [&](TEditeur& v) {
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
         if (fullAtResume >= 0 || !v.scanning()) return;
         fullAtResume = host.fullRepaints;
         host.canvas.ops.clear();
@@ -745,7 +745,7 @@ TEST_F(ReadingTest, ResumingWithRewritingHidesTheRestOfTheTextAtOnce)
         for (const auto& op : host.canvas.ops) {
             if (op.kind == platform::FixedCanvas::OpKind::Text) drawn += op.text;
         }
-    };
+    });
     view.StartStopReading();
     EXPECT_GT(fullAtResume, fullAtStop) << "the whole view is repainted as the scan resumes";
     EXPECT_EQ(drawn, "un") << "up to the stopped segment, nothing after it";

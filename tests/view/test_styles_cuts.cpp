@@ -82,7 +82,7 @@ TEST_F(Styles, OnlyAFrameRefreshesTheMainWindow)
 {
     Given("abc\r");
     int refreshes = 0;
-    view.OnStateChanged = [&](TEditeur&) { ++refreshes; };
+    view.SetOnStateChanged([&](TEditeur&) { ++refreshes; });
     view.ApplyHighlight(1, 2, kYellow);
     view.ApplyUnderline(1, 2, kYellow);
     view.ApplyFont(1, 2, view.styles()[0].font);
