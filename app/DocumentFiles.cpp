@@ -57,16 +57,11 @@ bool DocumentFiles::AskSaveCurrentWork()
 void DocumentFiles::WriteDocument(const std::string& path)
 {
     TEditeur& view = Editor();
-    const bool wasModified = view.modified();
     platform::MemoryStream bytes;
-    WriteDocumentTo(bytes, view, parts_);
-    try {
-        platform::SaveFileReplacing(path, bytes.Data());
-    } catch (...) {
-        // Nothing was saved: the document is still as modified as it was.
-        view.document().SetModified(wasModified);
-        throw;
-    }
+    WriteDocumentTo(bytes, view.Stored(), parts_);
+    // A save that fails leaves the document as modified as it was.
+    platform::SaveFileReplacing(path, bytes.Data());
+    view.SetModified(false);
     SetCurrentFileName(path);
     if (onFileUsed) onFileUsed(path);
 }
@@ -78,9 +73,11 @@ void DocumentFiles::ReadDocument(const std::string& path)
     // A file that is not ours changes nothing. A damaged one is opened as far as it reads,
     // under no name, so that saving it cannot overwrite the original the user may still
     // recover.
+    StoredView read = Editor().Stored();
     const StoredFileVerdict verdict =
-        ReadDocumentFile(platform::LoadFile(path, platform::kDocumentFileLimit), Editor(), parts_);
+        ReadDocumentFile(platform::LoadFile(path, platform::kDocumentFileLimit), read, parts_);
     if (verdict == StoredFileVerdict::Foreign) throw platform::FileOpenError(NotADocumentMessage(path));
+    Editor().AdoptDocument(read);
     SetCurrentFileName(verdict == StoredFileVerdict::Whole ? path : std::string(kUntitled));
     if (onDocumentRead) onDocumentRead();
     if (verdict == StoredFileVerdict::Whole && onFileUsed) onFileUsed(path);
@@ -94,7 +91,7 @@ void DocumentFiles::ImportText(const std::string& path)
         return;
     }
     const std::vector<std::uint8_t> bytes = platform::LoadFile(path, platform::kTextFileLimit);
-    ImportTextFrom(bytes, Editor(), parts_.journal);
+    Editor().AdoptText(ImportedText(bytes));
     SetCurrentFileName(ChangeFileExt(path, ".brv"));
     if (onFileUsed) onFileUsed(path);
 }
@@ -103,7 +100,8 @@ void DocumentFiles::ImportOfficeText(const std::string& path, OfficeFormat forma
 {
     const std::vector<std::uint8_t> bytes = platform::LoadFile(path, platform::kTextFileLimit);
     try {
-        ImportOfficeTextFrom(bytes, format, Editor(), parts_.journal);
+        // Read whole before the view changes: a damaged file leaves the document as it was.
+        Editor().AdoptText(OfficeTextToWin1252(bytes, format));
     } catch (const OfficeTextError& e) {
         throw platform::PlatformError(
             platform::FormatMessage("Impossible d'importer le fichier \"%s\". %s", {path, e.what()}));

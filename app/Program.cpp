@@ -42,7 +42,7 @@ Tdlgoptions& Program::OptionsDialog()
         }, mainWindow);
         dlgoptions->SetWordFollowing([this] { return speech.FollowsWords(); },
                                      [this](bool follow) {
-                                         if (view) view->followSpokenWord = follow;
+                                         if (view) view->SetFollowSpokenWord(follow);
                                      });
     }
     return *dlgoptions;

@@ -59,7 +59,7 @@ struct Program {
     // What the view uses of the program.
     ViewServices Services() { return {journal, workOptions, punctuationPauses, speech}; }
     // What documents and situations hold beside the view.
-    DocumentParts Parts() { return {workOptions, punctuationPauses, instruction, journal}; }
+    DocumentParts Parts() { return {workOptions, punctuationPauses, instruction}; }
 
     TFqor* mainWindow = nullptr;  // cleared when the window goes
     QPointer<TDlgOptionSpEng> dlgSpeech;

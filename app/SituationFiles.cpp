@@ -23,7 +23,7 @@ std::string SituationFiles::SaveSituation(const std::string& pupilName, bool kee
     const SituationTarget target = SituationSaveTarget(historyFolder_, pupilName, today());
     if (!target.ok()) throw platform::FileCreateError(target.error);
     platform::MemoryStream bytes;
-    WriteSituationTo(bytes, Editor(), parts_, keepStopPoints);
+    WriteSituationTo(bytes, Editor().Stored(), parts_, keepStopPoints);
     platform::SaveFileReplacing(target.path, bytes.Data());
     if (onFileUsed) onFileUsed(target.path);
     return target.path;
@@ -41,9 +41,11 @@ bool SituationFiles::RestoreSituation(const std::string& name, bool& keepStopPoi
     const std::string path = SituationPathToRestore(historyFolder_, name);
     // Only a regular file is read (a folder, the history folder itself for an empty name,
     // would read as an empty situation; a pipe would never end).
+    StoredView read = Editor().Stored();
     const StoredFileVerdict verdict =
-        ReadSituationFile(platform::LoadFile(path, platform::kDocumentFileLimit), Editor(), parts_, keepStopPoints);
+        ReadSituationFile(platform::LoadFile(path, platform::kDocumentFileLimit), read, parts_, keepStopPoints);
     if (verdict == StoredFileVerdict::Foreign) throw platform::FileOpenError(NotADocumentMessage(path));
+    Editor().AdoptSituation(read);
     if (verdict == StoredFileVerdict::Damaged) platform::UserDialogs().ShowError(DamagedDocumentMessage(path));
     if (verdict == StoredFileVerdict::Whole && onFileUsed) onFileUsed(path);
     return true;

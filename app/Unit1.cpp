@@ -136,10 +136,10 @@ void TFqor::FormCreate()
     // in full: without its hooks the view would never get the keyboard.
     platform::Guarded([&program] { LoadDefaultOptions(platform::FindDataFile("optionsqor.opt"), program.workOptions); });
     // The user's preference, not the document's.
-    Editor().followSpokenWord = LoadFollowSpokenWord();
-    Editor().OnStateChanged = [this](TEditeur&) { RefreshControls(); };
-    Editor().OnReadingStateChanged = [this](TEditeur&) { ShowReadingState(); };
-    Editor().OnFocusWanted = [this](TEditeur&) { GiveKeysToView(); };
+    Editor().SetFollowSpokenWord(LoadFollowSpokenWord());
+    Editor().SetOnStateChanged([this](TEditeur&) { RefreshControls(); });
+    Editor().SetOnReadingStateChanged([this](TEditeur&) { ShowReadingState(); });
+    Editor().SetOnFocusWanted([this](TEditeur&) { GiveKeysToView(); });
     SetCurrentFileName("sansnom.qor");
     platform::Guarded([&program] { LoadDefaultPauses(platform::FindDataFolder("tempoponct.par"), program.punctuationPauses); });
     labelDate->setText(DateCaption(QDate::currentDate(), QLocale::system()));
@@ -168,13 +168,13 @@ void TFqor::GiveKeysToView()
     // A click can reach the view before the window system has made the window active; the
     // focus holder then takes the keyboard as the window becomes active, and the keys are
     // the view's all the same.
-    Editor().keysToView = Dummy->hasFocus() || (!isActiveWindow() && focusWidget() == Dummy);
+    Editor().SetKeysToView(Dummy->hasFocus() || (!isActiveWindow() && focusWidget() == Dummy));
 }
 
-void TFqor::EditNomEleveEnter() { Editor().keysToView = !EditNomEleve->hasFocus(); }
+void TFqor::EditNomEleveEnter() { Editor().SetKeysToView(!EditNomEleve->hasFocus()); }
 
 // A situation's name can be typed into the history list as into the name box.
-void TFqor::combohstEnter() { Editor().keysToView = !combohst->hasFocus(); }
+void TFqor::combohstEnter() { Editor().SetKeysToView(!combohst->hasFocus()); }
 
 void TFqor::FormActivate()
 {
@@ -259,7 +259,7 @@ bool TFqor::IsDisabledShortcut(const QKeyEvent* event) const
 bool TFqor::IsEditBoxKey(const QKeyEvent* event) const
 {
     const QWidget* focus = QApplication::focusWidget();
-    if (Editor().keysToView || !qobject_cast<const QLineEdit*>(focus) || focus == Dummy || focus->window() != this) return false;
+    if (Editor().keysToView() || !qobject_cast<const QLineEdit*>(focus) || focus == Dummy || focus->window() != this) return false;
     const QKeySequence seq = SequenceOf(event);
     for (const QAction* a : {Couper1, Copier1, Toutslectionner1}) {
         if (HasShortcut(a, seq)) return true;
@@ -278,7 +278,7 @@ bool TFqor::FormKeyDown(QKeyEvent* event)
         return true;
     }
     TEditeur& view = Editor();
-    if (!view.keysToView) return false;
+    if (!view.keysToView()) return false;
     platform::SendKeyDown(view, event);
     return true;
 }
@@ -327,7 +327,7 @@ bool TFqor::eventFilter(QObject* watched, QEvent* event)
         if (FormKeyDown(static_cast<QKeyEvent*>(event))) return true;
         break;
     case QEvent::InputMethod:
-        if (Editor().keysToView) {
+        if (Editor().keysToView()) {
             FormInputMethod(static_cast<QInputMethodEvent*>(event));
             return true;
         }

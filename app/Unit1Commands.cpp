@@ -47,7 +47,7 @@ void TFqor::guidesvisibles1Click()
 {
     // The item's check mark has already flipped; the view follows it, then the mark follows the view.
     Editor().SetGuidesVisible(guidesvisibles1->isChecked());
-    guidesvisibles1->setChecked(Editor().guidesVisible);
+    guidesvisibles1->setChecked(Editor().guidesVisible());
 }
 
 void TFqor::N3Click()
@@ -110,31 +110,31 @@ void TFqor::OpenFileAsGiven(const std::string& path)
     });
 }
 
-void TFqor::BoutZoomplusClick() { Editor().SetZoom(Editor().zoom * 1.2); }
+void TFqor::BoutZoomplusClick() { Editor().SetZoom(Editor().zoom() * 1.2); }
 
-void TFqor::BoutZoomMoinsClick() { Editor().SetZoom(Editor().zoom / 1.2); }
+void TFqor::BoutZoomMoinsClick() { Editor().SetZoom(Editor().zoom() / 1.2); }
 
 void TFqor::BoutIntLgplusClick()
 {
-    Editor().SetLineSpacing(Editor().lineSpacing + 2);
+    Editor().SetLineSpacing(Editor().lineSpacing() + 2);
     RefreshControls();
 }
 
 void TFqor::BoutIntLgmoinsClick()
 {
-    Editor().SetLineSpacing(Editor().lineSpacing - 2);
+    Editor().SetLineSpacing(Editor().lineSpacing() - 2);
     RefreshControls();
 }
 
 void TFqor::BoutEspmotplusClick()
 {
-    Editor().SetWordSpacing(Editor().wordSpacing + 2);
+    Editor().SetWordSpacing(Editor().wordSpacing() + 2);
     RefreshControls();
 }
 
 void TFqor::BoutEspmotmoinsClick()
 {
-    Editor().SetWordSpacing(Editor().wordSpacing - 2);
+    Editor().SetWordSpacing(Editor().wordSpacing() - 2);
     RefreshControls();
 }
 
@@ -168,7 +168,7 @@ void TFqor::consigne1Click()
 {
     // The editor takes the keys while it is open; they come back to the view afterwards,
     // also when the editing failed.
-    Editor().keysToView = false;
+    Editor().SetKeysToView(false);
     if (TFconsigne* w = program_.instructionWindow.get()) platform::Guarded([w] { w->EditInstruction(); });
     GiveKeysToView();
     RefreshControls();
@@ -197,7 +197,7 @@ void TFqor::RefreshControls()
     TEditeur& view = Editor();
     const bool text = view.Length() > 0;
     if (!text) view.SetWorkMode(0);
-    const bool prep = view.workMode == 0;
+    const bool prep = view.workMode() == 0;
     const bool work = !prep;
     const WorkOptions& options = program_.workOptions;
     const Journal& journal = program_.journal;
@@ -228,7 +228,7 @@ void TFqor::RefreshControls()
     Coller1->setEnabled(prep);
     // Some of the selection lies in the text (without copying it: this runs at every key).
     const bool selected =
-        prep && view.selLength > 0 && std::max(view.selStart, 1) <= std::min(view.selStart + view.selLength - 1, view.Length());
+        prep && view.selLength() > 0 && std::max(view.selStart(), 1) <= std::min(view.selStart() + view.selLength() - 1, view.Length());
     Couper1->setEnabled(selected);
     Copier1->setEnabled(selected);
     Toutslectionner1->setEnabled(prep && text);
@@ -242,17 +242,17 @@ void TFqor::RefreshControls()
     Modifierlasortievocale1->setVisible(prep && text);
     BoutZoomplus->setEnabled(text);
     BoutZoomMoins->setEnabled(text);
-    BoutIntLgplus->setEnabled(text && view.lineSpacing < 48);
-    BoutIntLgmoins->setEnabled(text && view.lineSpacing > 0);
-    BoutEspmotplus->setEnabled(text && view.wordSpacing < view.MaxWordSpacing() - 2);
-    BoutEspmotmoins->setEnabled(text && view.wordSpacing > 0);
+    BoutIntLgplus->setEnabled(text && view.lineSpacing() < 48);
+    BoutIntLgmoins->setEnabled(text && view.lineSpacing() > 0);
+    BoutEspmotplus->setEnabled(text && view.wordSpacing() < view.MaxWordSpacing() - 2);
+    BoutEspmotmoins->setEnabled(text && view.wordSpacing() > 0);
     BoutBalayage->setEnabled(text);
     boutsupcoupure->setEnabled(text && view.HasCutAtCaret());
     BoutCoupure->setEnabled(text);
     boutConsigne->setEnabled(!InstructionEmpty(program_));
     Coupuresdesphrases1->setEnabled(text);
     Coupuresaprschaqueponctuation1->setEnabled(text);
-    for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength > 0);
+    for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(text && view.selLength() > 0);
     Dfaire1->setEnabled(prep && journal.CanUndo());
     Refaire1->setEnabled(prep && journal.CanRedo());
 }
@@ -260,7 +260,7 @@ void TFqor::RefreshControls()
 void TFqor::ShowReadingState()
 {
     QPalette pal = BoutBalayage->palette();
-    if (Editor().scanning) {
+    if (Editor().scanning()) {
         BoutBalayage->setText(QStringLiteral("Stop"));
         pal.setColor(QPalette::ButtonText, QColor(255, 0, 0));
     } else {
@@ -296,7 +296,7 @@ void TFqor::BoutModeClick()
     // again while there is text, without giving the focus back.
     BoutMode->setEnabled(false);
     AfterReading([this] {
-        Editor().SetWorkMode(Editor().workMode == 0 ? 1 : 0);
+        Editor().SetWorkMode(Editor().workMode() == 0 ? 1 : 0);
         BoutMode->setEnabled(false);
         RefreshControls();
     });
@@ -304,7 +304,7 @@ void TFqor::BoutModeClick()
 
 void TFqor::BoutBalayageClick() { Editor().StartStopReading(); }
 
-void TFqor::ChBPointsArretClick() { Editor().keepStopPoints = ChBPointsArret->isChecked(); }
+void TFqor::ChBPointsArretClick() { Editor().SetKeepStopPoints(ChBPointsArret->isChecked()); }
 
 void TFqor::OptionsModetravail1Click()
 {
@@ -377,7 +377,7 @@ void TFqor::Couper1Click()
 {
     AfterReading([this] {
         TEditeur& view = Editor();
-        if (view.workMode != 0 || view.SelectedText().empty()) return;
+        if (view.workMode() != 0 || view.SelectedText().empty()) return;
         Copier1Click();
         // One deletion record: one "Défaire" puts the text back.
         view.DeleteSelection();
@@ -387,7 +387,7 @@ void TFqor::Couper1Click()
 
 void TFqor::Toutslectionner1Click()
 {
-    if (Editor().workMode == 0) Editor().SelectAll();
+    if (Editor().workMode() == 0) Editor().SelectAll();
 }
 
 void TFqor::Policedecaractres1Click()
@@ -405,23 +405,23 @@ void TFqor::Policedecaractres1Click()
 
 void TFqor::Couleurdefond1Click()
 {
-    platform::Color c = Editor().backColor;
+    platform::Color c = Editor().backColor();
     if (platform::UserDialogs().ChooseColor(c)) Editor().SetBackColor(c);
 }
 
 // The selection, or the whole text when nothing is selected.
 static void ColouredRange(const TEditeur& view, int& first, int& last)
 {
-    const bool selection = view.selLength > 0;
-    first = selection ? view.selStart : 1;
-    last = selection ? view.selStart + view.selLength - 1 : view.Length();
+    const bool selection = view.selLength() > 0;
+    first = selection ? view.selStart() : 1;
+    last = selection ? view.selStart() + view.selLength() - 1 : view.Length();
 }
 
 void TFqor::Colorierlessyllabes1Click()
 {
     AfterReading([this] {
         TEditeur& view = Editor();
-        if (view.workMode != 0 || view.Length() == 0) return;
+        if (view.workMode() != 0 || view.Length() == 0) return;
         SyllableColours colours = LoadSyllableColours();
         TdlgSyllabes dialog(this);
         if (!dialog.Execute(colours)) return;
@@ -438,7 +438,7 @@ void TFqor::Colorierlessons1Click()
 {
     AfterReading([this] {
         TEditeur& view = Editor();
-        if (view.workMode != 0 || view.text().empty()) return;
+        if (view.workMode() != 0 || view.text().empty()) return;
         SoundColours colours = LoadSoundColours();
         TdlgSons dialog(this);
         if (!dialog.Execute(colours)) return;
@@ -453,9 +453,9 @@ void TFqor::Colorierlessons1Click()
 void TFqor::BoutPoliceClick()
 {
     TEditeur& view = Editor();
-    if (view.selLength <= 0) return;
+    if (view.selLength() <= 0) return;
     platform::Font f = panel3Font;
-    if (platform::UserDialogs().ChooseFont(f)) view.ApplyFont(view.selStart, view.selStart + view.selLength - 1, f);
+    if (platform::UserDialogs().ChooseFont(f)) view.ApplyFont(view.selStart(), view.selStart() + view.selLength() - 1, f);
 }
 
 namespace {
@@ -463,16 +463,16 @@ namespace {
 // A decoration of the selected characters in a colour chosen in the colour dialog.
 void DecorateSelection(TEditeur& view, platform::Color preset, void (TEditeur::*apply)(int, int, platform::Color))
 {
-    if (view.selLength <= 0) return;
+    if (view.selLength() <= 0) return;
     platform::Color c = preset;
-    if (platform::UserDialogs().ChooseColor(c)) (view.*apply)(view.selStart, view.selStart + view.selLength - 1, c);
+    if (platform::UserDialogs().ChooseColor(c)) (view.*apply)(view.selStart(), view.selStart() + view.selLength() - 1, c);
 }
 
 }  // namespace
 
-void TFqor::BoutSurligneClick() { DecorateSelection(Editor(), Editor().backColor, &TEditeur::ApplyHighlight); }
+void TFqor::BoutSurligneClick() { DecorateSelection(Editor(), Editor().backColor(), &TEditeur::ApplyHighlight); }
 
-void TFqor::BoutSouligneClick() { DecorateSelection(Editor(), Editor().backColor, &TEditeur::ApplyUnderline); }
+void TFqor::BoutSouligneClick() { DecorateSelection(Editor(), Editor().backColor(), &TEditeur::ApplyUnderline); }
 
 void TFqor::BoutEncadreClick() { DecorateSelection(Editor(), platform::clBlack, &TEditeur::ApplyFrame); }
 

@@ -19,7 +19,7 @@ void CutPunctuation(benchmark::State& state, LayoutPath path, bool again)
     ImageHost host;
     TEditeur view(host, program.Services());
     view.SetText(FrenchDocument(static_cast<std::size_t>(state.range(0))));
-    view.layoutPath = path;
+    view.SetLayoutPath(path);
     view.CutPunctuation();
     const std::vector<Cut> cut = view.cuts();
     if (cut.empty()) {
@@ -28,7 +28,7 @@ void CutPunctuation(benchmark::State& state, LayoutPath path, bool again)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        view.document().ReplaceCuts(again ? cut : std::vector<Cut>{});
+        DocumentAccess::Of(view).ReplaceCuts(again ? cut : std::vector<Cut>{});
         program.journal.Clear();
         state.ResumeTiming();
         view.CutPunctuation();

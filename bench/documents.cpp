@@ -19,7 +19,7 @@ void MakeLargeDocument(TEditeur& view, int n, int styleCount, int cutCount)
     text += '\r';
     view.SetText(text);
     // Style entries built directly: the file holds them whatever made them.
-    Document& doc = view.document();
+    Document& doc = DocumentAccess::Of(view);
     for (int k = 1; k < styleCount; ++k) {
         StyleEntry e = view.styles()[0];
         e.font.height = -10 - k % 40;

@@ -52,7 +52,7 @@ void KeystrokeQor(benchmark::State& state, bool cut)
     TEditeur view(host, program.Services());
     view.SetText(FrenchDocument(static_cast<std::size_t>(state.range(0))));
     if (cut) CutAtEveryPunctuationMark(view, program);
-    view.keysToView = true;
+    view.SetKeysToView(true);
     view.SetCaret(kTypeAt);
     view.PaintView();
     host.Forget();
@@ -84,7 +84,7 @@ void DeleteACutAndUndo(benchmark::State& state)
     TEditeur view(host, program.Services());
     view.SetText(FrenchDocument(static_cast<std::size_t>(state.range(0))));
     CutAtEveryPunctuationMark(view, program);
-    view.keysToView = true;
+    view.SetKeysToView(true);
     view.PaintView();
     host.Forget();
     const auto step = [&] {

@@ -6,6 +6,7 @@
 // repaints also run on the document cut after every punctuation mark. Each repaint is
 // checked once, before it is timed, to draw the text.
 #include "BenchView.h"
+#include "PlaceState.h"
 #include "app/QorApplication.h"
 
 #include <QGuiApplication>
@@ -47,16 +48,16 @@ void MakeDocument(TEditeur& view, double zoom)
         e.highlight = k.highlight;
         e.underline = k.underline;
         e.frame = k.frame;
-        view.document().AddStyle(e);
+        DocumentAccess::Of(view).AddStyle(e);
     }
     const std::size_t L = text.size();
     for (int run = 0; run < 50; ++run) {
         const std::size_t first = 1 + run * (L / 50) + 300;
-        view.document().SetCharStyle(static_cast<int>(first), static_cast<int>(std::min(first + 149, L - 1)),
+        DocumentAccess::Of(view).SetCharStyle(static_cast<int>(first), static_cast<int>(std::min(first + 149, L - 1)),
                                      static_cast<std::uint8_t>(1 + run % 5));
     }
-    view.zoom = zoom;
-    view.caret = static_cast<int>(L) - 5;
+    PlaceSettingsField(view, &ViewSettings::zoom, zoom);
+    view.SetCaret(static_cast<int>(L) - 5);
 }
 
 double ZoomOf(benchmark::State& state) { return std::pow(1.2, static_cast<double>(state.range(0))); }
@@ -75,7 +76,7 @@ void PosAtPointNearTheEnd(benchmark::State& state)
     TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
     const platform::Rect r = view.CharRect(view.Length() - 20);
-    view.layoutPath = PathOf(state);
+    view.SetLayoutPath(PathOf(state));
     for (auto _ : state) benchmark::DoNotOptimize(view.PosAtPoint(r.left + 3, r.top + 3));
     Label(state);
 }
@@ -86,7 +87,7 @@ void CharRectOfTheLastCharacter(benchmark::State& state)
     ImageHost host(950, 700);
     TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
-    view.layoutPath = PathOf(state);
+    view.SetLayoutPath(PathOf(state));
     for (auto _ : state) benchmark::DoNotOptimize(view.CharRect(view.Length()));
     Label(state);
 }
@@ -98,7 +99,7 @@ void FullPaint(benchmark::State& state)
     TEditeur view(host, program.Services());
     MakeDocument(view, ZoomOf(state));
     if (CutOf(state)) CutAtEveryPunctuationMark(view, program);
-    view.layoutPath = PathOf(state);
+    view.SetLayoutPath(PathOf(state));
     if (PixelsPaintedOverBackground(view, host) == 0) {
         state.SkipWithError("the repaint drew nothing over the background");
         return;
@@ -119,16 +120,16 @@ void RefreshTenWordsAtTheEnd(benchmark::State& state)
     for (int words = 0; first > 1 && words < 10; --first) {
         if (view.Ch(first - 1) == ' ') ++words;
     }
-    view.layoutPath = PathOf(state);
-    view.ScrollTo(static_cast<int>((view.CharRect(first).top - view.TopPx()) / (10 * view.zoom)));
+    view.SetLayoutPath(PathOf(state));
+    view.ScrollTo(static_cast<int>((view.CharRect(first).top - view.TopPx()) / (10 * view.zoom())));
     view.PaintView();
     host.Forget();
     const QImage before = host.Image().copy();
     // Once: the passage is repainted, in the scan colour so that the repaint shows.
-    view.workMode = 1;
-    view.scanning = true;
-    view.segFirst = first;
-    view.segLast = view.Length() - 1;
+    PlaceReadingField(view, &ReadingState::workMode, 1);
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, first);
+    PlaceReadingField(view, &ReadingState::segLast, view.Length() - 1);
     view.RefreshRange(first, view.Length() - 1);
     if (!host.PaintInvalidated(view) || host.Image() == before) {
         state.SkipWithError("the refresh painted nothing");

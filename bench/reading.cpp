@@ -5,6 +5,7 @@
 // goal is under 1 ms. The text has cuts spread evenly, or a cut after every punctuation mark
 // at 10 000 to 10 000 000 characters.
 #include "BenchView.h"
+#include "PlaceState.h"
 
 
 #include <benchmark/benchmark.h>
@@ -34,7 +35,7 @@ void ReadingStepAtTheEnd(benchmark::State& state)
     view.SetWorkMode(1);
     // The step pauses the scan as the space bar does, so that the loop makes the stop point
     // and returns after this one segment.
-    view.OnReadingStateChanged = [](TEditeur& v) { v.scanPaused = true; };
+    view.SetOnReadingStateChanged([](TEditeur& v) { PlaceReadingField(v, &ReadingState::scanPaused, true); });
     const int start = view.FindSegmentStart(view.Length() - 200);
     // The end of the text in view, as the reading brought it there.
     view.ScrollTo((view.CharRect(start).top - view.TopPx()) / 10);
@@ -44,20 +45,21 @@ void ReadingStepAtTheEnd(benchmark::State& state)
     const QImage before = host.Image().copy();
     int steps = 0;
     for (auto _ : state) {
-        view.scanning = true;
-        view.scanPaused = false;
-        view.segFirst = start;
-        view.segLast = start;
-        view.stopPoints.clear();
+        ReadingState reading = view.readingState();
+        reading.scanning = true;
+        reading.scanPaused = false;
+        reading.segFirst = reading.segLast = start;
+        reading.stopPoints.clear();
+        view.PlaceReadingState(reading);
         view.ReadOn();
         const bool paint = host.PaintInvalidated(view);
         if (steps == 0) painted = paint && host.Image() != before;
         ++steps;
     }
-    if (view.stopPoints.empty() || view.segFirst <= start) state.SkipWithError("the step read no segment");
+    if (view.stopPoints().empty() || view.segFirst() <= start) state.SkipWithError("the step read no segment");
     if (!painted) state.SkipWithError("the step painted nothing");
     state.counters["cuts"] = static_cast<double>(view.cuts().size());
-    state.counters["segment"] = static_cast<double>(view.segLast - view.segFirst + 1);
+    state.counters["segment"] = static_cast<double>(view.segLast() - view.segFirst() + 1);
 }
 
 }  // namespace

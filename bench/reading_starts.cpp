@@ -84,7 +84,7 @@ void ReadingStartsAndStops(benchmark::State& state)
     const std::function<void()> press = [&] { window ? window->BoutBalayage->click() : view.StartStopReading(); };
     const std::function<void()> switchMode = [&] {
         if (window) window->BoutMode->click();
-        else view.SetWorkMode(view.workMode == 0 ? 1 : 0);
+        else view.SetWorkMode(view.workMode() == 0 ? 1 : 0);
     };
     view.SetText("Le petit chat dort. Il r\xEAve d'une souris grise.");
     switchMode();

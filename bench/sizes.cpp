@@ -74,7 +74,7 @@ void PaintTopQor(benchmark::State& state)
 int MiddleScrollPosition(TEditeur& view)
 {
     const platform::Rect middle = view.CharRect(view.Length() / 2);
-    return static_cast<int>((middle.top - view.TopPx()) / (10 * view.zoom));
+    return static_cast<int>((middle.top - view.TopPx()) / (10 * view.zoom()));
 }
 
 void ScrollStepQor(benchmark::State& state)

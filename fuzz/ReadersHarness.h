@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ProgramSet.h"
+#include "PlaceState.h"
 #include "TestHost.h"
 #include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
@@ -39,12 +40,12 @@ inline std::string CheckView(TEditeur& view, int firstCut = 1)
     for (const ModifSon& m : view.vocalChanges()) {
         if (m.start < 1 || m.length < 1 || m.start + static_cast<std::int64_t>(m.length) - 1 > n) return "vocalisation";
     }
-    for (const StopPoint& p : view.stopPoints) {
+    for (const StopPoint& p : view.stopPoints()) {
         if (p.first < 1 || p.first > p.last || p.last > n) return "stop point";
     }
-    if (!(view.zoom > 0.2 && view.zoom < 10.0)) return "zoom";
-    if (view.workMode > 1) return "mode";
-    if (view.segFirst < 0 || view.segLast > n || view.hoverLast > n) return "work state";
+    if (!(view.zoom() > 0.2 && view.zoom() < 10.0)) return "zoom";
+    if (view.workMode() > 1) return "mode";
+    if (view.segFirst() < 0 || view.segLast() > n || view.hoverLast() > n) return "work state";
     return {};
 }
 
@@ -55,7 +56,7 @@ inline std::string CheckRoundTrip(TEditeur& view, ProgramSet& program)
     const std::vector<std::uint8_t> charStyles = view.charStyles();
     const std::size_t cuts = view.cuts().size();
     const std::size_t vocal = view.vocalChanges().size();
-    const std::vector<StopPoint> stops = view.stopPoints;
+    const std::vector<StopPoint> stops = view.stopPoints();
     platform::MemoryStream out;
     WriteDocumentTo(out, view, program.Parts());
     out.Seek(0);
@@ -64,7 +65,7 @@ inline std::string CheckRoundTrip(TEditeur& view, ProgramSet& program)
     if (view.charStyles() != charStyles) return "styles changed by a round trip";
     if (view.cuts().size() != cuts) return "cuts changed by a round trip";
     if (view.vocalChanges().size() != vocal) return "vocalisations changed by a round trip";
-    if (view.stopPoints != stops) return "stop points changed by a round trip";
+    if (view.stopPoints() != stops) return "stop points changed by a round trip";
     return {};
 }
 
@@ -72,15 +73,15 @@ inline std::string CheckRoundTrip(TEditeur& view, ProgramSet& program)
 inline std::string CheckSituationRoundTrip(TEditeur& view, ProgramSet& program, bool keep)
 {
     const std::string text = view.text();
-    const std::uint8_t mode = view.workMode;
-    const std::int32_t segFirst = view.segFirst, segLast = view.segLast, start = view.readingStart;
+    const std::uint8_t mode = view.workMode();
+    const std::int32_t segFirst = view.segFirst(), segLast = view.segLast(), start = view.readingStart();
     platform::MemoryStream out;
     WriteSituationTo(out, view, program.Parts(), keep);
     out.Seek(0);
     bool keepAgain = !keep;
     ReadSituationFrom(out, view, program.Parts(), keepAgain);
-    if (view.text() != text || view.workMode != mode || keepAgain != keep) return "situation changed by a round trip";
-    if (mode == 1 && (view.segFirst != segFirst || view.segLast != segLast || view.readingStart != start)) {
+    if (view.text() != text || view.workMode() != mode || keepAgain != keep) return "situation changed by a round trip";
+    if (mode == 1 && (view.segFirst() != segFirst || view.segLast() != segLast || view.readingStart() != start)) {
         return "reading state changed by a round trip";
     }
     return {};
@@ -134,7 +135,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
             view.PaintView();
             problem = CheckSituationRoundTrip(view, program, keep);
         }
-        if (view.loadingSituation) problem = "loadingSituation left set";
+        if (view.loadingSituation()) problem = "loadingSituation left set";
         if (!problem.empty()) return "situation: " + problem;
     }
     // The whole-file check, then the reading it decides: a foreign file changes nothing; what
@@ -143,8 +144,8 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         const char* name = kind == StoredFileKind::Document ? "checked document: " : "checked situation: ";
         // A view of its own rules before: the lists of the reads above may lie past this text.
         view.SetText("avant\r");
-        view.stopPoints.clear();
-        view.document().ReplaceVocalChanges({});
+        PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{});
+        DocumentAccess::Of(view).ReplaceVocalChanges({});
         const StoredFileVerdict verdict = CheckStoredFile(bytes, kind);
         bool keep = false;
         const StoredFileVerdict read = kind == StoredFileKind::Document
@@ -173,7 +174,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         const std::string decoded = TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(data), size));
         if (decoded.size() > size) return "text decoding: longer than the input";
     }
-    ImportTextFrom(bytes, view, program.journal);
+    ImportTextFrom(bytes, view);
     problem = CheckView(view);
     if (!problem.empty()) return "text import: " + problem;
 
@@ -181,7 +182,7 @@ inline std::string FeedReaders(const std::uint8_t* data, std::size_t size)
         const char* name = format == OfficeFormat::Docx ? "docx import: " : "odt import: ";
         const std::string before = view.text();
         try {
-            ImportOfficeTextFrom(bytes, format, view, program.journal);
+            ImportOfficeTextFrom(bytes, format, view);
             problem = CheckView(view);
         } catch (const OfficeTextError&) {
             if (view.text() != before) problem = "a refused file changed the text";

@@ -424,8 +424,8 @@ private:
         if (trace_) {
             TEditeur& v = View();
             std::fprintf(stderr, "%*s%s -> %d chars, mode %d, caret %d, sel %d+%d, %zu cuts, %zu styles, journal %lld\n",
-                         2 * (depth_ - 1), "", a.Line().c_str(), v.Length(), v.workMode, v.caret, v.selStart,
-                         v.selLength, v.cuts().size(), v.styles().size(), static_cast<long long>(program_.journal.Size()));
+                         2 * (depth_ - 1), "", a.Line().c_str(), v.Length(), v.workMode(), v.caret(), v.selStart(),
+                         v.selLength(), v.cuts().size(), v.styles().size(), static_cast<long long>(program_.journal.Size()));
         }
         --depth_;
         if (!problem.empty() && !outcome_.failed) {
@@ -675,7 +675,7 @@ private:
     std::string Verify()
     {
         TEditeur& v = View();
-        if (depth_ > 1 || v.workMode != 0 || v.ReadingInProgress()) return {};
+        if (depth_ > 1 || v.workMode() != 0 || v.ReadingInProgress()) return {};
         const State before = Take();
         std::string problem = UndoAllRedoAll();
         if (!problem.empty()) return problem;

@@ -1,7 +1,8 @@
+// The shared records: strings, font records, the style snapshot and the cut list, read
+// within the data whatever its counts say (store/Blocks.h).
 #include "store/Blocks.h"
 
 #include "platform/Win1252.h"
-#include "view/uEditeur.h"
 
 #include <algorithm>
 
@@ -69,14 +70,14 @@ std::int32_t ClampFontHeight(std::int32_t height)
     return std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
 }
 
-// --- The records of the view's data that the journal shares ------------------------
+// --- The records of the document's data that the journal shares -------------------
 
-void WriteStyles(platform::Stream& s, const TEditeur& view)
+void WriteStyles(platform::Stream& s, const std::vector<std::uint8_t>& charStyles, const std::vector<StyleEntry>& styles)
 {
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.charStyles().size()));
-    s.Write(view.charStyles().data(), view.charStyles().size());
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.styles().size()));
-    for (const StyleEntry& e : view.styles()) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(charStyles.size()));
+    s.Write(charStyles.data(), charStyles.size());
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(styles.size()));
+    for (const StyleEntry& e : styles) {
         WriteFontRecord(s, e.font);
         s.WriteValue<std::uint32_t>(e.color);
         s.WriteValue<std::uint8_t>(e.highlight ? 1 : 0);
@@ -85,38 +86,28 @@ void WriteStyles(platform::Stream& s, const TEditeur& view)
     }
 }
 
-void ReadStyles(platform::Stream& s, TEditeur& view)
+void ReadStyles(platform::Stream& s, std::vector<std::uint8_t>& charStyles, std::vector<StyleEntry>& styles)
 {
     // charStyles is a list of bytes: the entries that the data holds are read in one go.
-    // What the data does not reach keeps what the document had.
-    std::vector<std::uint8_t> charStyles;
+    // What the data does not reach keeps what it had.
     std::int32_t n = 0;
     if (s.ReadValue(n) == sizeof n) {
         const std::int64_t count = std::clamp<std::int64_t>(n, 0, s.Remaining());
         charStyles.assign(static_cast<std::size_t>(count), 0);
         charStyles.resize(s.Read(charStyles.data(), charStyles.size()));
         if (count < n) s.EndReading();
-    } else {
-        charStyles = view.document().charStyles();
     }
-    std::vector<StyleEntry> styles = view.document().styles();
     ReadList(s, kMinFontRecordSize + 4 + 3, styles, [](platform::Stream& in, StyleEntry& e) {
         ReadFontRecord(in, e.font);
         in.ReadValue(e.color);
         for (bool* flag : {&e.highlight, &e.underline, &e.frame}) ReadBool(in, *flag);
     });
-    view.document().ReplaceStyles(std::move(charStyles), std::move(styles), view.NewBaseStyle());
 }
 
-void MakeStylesConsistent(TEditeur& view)
+void WriteCuts(platform::Stream& s, const std::vector<Cut>& cuts)
 {
-    view.document().ReplaceStyles(view.document().charStyles(), view.document().styles(), view.NewBaseStyle());
-}
-
-void WriteCuts(platform::Stream& s, const TEditeur& view)
-{
-    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(view.cuts().size()));
-    for (const Cut& c : view.cuts()) {
+    s.WriteValue<std::int32_t>(static_cast<std::int32_t>(cuts.size()));
+    for (const Cut& c : cuts) {
         s.WriteValue<std::int32_t>(c.position);
         s.WriteValue<std::int32_t>(c.markWidth);
         s.WriteValue<std::int32_t>(c.markHeight);
@@ -124,10 +115,9 @@ void WriteCuts(platform::Stream& s, const TEditeur& view)
     }
 }
 
-void ReadCuts(platform::Stream& s, TEditeur& view, int version)
+void ReadCuts(platform::Stream& s, std::vector<Cut>& cuts, int version)
 {
     const bool withPause = version >= 2;
-    std::vector<Cut> cuts = view.document().cuts();
     ReadList(s, withPause ? 16 : 12, cuts, [withPause](platform::Stream& in, Cut& c) {
         in.ReadValue(c.position);
         in.ReadValue(c.markWidth);
@@ -135,5 +125,4 @@ void ReadCuts(platform::Stream& s, TEditeur& view, int version)
         c.pause = 2;
         if (withPause) in.ReadValue(c.pause);
     });
-    view.document().ReplaceCuts(std::move(cuts));
 }

@@ -1,8 +1,8 @@
 // The small records that documents, situations and the undo journal share: the flag, the
-// string, the font record, and the view's style snapshot and cut list. All values are
-// little-endian, field after field. The journal (view/usauve.cpp) writes its records with
-// these, which is why they stand apart from the blocks of the files (store/ViewBlock.h): they
-// reach the view only through its data.
+// string, the font record, and the document's style snapshot and cut list. All values are little-endian,
+// field after field. The journal (view/usauve.cpp) writes its records with these, which is
+// why they stand apart from the blocks of the files (store/ViewBlock.h). They read and write
+// values (view/Document.h), never the view.
 //
 // Readers never read outside the data nor allocate more than the remaining bytes can hold,
 // whatever a count says; a value that the data does not reach keeps what it had. A list
@@ -13,14 +13,13 @@
 
 #include "platform/Font.h"
 #include "platform/Stream.h"
+#include "view/Document.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-
-class TEditeur;
 
 // A flag stored as one byte: 0 is false, any other value true. A byte that is not there
 // leaves value as it was.
@@ -76,13 +75,11 @@ void ReadList(platform::Stream& s, std::int64_t minItemSize, std::vector<T>& lis
 
 // The style snapshot: i32 count and the bytes of charStyles, then the style table (i32
 // count, then per entry the font record, colour and the highlight, underline and frame
-// flags). Reading brings the view's styles back to their rules (MakeStylesConsistent).
-void WriteStyles(platform::Stream& s, const TEditeur& view);
-void ReadStyles(platform::Stream& s, TEditeur& view);
-// Brings charStyles and styles back to the invariants after they were read: one entry per
-// character (missing ones style 0), every index valid, a base style.
-void MakeStylesConsistent(TEditeur& view);
+// flags). Reading replaces what the data holds and leaves the rest as it was; bringing the
+// state back to the document's rules is the reader's caller's (Document::FitStyles).
+void WriteStyles(platform::Stream& s, const std::vector<std::uint8_t>& charStyles, const std::vector<StyleEntry>& styles);
+void ReadStyles(platform::Stream& s, std::vector<std::uint8_t>& charStyles, std::vector<StyleEntry>& styles);
 // The cut list: i32 count, then position, mark width, mark height and pause of each cut.
 // Cuts read with a version below 2 have no stored pause and get 2 units.
-void WriteCuts(platform::Stream& s, const TEditeur& view);
-void ReadCuts(platform::Stream& s, TEditeur& view, int version);
+void WriteCuts(platform::Stream& s, const std::vector<Cut>& cuts);
+void ReadCuts(platform::Stream& s, std::vector<Cut>& cuts, int version);

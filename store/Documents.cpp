@@ -1,13 +1,13 @@
+// The document and situation files read into values and written from them, the whole-file
+// check taken all at once, and the text of imported files (store/Documents.h).
 #include "store/Documents.h"
 
 #include "platform/Errors.h"
 #include "platform/Win1252.h"
 #include "store/ReadingSettingsBlocks.h"
 #include "store/ViewBlock.h"
-#include "view/uEditeur.h"
-#include "view/usauve.h"
 
-void WriteDocumentTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts)
+void WriteDocumentTo(platform::Stream& s, const StoredView& view, const DocumentParts& parts)
 {
     s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
     WriteOptionsBlock(s, parts.workOptions);
@@ -15,19 +15,16 @@ void WriteDocumentTo(platform::Stream& s, TEditeur& view, const DocumentParts& p
     WriteInstruction(s, parts.instruction);
 }
 
-void ReadDocumentFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts)
+void ReadDocumentFrom(platform::Stream& s, StoredView& view, const DocumentParts& parts)
 {
-    const TEditeur::HeldStateChanges whole(view);
     std::uint16_t header = 0;
     s.ReadValue(header);
     ReadOptionsBlock(s, parts.workOptions);
-    view.SetText(std::string());
     ReadContent(s, view, parts.punctuationPauses);
     if (header != 0) ReadInstruction(s, parts.instruction);
-    parts.journal.Clear();
 }
 
-void WriteSituationTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool keepStopPoints)
+void WriteSituationTo(platform::Stream& s, const StoredView& view, const DocumentParts& parts, bool keepStopPoints)
 {
     s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
     WriteOptionsBlock(s, parts.workOptions);
@@ -35,54 +32,83 @@ void WriteSituationTo(platform::Stream& s, TEditeur& view, const DocumentParts& 
     WriteSituationView(s, view, parts.punctuationPauses, keepStopPoints);
 }
 
-void ReadSituationFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool& keepStopPoints)
+void ReadSituationFrom(platform::Stream& s, StoredView& view, const DocumentParts& parts, bool& keepStopPoints)
 {
     std::uint16_t header = 0;
     s.ReadValue(header);
     ReadOptionsBlock(s, parts.workOptions);
     ReadInstruction(s, parts.instruction);
-    view.SetText(std::string());
     ReadSituationView(s, view, parts.punctuationPauses, keepStopPoints);
-    parts.journal.Clear();
 }
 
 namespace {
 
-void ResetForDamagedFile(TEditeur& view, const DocumentParts& parts)
+// Copies of what a file replaces, read into and taken only once the whole file has been read.
+struct ReadParts {
+    WorkOptions workOptions;
+    PunctuationPauses punctuationPauses;
+    InstructionSettings instruction;
+
+    explicit ReadParts(const DocumentParts& parts)
+        : workOptions(parts.workOptions), punctuationPauses(parts.punctuationPauses), instruction(parts.instruction)
+    {
+    }
+    DocumentParts Parts() { return {workOptions, punctuationPauses, instruction}; }
+    void MoveTo(const DocumentParts& parts)
+    {
+        parts.workOptions = std::move(workOptions);
+        parts.punctuationPauses = std::move(punctuationPauses);
+        parts.instruction = std::move(instruction);
+    }
+};
+
+void ResetForDamagedFile(StoredView& view, ReadParts& parts)
 {
     parts.workOptions = WorkOptions{};
     parts.punctuationPauses = PunctuationPauses{};
     const InstructionBounds bounds = parts.instruction.instructionBounds;
     parts.instruction = InstructionSettings{};
     parts.instruction.instructionBounds = bounds;
-    view.SetText(std::string());
     view.zoom = 1.0;
-    view.document().ReplaceVocalChanges({});
+    view.vocalChanges.clear();
     view.stopPoints.clear();
+}
+
+template <typename ReadFrom>
+StoredFileVerdict ReadWholeFile(std::vector<std::uint8_t> bytes, StoredFileKind kind, StoredView& view,
+                                const DocumentParts& parts, ReadFrom&& readFrom)
+{
+    const StoredFileVerdict verdict = CheckStoredFile(bytes, kind);
+    if (verdict == StoredFileVerdict::Foreign) return verdict;
+    StoredView read = view;
+    ReadParts readParts(parts);
+    if (verdict == StoredFileVerdict::Damaged) ResetForDamagedFile(read, readParts);
+    platform::MemoryStream s(std::move(bytes));
+    readFrom(s, read, readParts.Parts());
+    if (verdict == StoredFileVerdict::Damaged) read.modified = true;
+    view = std::move(read);
+    readParts.MoveTo(parts);
+    return verdict;
 }
 
 }  // namespace
 
-StoredFileVerdict ReadDocumentFile(std::vector<std::uint8_t> bytes, TEditeur& view, const DocumentParts& parts)
+StoredFileVerdict ReadDocumentFile(std::vector<std::uint8_t> bytes, StoredView& view, const DocumentParts& parts)
 {
-    const StoredFileVerdict verdict = CheckStoredFile(bytes, StoredFileKind::Document);
-    if (verdict == StoredFileVerdict::Foreign) return verdict;
-    if (verdict == StoredFileVerdict::Damaged) ResetForDamagedFile(view, parts);
-    platform::MemoryStream s(std::move(bytes));
-    ReadDocumentFrom(s, view, parts);
-    if (verdict == StoredFileVerdict::Damaged) view.document().SetModified(true);
-    return verdict;
+    return ReadWholeFile(std::move(bytes), StoredFileKind::Document, view, parts,
+                         [](platform::Stream& s, StoredView& v, const DocumentParts& p) { ReadDocumentFrom(s, v, p); });
 }
 
-StoredFileVerdict ReadSituationFile(std::vector<std::uint8_t> bytes, TEditeur& view, const DocumentParts& parts,
+StoredFileVerdict ReadSituationFile(std::vector<std::uint8_t> bytes, StoredView& view, const DocumentParts& parts,
                                     bool& keepStopPoints)
 {
-    const StoredFileVerdict verdict = CheckStoredFile(bytes, StoredFileKind::Situation);
-    if (verdict == StoredFileVerdict::Foreign) return verdict;
-    if (verdict == StoredFileVerdict::Damaged) ResetForDamagedFile(view, parts);
-    platform::MemoryStream s(std::move(bytes));
-    ReadSituationFrom(s, view, parts, keepStopPoints);
-    if (verdict == StoredFileVerdict::Damaged) view.document().SetModified(true);
+    bool keep = keepStopPoints;
+    const StoredFileVerdict verdict =
+        ReadWholeFile(std::move(bytes), StoredFileKind::Situation, view, parts,
+                      [&keep](platform::Stream& s, StoredView& v, const DocumentParts& p) {
+                          ReadSituationFrom(s, v, p, keep);
+                      });
+    keepStopPoints = keep;
     return verdict;
 }
 
@@ -126,25 +152,10 @@ std::string LoneLineFeedsAsLineEnds(const std::string& text)
 
 }  // namespace
 
-void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Journal& journal)
+std::string ImportedText(const std::vector<std::uint8_t>& bytes)
 {
-    const std::string text = LoneLineFeedsAsLineEnds(
+    return LoneLineFeedsAsLineEnds(
         TextFileToWin1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-    platform::MemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
-    const TEditeur::HeldStateChanges whole(view);
-    LoadPlainText(s, view);
-    journal.Clear();
-}
-
-void ImportOfficeTextFrom(const std::vector<std::uint8_t>& bytes, OfficeFormat format, TEditeur& view,
-                          Journal& journal)
-{
-    // Read whole before the view changes: a damaged file leaves the document as it was.
-    const std::string text = OfficeTextToWin1252(bytes, format);
-    platform::MemoryStream s(std::vector<std::uint8_t>(text.begin(), text.end()));
-    const TEditeur::HeldStateChanges whole(view);
-    LoadPlainText(s, view);
-    journal.Clear();
 }
 
 std::string ChangeFileExt(const std::string& path, const std::string& ext)

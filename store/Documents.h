@@ -6,9 +6,11 @@
 //   situation: header word (1, ignored) | options block | instruction block | situation view
 //
 // Reading replaces the program-wide work-mode options, the punctuation pauses (from view
-// block version 4) and the instruction with the stored ones, and starts a fresh undo history.
-// A whole file is checked first (ReadDocumentFile, ReadSituationFile): one that is not ours
-// changes nothing, a damaged one is read as far as it goes over the defaults.
+// block version 4) and the instruction with the stored ones. The view's part is read into a
+// value (StoredView, view/ViewState.h) that the view then adopts in one call, which also
+// starts a fresh undo history; nothing here touches the view. A whole file is checked first
+// (ReadDocumentFile, ReadSituationFile): one that is not ours changes nothing, a damaged one
+// is read as far as it goes over the defaults.
 #pragma once
 
 #include "platform/Stream.h"
@@ -16,6 +18,7 @@
 #include "store/InstructionSettings.h"
 #include "store/OfficeText.h"
 #include "store/StoredFileCheck.h"
+#include "view/ViewState.h"
 
 #include <cstdint>
 #include <span>
@@ -23,37 +26,36 @@
 #include <string_view>
 #include <vector>
 
-class Journal;
-class TEditeur;
-
 constexpr std::uint16_t kDocumentHeaderWord = 1;
 
 // What a document or a situation holds beside the view: the program-wide reading settings
-// and instruction, which reading replaces, and the journal, which reading empties.
+// and instruction, which reading replaces.
 struct DocumentParts {
     WorkOptions& workOptions;
     PunctuationPauses& punctuationPauses;
     InstructionSettings& instruction;
-    Journal& journal;
 };
 
-// Writing clears the view's `modified`.
-void WriteDocumentTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts);
-void ReadDocumentFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts);
+// The view's part is written from a snapshot of the view (TEditeur::Stored) and read over
+// one: what the data does not reach keeps what `view` held. Writing changes nothing; the
+// document that was written is no longer modified, which is the caller's to tell the view.
+void WriteDocumentTo(platform::Stream& s, const StoredView& view, const DocumentParts& parts);
+void ReadDocumentFrom(platform::Stream& s, StoredView& view, const DocumentParts& parts);
 
-// keepStopPoints is the main window's "Garder les points d'arrêts affichés". Writing leaves
-// `modified` as it was.
-void WriteSituationTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool keepStopPoints);
-void ReadSituationFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool& keepStopPoints);
+// keepStopPoints is the main window's "Garder les points d'arrêts affichés". The situation
+// holds the mode and, in work mode, the work state.
+void WriteSituationTo(platform::Stream& s, const StoredView& view, const DocumentParts& parts, bool keepStopPoints);
+void ReadSituationFrom(platform::Stream& s, StoredView& view, const DocumentParts& parts, bool& keepStopPoints);
 
-// A whole file, checked before any of it is taken (store/StoredFileCheck.h): a foreign file
-// changes nothing; a damaged one first puts the view, the reading settings and the
-// instruction (its window's place aside) back to their defaults, so that what the file does
-// not reach is not left over from the document before, then is read as far as it goes and
-// stays marked modified (it is saved nowhere yet); a whole one is read as the readers above
-// read it. Returns the verdict.
-StoredFileVerdict ReadDocumentFile(std::vector<std::uint8_t> bytes, TEditeur& view, const DocumentParts& parts);
-StoredFileVerdict ReadSituationFile(std::vector<std::uint8_t> bytes, TEditeur& view, const DocumentParts& parts,
+// A whole file, checked before any of it is taken (store/StoredFileCheck.h), and taken all
+// at once: a foreign file changes nothing; a damaged one is read over the defaults of the
+// view's part, the reading settings and the instruction (its window's place aside), so
+// that what the file does not reach is not left over from the document before, as far as
+// it goes, and stays marked modified (it is saved nowhere yet); a whole one is read as the
+// readers above read it. `view` and `parts` change only once the whole file has been read;
+// `view` is then what the view adopts. Returns the verdict.
+StoredFileVerdict ReadDocumentFile(std::vector<std::uint8_t> bytes, StoredView& view, const DocumentParts& parts);
+StoredFileVerdict ReadSituationFile(std::vector<std::uint8_t> bytes, StoredView& view, const DocumentParts& parts,
                                     bool& keepStopPoints);
 // What the user is told of a file that is not ours, and of a damaged one that was opened.
 std::string NotADocumentMessage(const std::string& path);
@@ -65,16 +67,10 @@ std::string DamagedDocumentMessage(const std::string& path);
 // that is not UTF-8 becomes "?". Other bytes are taken as Windows-1252 unchanged.
 std::string TextFileToWin1252(std::string_view bytes);
 
-// The view takes the text file's bytes as its text (only the base style, no cuts, modified);
-// the journal starts afresh. Every line end of the file becomes the view's CR: CR LF, a lone
-// CR and a lone LF alike.
-void ImportTextFrom(const std::vector<std::uint8_t>& bytes, TEditeur& view, Journal& journal);
-
-// The same for a Word or LibreOffice document: its paragraphs become the lines of the text
-// (store/OfficeText). A file that cannot be read raises OfficeTextError and leaves the view
-// and the journal as they were.
-void ImportOfficeTextFrom(const std::vector<std::uint8_t>& bytes, OfficeFormat format, TEditeur& view,
-                          Journal& journal);
+// The text that a text file's bytes give the view (only the base style, no cuts, modified,
+// a fresh undo history: TEditeur::AdoptText). Every line end of the file becomes the view's
+// CR: CR LF, a lone CR and a lone LF alike.
+std::string ImportedText(const std::vector<std::uint8_t>& bytes);
 
 // path with its extension (the part of the file name from its last dot) replaced by ext,
 // or with ext added when the name has none.

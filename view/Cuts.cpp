@@ -25,19 +25,19 @@ private:
 
 int TEditeur::FindCut(int position) const { return doc_.FindCut(position); }
 
-bool TEditeur::HasCutAtCaret() const { return FindCut(caret) >= 0; }
+bool TEditeur::HasCutAtCaret() const { return FindCut(sel_.caret) >= 0; }
 
 int TEditeur::CutPauseAtCaret() const
 {
-    const int r = doc_.FirstCutFrom(caret);
+    const int r = doc_.FirstCutFrom(sel_.caret);
     if (r >= doc_.CutCount()) return 0;
     const Cut c = doc_.CutByRank(r);
-    return c.position == caret ? c.pause : 0;
+    return c.position == sel_.caret ? c.pause : 0;
 }
 
 void TEditeur::SetCutPauseAtCaret(int pause)
 {
-    const int i = FindCut(caret);
+    const int i = FindCut(sel_.caret);
     if (i >= 0) doc_.SetCutPause(i, pause);
 }
 
@@ -62,7 +62,7 @@ int TEditeur::PauseForNewCut(int p) const
 
 void TEditeur::SetCutAtCaret(bool add)
 {
-    const int p = caret;
+    const int p = sel_.caret;
     if (p < 2 || p >= Length()) return;
     Journal& journal = services_.journal;
     if (!journal.batchCutting) journal.RecordCut(p, add);
@@ -81,7 +81,7 @@ Cut TEditeur::NewCut(int p)
     Cut cut;
     cut.position = p;
     cut.markWidth = platform::RoundHalfEven((r.right - r.left) / 8.0 + 1.0);
-    cut.markHeight = platform::RoundHalfEven((r.bottom - r.top) / zoom);
+    cut.markHeight = platform::RoundHalfEven((r.bottom - r.top) / settings_.zoom);
     cut.pause = PauseForNewCut(p);
     return cut;
 }

@@ -153,17 +153,23 @@ void Document::SetStyleFont(int index, const platform::Font& font)
     Replaced();
 }
 
-void Document::ReplaceStyles(std::vector<std::uint8_t> charStyles, std::vector<StyleEntry> styles, const StyleEntry& base)
+void Document::FitStyles(std::size_t textLength, std::vector<std::uint8_t>& charStyles, std::vector<StyleEntry>& styles,
+                         const StyleEntry& base)
 {
-    styles_ = std::move(styles);
-    if (styles_.size() > kMaxStyles) styles_.resize(kMaxStyles);
-    if (styles_.empty() && !text_.empty()) styles_.push_back(base);
-    charStyles.resize(text_.size() + 1, 0);
+    if (styles.size() > kMaxStyles) styles.resize(kMaxStyles);
+    if (styles.empty() && textLength > 0) styles.push_back(base);
+    charStyles.resize(textLength + 1, 0);
     charStyles[0] = 0;
-    const std::size_t count = styles_.size();  // read once: the bytes below may alias it
+    const std::size_t count = styles.size();
     for (std::uint8_t& index : charStyles) {
         if (index >= count) index = 0;
     }
+}
+
+void Document::ReplaceStyles(std::vector<std::uint8_t> charStyles, std::vector<StyleEntry> styles, const StyleEntry& base)
+{
+    FitStyles(text_.size(), charStyles, styles, base);
+    styles_ = std::move(styles);
     charStyles_.Assign(std::move(charStyles));
     Replaced();
 }

@@ -161,6 +161,10 @@ public:
     // kMaxStyles entries, `base` as entry 0 when the text is not empty and the table is,
     // one entry per character (missing ones style 0), indices outside the table become 0.
     void ReplaceStyles(std::vector<std::uint8_t> charStyles, std::vector<StyleEntry> styles, const StyleEntry& base);
+    // The same rules applied to a style state for a text of textLength characters, as
+    // ReplaceStyles keeps them: a style state that fits is taken unchanged.
+    static void FitStyles(std::size_t textLength, std::vector<std::uint8_t>& charStyles, std::vector<StyleEntry>& styles,
+                          const StyleEntry& base);
 
     // --- Cuts -----------------------------------------------------------------------------
     // The number of cuts; cuts are also read by rank, their place in position order (ties

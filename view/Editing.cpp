@@ -27,31 +27,95 @@ std::string WithoutCrLf(const std::string& s)
 // of it lies in the text.
 bool SelectionInText(const TEditeur& v, int& first, int& last)
 {
-    first = std::max(v.selStart, 1);
-    last = std::min(v.selStart + v.selLength - 1, v.Length());
-    return v.selLength > 0 && first <= last;
+    first = std::max(v.selStart(), 1);
+    last = std::min(v.selStart() + v.selLength() - 1, v.Length());
+    return v.selLength() > 0 && first <= last;
 }
 
 }  // namespace
 
-void TEditeur::SetText(const std::string& t)
+std::string TextInViewForm(const std::string& t)
 {
     std::string converted = WithoutCrLf(t);
     if (!converted.empty() && converted.back() != CR) converted += CR;
-    segFirst = segLast = 0;
-    scanPaused = true;
+    return converted;
+}
+
+void TEditeur::SetText(const std::string& t)
+{
+    std::string converted = TextInViewForm(t);
+    reading_.segFirst = reading_.segLast = 0;
+    reading_.scanPaused = true;
     doc_.Reset(std::move(converted), {NewBaseStyle()});
     doc_.SetModified(true);
-    caret = 1;
+    sel_.caret = 1;
     // A press still held goes on in the new text from its start, not from where it began in
     // the old one.
-    selAnchor = 1;
+    sel_.selAnchor = 1;
     // A document opened or imported in work mode keeps that mode, which shows no caret: the
     // caret blinks only in preparation mode.
-    caretTimer->SetEnabled(Length() > 0 && workMode == 0);
+    caretTimer_->SetEnabled(Length() > 0 && reading_.workMode == 0);
     SetSelLength(0);
     host_.Invalidate();
     RaiseStateChanged();
+}
+
+StoredView TEditeur::Stored() const
+{
+    StoredView v;
+    v.text = text();
+    v.charStyles = charStyles();
+    v.styles = styles();
+    v.cuts = cuts();
+    v.vocalChanges = vocalChanges();
+    v.stopPoints = reading_.stopPoints;
+    v.zoom = settings_.zoom;
+    v.workMode = reading_.workMode;
+    v.work = reading_;
+    v.modified = modified();
+    v.base = NewBaseStyle();
+    return v;
+}
+
+void TEditeur::AdoptDocument(const StoredView& stored)
+{
+    const HeldStateChanges whole(*this);
+    // As SetText leaves the view, with the stored document's parts.
+    doc_.Reset(stored.text, {stored.base});
+    doc_.ReplaceStyles(stored.charStyles, stored.styles, stored.base);
+    doc_.ReplaceCuts(stored.cuts);
+    doc_.ReplaceVocalChanges(stored.vocalChanges);
+    doc_.SetModified(stored.modified);
+    settings_.zoom = stored.zoom;
+    reading_.stopPoints = stored.stopPoints;
+    static_cast<WorkState&>(reading_) = stored.work;
+    sel_.caret = 1;
+    sel_.selAnchor = 1;
+    caretTimer_->SetEnabled(Length() > 0 && reading_.workMode == 0);
+    SetSelLength(0);
+    services_.journal.Clear();
+    host_.Invalidate();
+    RaiseStateChanged();
+}
+
+void TEditeur::AdoptSituation(const StoredView& stored)
+{
+    const HeldStateChanges whole(*this);
+    AdoptDocument(stored);
+    // The stored work state stands: the switch to work mode does not reset it.
+    struct LoadingScope {
+        bool& flag;
+        explicit LoadingScope(bool& f) : flag(f) { flag = true; }
+        ~LoadingScope() { flag = false; }
+    } loading(reading_.loadingSituation);
+    SetWorkMode(stored.workMode);
+}
+
+void TEditeur::AdoptText(const std::string& text)
+{
+    const HeldStateChanges whole(*this);
+    SetText(text);
+    services_.journal.Clear();
 }
 
 void TEditeur::InsertText(const std::string& s)
@@ -62,7 +126,7 @@ void TEditeur::InsertText(const std::string& s)
     // once undo has put the selection back, right after it: the caret may have moved away
     // from there since the selection was made.
     int first = 0, last = 0;
-    const int at = SelectionInText(*this, first, last) ? last + 1 : caret;
+    const int at = SelectionInText(*this, first, last) ? last + 1 : sel_.caret;
     services_.journal.RecordInsert(at, count, t);
     DeleteSelection();
     int p = 1;
@@ -72,7 +136,7 @@ void TEditeur::InsertText(const std::string& s)
     if (Length() == 0) {
         SetText(t);
     } else {
-        p = std::clamp(caret, 1, Length() + 1);
+        p = std::clamp(sel_.caret, 1, Length() + 1);
         atEnd = p == Length() + 1;
         doc_.Insert(p, t, static_cast<std::uint8_t>(StyleIndexOf(p - 1)));
         ShiftCuts(p - 1, count);
@@ -89,7 +153,7 @@ void TEditeur::InsertText(const std::string& s)
 
 void TEditeur::DeleteChars(int n)
 {
-    const int p = caret;
+    const int p = sel_.caret;
     if (p <= 0) return;
     // What actually follows the caret; a count recorded on another document may ask for more.
     const int available = std::max(0, Length() - p + 1);
@@ -106,12 +170,12 @@ void TEditeur::DeleteChars(int n)
 
 void TEditeur::DeleteSelection()
 {
-    if (selLength <= 0) return;
+    if (sel_.selLength <= 0) return;
     // Only the part of the selection that lies in the text is deleted.
     int first = 0, last = 0;
     if (SelectionInText(*this, first, last)) {
         SetCaret(first);
-        if (caret == first) DeleteChars(last - first + 1);
+        if (sel_.caret == first) DeleteChars(last - first + 1);
     }
     SetSelLength(0);
 }
@@ -120,7 +184,7 @@ void TEditeur::PlaceCaretAfterReplay(int q)
 {
     // After the last character only while the final CR is missing, as typing there leaves it.
     const int L = Length();
-    caret = (q <= L || L == 0 || Ch(L) != CR) ? std::max(q, 1) : L;
+    sel_.caret = (q <= L || L == 0 || Ch(L) != CR) ? std::max(q, 1) : L;
 }
 
 void TEditeur::InsertExact(int position, const std::string& bytes)
@@ -172,43 +236,43 @@ void TEditeur::RemoveCutsInRange(int first, int n)
 
 void TEditeur::SetWorkMode(std::uint8_t m)
 {
-    if (m == workMode) return;
+    if (m == reading_.workMode) return;
     SetSelStart(0);
     if (m == 0) {
-        segFirst = segLast = 0;
-        hoverFirst = hoverLast = 0;
-        hoverLineTop = -1;
-        scanning = false;
+        reading_.segFirst = reading_.segLast = 0;
+        reading_.hoverFirst = reading_.hoverLast = 0;
+        reading_.hoverLineTop = -1;
+        reading_.scanning = false;
         SetCaret(1);
-        caretTimer->SetEnabled(Length() > 0);
-        scanPaused = true;
-        stopPoints.clear();
+        caretTimer_->SetEnabled(Length() > 0);
+        reading_.scanPaused = true;
+        reading_.stopPoints.clear();
         host_.Invalidate();
     } else {
-        if (!loadingSituation) {
-            segFirst = segLast = 0;
-            readingStart = 0;
-            markerRect = {};
-            hoverFirst = hoverLast = 0;
-            hoverLineTop = -1;
-            scanPaused = true;
-            hoverSuspended = true;
-            stopPoints.clear();
+        if (!reading_.loadingSituation) {
+            reading_.segFirst = reading_.segLast = 0;
+            reading_.readingStart = 0;
+            reading_.markerRect = {};
+            reading_.hoverFirst = reading_.hoverLast = 0;
+            reading_.hoverLineTop = -1;
+            reading_.scanPaused = true;
+            reading_.hoverSuspended = true;
+            reading_.stopPoints.clear();
         }
-        caretTimer->SetEnabled(false);
+        caretTimer_->SetEnabled(false);
         host_.Invalidate();
     }
-    workMode = m;
+    reading_.workMode = m;
     RaiseReadingStateChanged();
 }
 
 void TEditeur::HandleKeyPress(unsigned char ch)
 {
-    if (workMode != 0) return;
+    if (reading_.workMode != 0) return;
     // Over a selection a dot replaces the selection like any other character, whatever the
     // selection ends with.
-    if (ch == '.' && selLength <= 0 && caret > 2 && Ch(caret - 1) == '.' && Ch(caret - 2) == '.') {
-        SetCaret(caret - 2);
+    if (ch == '.' && sel_.selLength <= 0 && sel_.caret > 2 && Ch(sel_.caret - 1) == '.' && Ch(sel_.caret - 2) == '.') {
+        SetCaret(sel_.caret - 2);
         DeleteChars(2);
         InsertText(std::string(1, static_cast<char>(kEllipsis)));
     } else if (ch >= 32) {
@@ -220,7 +284,7 @@ void TEditeur::HandleKeyPress(unsigned char ch)
 void TEditeur::HandleKeyDown(int key, platform::Shift shift)
 {
     using namespace platform;
-    if (workMode != 0) {
+    if (reading_.workMode != 0) {
         // In work mode only the space bar acts: it pauses or resumes the guided reading.
         if (key == VK_SPACE) PauseResume();
         return;
@@ -233,10 +297,10 @@ void TEditeur::HandleKeyDown(int key, platform::Shift shift)
     bool navigated = true;
     switch (alt ? 0 : key) {
     case VK_HOME:
-        MoveCaretTo(ctrl ? 1 : LineStartOf(caret), extend);
+        MoveCaretTo(ctrl ? 1 : LineStartOf(sel_.caret), extend);
         if (ctrl) host_.SetScrollPosition(0);
         break;
-    case VK_END: MoveCaretTo(ctrl ? LastCaret() : LineEndOf(caret), extend); break;
+    case VK_END: MoveCaretTo(ctrl ? LastCaret() : LineEndOf(sel_.caret), extend); break;
     case VK_PRIOR:
     case VK_NEXT: MovePage(key == VK_NEXT, extend); break;
     case VK_LEFT:
@@ -246,11 +310,11 @@ void TEditeur::HandleKeyDown(int key, platform::Shift shift)
         if (!ctrl && !extend) {
             navigated = false;
         } else if (key == VK_LEFT) {
-            MoveCaretTo(ctrl ? WordStartBefore(caret) : caret - 1, extend);
+            MoveCaretTo(ctrl ? WordStartBefore(sel_.caret) : sel_.caret - 1, extend);
         } else if (key == VK_RIGHT) {
-            MoveCaretTo(ctrl ? WordStartAfter(caret) : caret + 1, extend);
+            MoveCaretTo(ctrl ? WordStartAfter(sel_.caret) : sel_.caret + 1, extend);
         } else if (!text().empty()) {
-            const Rect r = CharRect(caret);
+            const Rect r = CharRect(sel_.caret);
             const int q = PosAtPoint(r.left + 1, key == VK_UP ? r.top - 5 : r.bottom + 5);
             if (q >= 1) MoveCaretTo(q, extend);
         }
@@ -264,10 +328,10 @@ void TEditeur::HandleKeyDown(int key, platform::Shift shift)
     }
     switch (key) {
     case VK_BACK:
-        if (selLength > 0) {
+        if (sel_.selLength > 0) {
             DeleteSelection();
-        } else if (caret > 1) {
-            SetCaret(caret - 1);
+        } else if (sel_.caret > 1) {
+            SetCaret(sel_.caret - 1);
             DeleteChars(1);
         }
         break;
@@ -276,20 +340,20 @@ void TEditeur::HandleKeyDown(int key, platform::Shift shift)
         InsertText(std::string(1, CR));
         break;
     case VK_LEFT:
-        SetCaret(caret - 1);
+        SetCaret(sel_.caret - 1);
         break;
     case VK_RIGHT:
-        SetCaret(caret + 1);
+        SetCaret(sel_.caret + 1);
         break;
     case VK_UP:
     case VK_DOWN:
         if (Length() > 0) {
-            const Rect r = CharRect(caret);
+            const Rect r = CharRect(sel_.caret);
             SetCaret(PosAtPoint(r.left + 1, key == VK_UP ? r.top - 5 : r.bottom + 5));
         }
         break;
     case VK_DELETE:
-        if (selLength > 0) {
+        if (sel_.selLength > 0) {
             DeleteSelection();
         } else {
             DeleteChars(1);
@@ -302,6 +366,6 @@ void TEditeur::HandleKeyDown(int key, platform::Shift shift)
     // final CR deleted after another, or a selection up to the end): the caret, which stood
     // after the last character, goes onto that CR. Within an edit it may stand there for a
     // moment, as typing over such a selection appends what is typed, where redo puts it.
-    if (caret > Length()) PlaceCaretAfterReplay(caret);
+    if (sel_.caret > Length()) PlaceCaretAfterReplay(sel_.caret);
     RaiseStateChanged();
 }

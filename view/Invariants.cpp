@@ -59,13 +59,13 @@ std::string TEditeur::CheckInvariants()
     const bool closed = L > 0 && t.back() == '\r';
 
     // The caret and the selection.
-    if (L > 0 && (caret < 1 || caret > (closed ? L : L + 1)))
-        out << "caret " << caret << " outside 1.." << (closed ? L : L + 1) << "\n";
+    if (L > 0 && (sel_.caret < 1 || sel_.caret > (closed ? L : L + 1)))
+        out << "sel_.caret " << sel_.caret << " outside 1.." << (closed ? L : L + 1) << "\n";
     // Without a selection selStart is only where the next word selection looks, and an edit or
     // an undo may leave it behind the text; a selection lies in the text or just beside it.
-    if (selLength != 0) {
-        const int a = selLength > 0 ? selStart : selStart + selLength;
-        const int b = selLength > 0 ? selStart + selLength - 1 : selStart - 1;
+    if (sel_.selLength != 0) {
+        const int a = sel_.selLength > 0 ? sel_.selStart : sel_.selStart + sel_.selLength;
+        const int b = sel_.selLength > 0 ? sel_.selStart + sel_.selLength - 1 : sel_.selStart - 1;
         if (a < -1 || b > L + 1) out << "selection " << a << ".." << b << " outside the text of " << L << "\n";
     }
 
@@ -84,27 +84,27 @@ std::string TEditeur::CheckInvariants()
     // segment is current. Stop points outlive a change of text, and a document read in either
     // mode brings back those it kept; they are drawn, and must lie in the text, while a scan
     // is under way.
-    if (workMode == 0) {
-        if (scanning) out << "a scan in preparation mode\n";
-        if (segFirst != 0 || segLast != 0) out << "segment " << segFirst << ".." << segLast << " in preparation mode\n";
-    } else if (workMode != 1) {
-        out << "work mode " << int(workMode) << "\n";
+    if (reading_.workMode == 0) {
+        if (reading_.scanning) out << "a scan in preparation mode\n";
+        if (reading_.segFirst != 0 || reading_.segLast != 0) out << "segment " << reading_.segFirst << ".." << reading_.segLast << " in preparation mode\n";
+    } else if (reading_.workMode != 1) {
+        out << "work mode " << int(reading_.workMode) << "\n";
     }
-    for (const StopPoint& s : stopPoints) {
-        if (scanning && (s.first < 1 || s.last > L || s.first > s.last))
+    for (const StopPoint& s : reading_.stopPoints) {
+        if (reading_.scanning && (s.first < 1 || s.last > L || s.first > s.last))
             out << "stop point " << s.first << ".." << s.last << " in a text of " << L << "\n";
     }
-    if (segFirst < 0 || segLast > L) out << "segment " << segFirst << ".." << segLast << " outside the text\n";
+    if (reading_.segFirst < 0 || reading_.segLast > L) out << "segment " << reading_.segFirst << ".." << reading_.segLast << " outside the text\n";
 
     // The lines: the table that followed every edit gives what a table laid out afresh gives,
     // and the lines follow one another from the first character to the last.
-    if (L > 0 && !styles().empty() && layoutPath == LayoutPath::LineTable) {
+    if (L > 0 && !styles().empty() && layoutPath_ == LayoutPath::LineTable) {
         platform::Canvas& canvas = ViewCanvas();
         const int x0 = MarginPx();
         const int limit = WidthLimit();
-        const std::vector<LineTable::Line>& kept = Lines(canvas, zoom, x0, limit).lines();
+        const std::vector<LineTable::Line>& kept = Lines(canvas, settings_.zoom, x0, limit).lines();
         LineTable fresh;
-        fresh.Update(*this, canvas, zoom, x0, limit);
+        fresh.Update(*this, canvas, settings_.zoom, x0, limit);
         const std::vector<LineTable::Line>& made = fresh.lines();
         if (kept.size() != made.size()) out << "the line table has " << kept.size() << " lines, afresh " << made.size() << "\n";
         for (std::size_t i = 0; i < kept.size() && i < made.size(); ++i) {

@@ -84,9 +84,9 @@ int PlainPosAtPoint(TEditeur& v, int X, int Y)
     int e = 0;
     int next = 0;
     for (;;) {
-        const LineFit fit = PlainFit(v, s, x0, W, v.zoom, canvas);
+        const LineFit fit = PlainFit(v, s, x0, W, v.zoom(), canvas);
         e = fit.last;
-        next = y + fit.height + v.lineSpacing;
+        next = y + fit.height + v.lineSpacing();
         if (v.Ch(e + 1) == CR) e = e + 1;
         if (e >= L) break;
         if (Y < next) break;
@@ -95,17 +95,17 @@ int PlainPosAtPoint(TEditeur& v, int X, int Y)
     }
     if (Y >= next) return L - 1;
 
-    v.SetCharFont(canvas, s, v.zoom);
+    v.SetCharFont(canvas, s, v.zoom());
     int current = v.StyleIndexOf(s);
     int x = x0;
     int c = s;
     while (v.Ch(c) != CR && c <= e && x < X) {
         const int style = v.StyleIndexOf(c);
         if (style != current) {
-            v.SetCharFont(canvas, c, v.zoom);
+            v.SetCharFont(canvas, c, v.zoom());
             current = style;
         }
-        x += v.MeasureText(canvas, std::string_view(v.text().data() + c - 1, 1), v.zoom);
+        x += v.MeasureText(canvas, std::string_view(v.text().data() + c - 1, 1), v.zoom());
         ++c;
     }
     return X > x ? c : c - 1;
@@ -114,14 +114,14 @@ int PlainPosAtPoint(TEditeur& v, int X, int Y)
 Rect PlainLayoutCharRect(TEditeur& v, int i, int limit, double z, Canvas& canvas)
 {
     const int L = v.Length();
-    const int x0 = RoundAt(v.leftMargin, z);
-    int y = RoundAt(v.topMargin, z);
+    const int x0 = RoundAt(v.leftMargin(), z);
+    int y = RoundAt(v.topMargin(), z);
     int s = 1;
     int h = 0;
     for (;;) {
         const LineFit fit = PlainFit(v, s, x0, limit, z, canvas);
         h = fit.height;
-        y += fit.height + v.lineSpacing;
+        y += fit.height + v.lineSpacing();
         if (fit.last >= i) break;
         const int after = fit.last + (v.Ch(fit.last + 1) == CR ? 1 : 0);
         if (after >= L) break;  // i lies after the last line's end: a CR skipped at the very end
@@ -136,7 +136,7 @@ Rect PlainLayoutCharRect(TEditeur& v, int i, int limit, double z, Canvas& canvas
         a = b + 1;
     }
     v.SetCharFont(canvas, i, z);
-    const int bottom = y - v.lineSpacing;
+    const int bottom = y - v.lineSpacing();
     return {left, bottom - h, left + v.MeasureText(canvas, std::string_view(v.text().data() + i - 1, 1), z), bottom};
 }
 
@@ -149,7 +149,7 @@ bool TEditeur::IsBreakChar(unsigned char ch) { return ch == 13 || ch == 10 || ch
 int TEditeur::MeasureText(Canvas& canvas, std::string_view s, double z)
 {
     if (s.empty()) return 0;
-    if (wordSpacing == 0) return canvas.TextWidth(s);
+    if (settings_.wordSpacing == 0) return canvas.TextWidth(s);
     std::string words;
     words.reserve(s.size());
     int spaces = 0;
@@ -159,7 +159,7 @@ int TEditeur::MeasureText(Canvas& canvas, std::string_view s, double z)
         else
             words += ch;
     }
-    return canvas.TextWidth(words) + spaces * (canvas.TextWidth(" ") + RoundAt(wordSpacing, z));
+    return canvas.TextWidth(words) + spaces * (canvas.TextWidth(" ") + RoundAt(settings_.wordSpacing, z));
 }
 
 int TEditeur::WidthLimit() const { return host_.ClientSize().width - 2 * MarginPx(); }
@@ -183,7 +183,7 @@ LineTable& TEditeur::Lines(Canvas& canvas, double z, int x0, int limit)
 LineFit TEditeur::FitLine(int start, int x, int limit, double z, Canvas& canvas)
 {
     start = std::max(start, 1);
-    if (layoutPath == LayoutPath::PlainWalk) return PlainFit(*this, start, x, limit, z, canvas);
+    if (layoutPath_ == LayoutPath::PlainWalk) return PlainFit(*this, start, x, limit, z, canvas);
     if (!lineTable_) lineTable_ = std::make_unique<LineTable>();
     lineTable_->CheckMetrics(*this, canvas, z);
     const LineTable::Fitted fit = lineTable_->Fit(*this, canvas, start, x, limit);
@@ -192,15 +192,15 @@ LineFit TEditeur::FitLine(int start, int x, int limit, double z, Canvas& canvas)
 
 int TEditeur::PosAtPoint(int X, int Y)
 {
-    if (layoutPath == LayoutPath::PlainWalk) return PlainPosAtPoint(*this, X, Y);
+    if (layoutPath_ == LayoutPath::PlainWalk) return PlainPosAtPoint(*this, X, Y);
     const int L = Length();
     if (L == 0) return 0;
     const int y0 = TopPx();
     if (Y < y0) return -1;
     Canvas& canvas = ViewCanvas();
     const int x0 = MarginPx();
-    LineTable& table = Lines(canvas, zoom, x0, WidthLimit());
-    const std::size_t j = table.LineAtY(Y, y0, lineSpacing);
+    LineTable& table = Lines(canvas, settings_.zoom, x0, WidthLimit());
+    const std::size_t j = table.LineAtY(Y, y0, settings_.lineSpacing);
     if (j >= table.LineCount()) return L - 1;
     const LineTable::Line line = table.LineAt(j);
     int e = line.last;
@@ -226,8 +226,8 @@ Rect TEditeur::LayoutCharRect(int i, int limit, double z, Canvas& canvas)
     const int L = Length();
     if (L == 0) {
         // No character to place: the start of the first line, reading nothing of the text.
-        const int x0 = RoundAt(leftMargin, z);
-        const int y0 = RoundAt(topMargin, z);
+        const int x0 = RoundAt(settings_.leftMargin, z);
+        const int y0 = RoundAt(settings_.topMargin, z);
         return {x0, y0, x0, y0};
     }
     // A text whose final CR was deleted has a caret position after its last character: it
@@ -238,13 +238,13 @@ Rect TEditeur::LayoutCharRect(int i, int limit, double z, Canvas& canvas)
     }
     // Positions outside the text are answered for the nearest character.
     i = std::clamp(i, 1, L);
-    if (layoutPath == LayoutPath::PlainWalk) return PlainLayoutCharRect(*this, i, limit, z, canvas);
+    if (layoutPath_ == LayoutPath::PlainWalk) return PlainLayoutCharRect(*this, i, limit, z, canvas);
 
-    const int x0 = RoundAt(leftMargin, z);
+    const int x0 = RoundAt(settings_.leftMargin, z);
     LineTable& table = Lines(canvas, z, x0, limit);
     const std::size_t j = table.LineOfChar(i);
     const LineTable::Line line = table.LineAt(j);
-    const std::int64_t top = LineTable::Top(line, j, RoundAt(topMargin, z), lineSpacing);
+    const std::int64_t top = LineTable::Top(line, j, RoundAt(settings_.topMargin, z), settings_.lineSpacing);
     int left = x0;
     int current = -1;
     const StyleMetrics* m = nullptr;
@@ -262,7 +262,7 @@ Rect TEditeur::LayoutCharRect(int i, int limit, double z, Canvas& canvas)
     return {left, bottom - line.height, left + own.advance[Ch(i)], bottom};
 }
 
-Rect TEditeur::CharRect(int i) { return LayoutCharRect(i, WidthLimit(), zoom, ViewCanvas()); }
+Rect TEditeur::CharRect(int i) { return LayoutCharRect(i, WidthLimit(), settings_.zoom, ViewCanvas()); }
 
 Rect TEditeur::LayoutRangeRect(int first, int last, int limit, double z, Canvas& canvas)
 {
@@ -271,7 +271,7 @@ Rect TEditeur::LayoutRangeRect(int first, int last, int limit, double z, Canvas&
     return {a.left, a.top, b.right, b.bottom};
 }
 
-Rect TEditeur::RangeRect(int first, int last) { return LayoutRangeRect(first, last, WidthLimit(), zoom, ViewCanvas()); }
+Rect TEditeur::RangeRect(int first, int last) { return LayoutRangeRect(first, last, WidthLimit(), settings_.zoom, ViewCanvas()); }
 
 // --- Line table ----------------------------------------------------------------------------
 
@@ -279,7 +279,7 @@ void LineTable::CheckMetrics(TEditeur& view, Canvas& canvas, double z)
 {
     const Document& doc = view.document();
     const bool viewFontUsed = doc.styles().empty();
-    if (canvas_ == &canvas && serial_ == canvas.MetricsSerial() && zoom_ == z && wordSpacing_ == view.wordSpacing &&
+    if (canvas_ == &canvas && serial_ == canvas.MetricsSerial() && zoom_ == z && wordSpacing_ == view.wordSpacing() &&
         stylesRevision_ == doc.stylesRevision() && viewFontUsed_ == viewFontUsed &&
         (!viewFontUsed || viewFont_ == KeyOf(view.viewFont_))) {
         // Entries appended since get their place (measured when first met), so that no
@@ -290,7 +290,7 @@ void LineTable::CheckMetrics(TEditeur& view, Canvas& canvas, double z)
     canvas_ = &canvas;
     serial_ = canvas.MetricsSerial();
     zoom_ = z;
-    wordSpacing_ = view.wordSpacing;
+    wordSpacing_ = view.wordSpacing();
     stylesRevision_ = doc.stylesRevision();
     viewFontUsed_ = viewFontUsed;
     viewFont_ = KeyOf(view.viewFont_);

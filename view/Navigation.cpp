@@ -92,13 +92,13 @@ void TEditeur::MoveCaretTo(int p, bool extend)
         SetCaret(p);
         return;
     }
-    int anchor = caret;
-    if (selLength > 0 && caret == selStart + selLength) anchor = selStart;
-    else if (selLength > 0 && caret == selStart) anchor = selStart + selLength;
-    selStart = std::min(anchor, p);
-    selLength = std::abs(p - anchor);
-    selAnchor = anchor;
-    caret = p;
+    int anchor = sel_.caret;
+    if (sel_.selLength > 0 && sel_.caret == sel_.selStart + sel_.selLength) anchor = sel_.selStart;
+    else if (sel_.selLength > 0 && sel_.caret == sel_.selStart) anchor = sel_.selStart + sel_.selLength;
+    sel_.selStart = std::min(anchor, p);
+    sel_.selLength = std::abs(p - anchor);
+    sel_.selAnchor = anchor;
+    sel_.caret = p;
     host_.Invalidate();
     RaiseStateChanged();
 }
@@ -106,7 +106,7 @@ void TEditeur::MoveCaretTo(int p, bool extend)
 void TEditeur::MovePage(bool down, bool extend)
 {
     if (Length() == 0) return;
-    const Rect r = CharRect(caret);
+    const Rect r = CharRect(sel_.caret);
     const int x = r.left + 1;
     const int y = (r.top + r.bottom) / 2;
     const int before = host_.ScrollPosition();
@@ -114,7 +114,7 @@ void TEditeur::MovePage(bool down, bool extend)
     int target = before - ScrollPage();
     if (down) {
         const Rect end = CharRect(Length());
-        const int more = static_cast<int>(std::ceil((end.bottom - host_.ClientSize().height) / (10.0 * zoom)));
+        const int more = static_cast<int>(std::ceil((end.bottom - host_.ClientSize().height) / (10.0 * settings_.zoom)));
         target = before + std::clamp(more, 0, ScrollPage());
     }
     host_.SetScrollPosition(target);
@@ -124,7 +124,7 @@ void TEditeur::MovePage(bool down, bool extend)
     int q = PosAtPoint(x, targetY);
     // Above the text: its start; below it: its end.
     if (q == -1) q = 1;
-    else if (targetY >= RangeRect(Length(), Length()).bottom + lineSpacing) q = LastCaret();
+    else if (targetY >= RangeRect(Length(), Length()).bottom + settings_.lineSpacing) q = LastCaret();
     MoveCaretTo(q, extend);
     ScrollToCaret();
 }
@@ -134,9 +134,9 @@ void TEditeur::SelectAll()
     const int L = Length();
     if (L == 0) return;
     const int last = Ch(L) == '\r' ? L - 1 : L;
-    selStart = 1;
-    selAnchor = 1;
-    selLength = last;
+    sel_.selStart = 1;
+    sel_.selAnchor = 1;
+    sel_.selLength = last;
     SetCaret(std::min(last + 1, LastCaret()));
     host_.Invalidate();
     RaiseStateChanged();
@@ -144,9 +144,9 @@ void TEditeur::SelectAll()
 
 std::string TEditeur::SelectedText() const
 {
-    if (selLength <= 0) return {};
-    const int first = std::max(selStart, 1);
-    const int last = std::min(selStart + selLength - 1, Length());
+    if (sel_.selLength <= 0) return {};
+    const int first = std::max(sel_.selStart, 1);
+    const int last = std::min(sel_.selStart + sel_.selLength - 1, Length());
     if (first > last) return {};
     return text().substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
 }
@@ -154,9 +154,9 @@ std::string TEditeur::SelectedText() const
 void TEditeur::ScrollToCaret()
 {
     if (Length() == 0) return;
-    const Rect r = CharRect(std::clamp(caret, 1, Length()));
+    const Rect r = CharRect(std::clamp(sel_.caret, 1, Length()));
     const int height = host_.ClientSize().height;
-    const double step = 10.0 * zoom;
+    const double step = 10.0 * settings_.zoom;
     const int position = host_.ScrollPosition();
     if (r.top < 0) {
         host_.SetScrollPosition(position - static_cast<int>(std::ceil(-r.top / step)));
@@ -173,9 +173,9 @@ int TEditeur::LinePixels()
     platform::Canvas& canvas = ViewCanvas();
     const platform::Font previous = canvas.GetFont();
     platform::Font base = styles().empty() ? viewFont_ : styles().front().font;
-    base.height = platform::RoundHalfEven(base.height * zoom);
+    base.height = platform::RoundHalfEven(base.height * settings_.zoom);
     canvas.SetFont(base);
-    const int line = canvas.TextHeight("I") + lineSpacing;
+    const int line = canvas.TextHeight("I") + settings_.lineSpacing;
     canvas.SetFont(previous);
     return std::max(1, line);
 }
@@ -186,7 +186,7 @@ void TEditeur::ScrollByPixels(double pixels)
     // direction: the first notch after the bar was moved, or back the other way, is whole.
     if (host_.ScrollPosition() != wheelPosition_ || (wheelRest_ < 0) != (pixels < 0)) wheelRest_ = 0;
     wheelRest_ += pixels;
-    const double step = 10.0 * zoom;
+    const double step = 10.0 * settings_.zoom;
     const int steps = static_cast<int>(std::trunc(wheelRest_ / step));
     wheelPosition_ = host_.ScrollPosition();
     if (steps == 0) return;

@@ -46,27 +46,27 @@ void TEditeur::PaintView()
     ClearView();
     canvas.pen.style = PenStyle::Solid;
     canvas.pen.color = platform::clBlack;
-    DrawText({MarginPx(), TopPx()}, WidthLimit(), zoom, canvas);
-    if (workMode == 0) {
-        if (!printing) {
+    DrawText({MarginPx(), TopPx()}, WidthLimit(), settings_.zoom, canvas);
+    if (reading_.workMode == 0) {
+        if (!printing_) {
             Rect r;
             if (Length() > 0) {
-                r = CharRect(caret);
+                r = CharRect(sel_.caret);
             } else {
                 // An empty text puts the caret where typing starts: the top of the first line,
                 // in the base font (or the view's font before any text was set).
-                SetCharFont(canvas, 1, zoom);
+                SetCharFont(canvas, 1, settings_.zoom);
                 r = {MarginPx(), TopPx(), MarginPx(), TopPx() + canvas.TextHeight("I")};
             }
             const int height = canvas.TextHeight("I");
-            caretBox = {r.left, r.bottom - height, canvas.TextWidth("M") / 8 + 1, height};
+            sel_.caretBox = {r.left, r.bottom - height, canvas.TextWidth("M") / 8 + 1, height};
         }
-        if (caret > 0) ToggleCaret();
+        if (sel_.caret > 0) ToggleCaret();
         DrawCutMarks();
     } else {
         DrawReadingMarker();
     }
-    canvas.brush.color = backColor;
+    canvas.brush.color = settings_.backColor;
     canvas.pen.color = platform::clBlack;
 }
 
@@ -75,7 +75,7 @@ void TEditeur::ClearView()
     Canvas& canvas = ViewCanvas();
     const platform::Size size = host_.ClientSize();
     canvas.copyMode = platform::CopyMode::Copy;
-    canvas.brush = {backColor, BrushStyle::Solid};
+    canvas.brush = {settings_.backColor, BrushStyle::Solid};
     canvas.pen.style = PenStyle::Clear;
     canvas.FillRect({0, 0, size.width, size.height});
     DrawGuides();
@@ -83,7 +83,7 @@ void TEditeur::ClearView()
 
 void TEditeur::DrawGuides()
 {
-    if (!guidesVisible) return;
+    if (!settings_.guidesVisible) return;
     Canvas& canvas = ViewCanvas();
     const platform::Size size = host_.ClientSize();
     const int m = MarginPx();
@@ -98,8 +98,8 @@ void TEditeur::ToggleCaret()
 {
     Canvas& canvas = ViewCanvas();
     canvas.copyMode = platform::CopyMode::Xor;
-    const Rect box{caretBox.left, caretBox.top, caretBox.left + caretBox.width, caretBox.top + caretBox.height};
-    canvas.CopyRect(box, inversionBitmap, {0, 0, inversionBitmap.width, inversionBitmap.height});
+    const Rect box{sel_.caretBox.left, sel_.caretBox.top, sel_.caretBox.left + sel_.caretBox.width, sel_.caretBox.top + sel_.caretBox.height};
+    canvas.CopyRect(box, inversionBitmap_, {0, 0, inversionBitmap_.width, inversionBitmap_.height});
     canvas.copyMode = platform::CopyMode::Copy;
 }
 
@@ -107,13 +107,13 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
 {
     const int L = Length();
     if (L == 0) return;
-    if (layoutPath == LayoutPath::PlainWalk) {
+    if (layoutPath_ == LayoutPath::PlainWalk) {
         int s = 1;
         int y = origin.y;
         do {
             const LineFit fit = FitLine(s, origin.x, limit, z, canvas);
             DrawLineRange(s, fit.last, z, canvas, y + fit.height, origin.x);
-            y += fit.height + lineSpacing;
+            y += fit.height + settings_.lineSpacing;
             s = fit.last + 1 + (Ch(fit.last + 1) == CR ? 1 : 0);
         } while (HasLineToDraw(s));
     } else {
@@ -122,11 +122,11 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
         const int viewHeight = host_.ClientSize().height;
         // On the screen, from the first line whose box (and a frame's pixels) reaches into it.
         const std::size_t count = table.LineCount();
-        const std::size_t from = onScreen ? table.LineAtY(-5 + lineSpacing, origin.y, lineSpacing) : 0;
+        const std::size_t from = onScreen ? table.LineAtY(-5 + settings_.lineSpacing, origin.y, settings_.lineSpacing) : 0;
         for (std::size_t j = from; j < count; ++j) {
             const LineTable::Line line = table.LineAt(j);
             if (j > 0 && !HasLineToDraw(line.first)) break;
-            const std::int64_t top = LineTable::Top(line, j, origin.y, lineSpacing);
+            const std::int64_t top = LineTable::Top(line, j, origin.y, settings_.lineSpacing);
             const std::int64_t bottom = top + line.height;
             if (onScreen) {
                 // Frames and underlines reach a pixel or two beyond the line's box.
@@ -136,14 +136,14 @@ void TEditeur::DrawText(platform::Point origin, int limit, double z, Canvas& can
             DrawLineRange(line.first, line.last, z, canvas, static_cast<int>(bottom), origin.x);
         }
     }
-    if (workMode == 1 && scanning) DrawStopPoints(origin, limit, z, canvas);
+    if (reading_.workMode == 1 && reading_.scanning) DrawStopPoints(origin, limit, z, canvas);
 }
 
 void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int bottom, int x)
 {
     if (styles().empty()) return;
     const WorkOptions& options = services_.workOptions;
-    if (workMode == 1 && scanning && options.rewriteText) last = std::min(last, segLast);
+    if (reading_.workMode == 1 && reading_.scanning && options.rewriteText) last = std::min(last, reading_.segLast);
 
     struct Props {
         int style = 0;
@@ -156,10 +156,10 @@ void TEditeur::DrawLineRange(int first, int last, double z, Canvas& canvas, int 
     const auto propsOf = [&](int k) {
         Props p;
         p.style = StyleIndexOf(k);
-        p.selected = selLength > 0 && selStart <= k && k < selStart + selLength;
-        p.inSegment = scanning && segFirst <= k && k <= segLast;
-        p.inStopPoint = workMode == 1 && IsInStopPoint(k);
-        p.inSpokenWord = p.inSegment && spokenFirst > 0 && spokenFirst <= k && k <= spokenLast;
+        p.selected = sel_.selLength > 0 && sel_.selStart <= k && k < sel_.selStart + sel_.selLength;
+        p.inSegment = reading_.scanning && reading_.segFirst <= k && k <= reading_.segLast;
+        p.inStopPoint = reading_.workMode == 1 && IsInStopPoint(k);
+        p.inSpokenWord = p.inSegment && reading_.spokenFirst > 0 && reading_.spokenFirst <= k && k <= reading_.spokenLast;
         return p;
     };
 
@@ -214,15 +214,15 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
 
     canvas.brush = entry.highlight ? platform::Brush{entry.color, BrushStyle::Solid}
                                    : platform::Brush{entry.color, BrushStyle::Clear};
-    const bool scanned = workMode == 1 && scanning && inSegment;
+    const bool scanned = reading_.workMode == 1 && reading_.scanning && inSegment;
     if (scanned) canvas.brush = {inSpokenWord ? SpokenWordColor() : options.scanColor, BrushStyle::Solid};
-    const bool stopped = workMode == 1 && inStopPoint;
+    const bool stopped = reading_.workMode == 1 && inStopPoint;
     // A stop point over the teacher's highlight keeps the highlight and shows itself as a
     // band along the bottom of the line.
     const bool stopBand = stopped && entry.highlight;
     if (stopped && !stopBand) canvas.brush = {options.suspendColor, BrushStyle::Solid};
-    if (workMode == 1 && options.readingMode == 1 && !hoverSuspended &&
-        (bottom <= hoverLineTop || bottom > hoverLineBottom))
+    if (reading_.workMode == 1 && options.readingMode == 1 && !reading_.hoverSuspended &&
+        (bottom <= reading_.hoverLineTop || bottom > reading_.hoverLineBottom))
         canvas.SetFontColor(FadeColor(font.color, entry.color));
 
     const int th = canvas.TextHeight(s);
@@ -234,7 +234,7 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
         canvas.brush = {options.suspendColor, BrushStyle::Solid};
         canvas.FillRect({x, bottom - band, x + w, bottom});
         canvas.brush.style = BrushStyle::Clear;
-    } else if ((scanned || stopped) && wordSpacing != 0) {
+    } else if ((scanned || stopped) && settings_.wordSpacing != 0) {
         // The spaces widened by the word spacing are not drawn: the segment's colour is laid
         // under the whole run first, so that it is one band, spaces included.
         canvas.FillRect({x, bottom - th, x + w, bottom});
@@ -243,7 +243,7 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
 
     // Two pixels of the screen: on a page, two pixels scaled like the text, or the printer's
     // fine lines would all but vanish (and would in a preview of the page).
-    const int pw = printing && zoom > 0 ? std::max(2, platform::RoundHalfEven(2 * z / zoom)) : 2;
+    const int pw = printing_ && settings_.zoom > 0 ? std::max(2, platform::RoundHalfEven(2 * z / settings_.zoom)) : 2;
     if (entry.underline) {
         canvas.pen = {entry.color, PenStyle::Solid, pw};
         canvas.MoveTo(x, bottom - pw);
@@ -275,20 +275,20 @@ void TEditeur::DrawRun(const StyleEntry& entry, std::string_view s, int x, int b
     }
     if (selected) {
         canvas.copyMode = platform::CopyMode::Xor;
-        canvas.CopyRect({x, bottom - th, x + w, bottom - 2}, inversionBitmap,
-                        {0, 0, inversionBitmap.width, inversionBitmap.height});
+        canvas.CopyRect({x, bottom - th, x + w, bottom - 2}, inversionBitmap_,
+                        {0, 0, inversionBitmap_.width, inversionBitmap_.height});
         canvas.copyMode = platform::CopyMode::Copy;
     }
 }
 
 void TEditeur::DrawSpacedText(Canvas& canvas, int x, int y, std::string_view s, double z)
 {
-    if (wordSpacing == 0) {
+    if (settings_.wordSpacing == 0) {
         canvas.TextOut(x, y, s);
         return;
     }
     // Spaces are not drawn: the gaps between words keep what was under them.
-    const int step = canvas.TextWidth(" ") + platform::RoundHalfEven(wordSpacing * z);
+    const int step = canvas.TextWidth(" ") + platform::RoundHalfEven(settings_.wordSpacing * z);
     std::size_t i = 0;
     while (i < s.size()) {
         if (s[i] == ' ') {
@@ -336,10 +336,10 @@ void TEditeur::DrawCutMarks()
         // The outline is always one pixel wide, whatever was drawn before.
         canvas.pen = {kMarkColor, PenStyle::Solid, 1};
         canvas.brush = {kMarkColor, BrushStyle::Solid};
-        canvas.Rectangle({r.left, r.top, platform::RoundHalfEven(cut.markWidth * zoom + r.left),
-                          platform::RoundHalfEven(cut.markHeight * zoom + r.top)});
+        canvas.Rectangle({r.left, r.top, platform::RoundHalfEven(cut.markWidth * settings_.zoom + r.left),
+                          platform::RoundHalfEven(cut.markHeight * settings_.zoom + r.top)});
     };
-    if (layoutPath == LayoutPath::PlainWalk || Length() == 0) {
+    if (layoutPath_ == LayoutPath::PlainWalk || Length() == 0) {
         for (const Cut& cut : cuts()) draw(cut);
         return;
     }
@@ -349,12 +349,12 @@ void TEditeur::DrawCutMarks()
     // of them would be.
     const int height = host_.ClientSize().height;
     const int y0 = TopPx();
-    LineTable& table = Lines(canvas, zoom, MarginPx(), WidthLimit());
+    LineTable& table = Lines(canvas, settings_.zoom, MarginPx(), WidthLimit());
     const std::size_t count = table.LineCount();
-    const double reach = std::min(static_cast<double>(doc_.CutMarkHeightBound()) * zoom + 1.0, 1e9);
-    const std::size_t top = table.LineAtY(-static_cast<int>(reach), y0, lineSpacing);
+    const double reach = std::min(static_cast<double>(doc_.CutMarkHeightBound()) * settings_.zoom + 1.0, 1e9);
+    const std::size_t top = table.LineAtY(-static_cast<int>(reach), y0, settings_.lineSpacing);
     if (top >= count) return;
-    const std::size_t bottom = std::min(table.LineAtY(height, y0, lineSpacing), count - 1);
+    const std::size_t bottom = std::min(table.LineAtY(height, y0, settings_.lineSpacing), count - 1);
     // From the character after the line before (a CR it skipped shows on this line); the
     // first line's cuts include those before its first character (position 0 and below).
     const int first = top == 0 ? std::numeric_limits<int>::min() : table.LineAt(top - 1).last + 1;
@@ -372,7 +372,7 @@ void TEditeur::DrawCutMarks()
 void TEditeur::DrawReadingMarker()
 {
     Canvas& canvas = ViewCanvas();
-    const Rect& r = markerRect;
+    const Rect& r = reading_.markerRect;
     const int left = r.left + 1;
     const int base = r.bottom - 2;
     const int w = r.right - r.left - 2;
@@ -391,7 +391,7 @@ void TEditeur::DrawReadingMarker()
 
 bool TEditeur::IsInStopPoint(int k) const
 {
-    return std::any_of(stopPoints.begin(), stopPoints.end(),
+    return std::any_of(reading_.stopPoints.begin(), reading_.stopPoints.end(),
                        [k](const StopPoint& sp) { return sp.first <= k && k <= sp.last; });
 }
 
@@ -404,15 +404,15 @@ void TEditeur::MarkStopPoints(bool add, int first, int last)
     int b = 0;
     do {
         const Rect r = CharRect(a);
-        b = std::min(FitLine(a, r.left, WidthLimit(), zoom, canvas).last, last);
+        b = std::min(FitLine(a, r.left, WidthLimit(), settings_.zoom, canvas).last, last);
         const Rect rr = RangeRect(a, b);
         if (!options.rewriteText || options.highlightLastWord) {
             const StopPoint sp{a, b};
             if (add) {
-                stopPoints.push_back(sp);
+                reading_.stopPoints.push_back(sp);
             } else {
-                const auto it = std::find(stopPoints.begin(), stopPoints.end(), sp);
-                if (it != stopPoints.end()) stopPoints.erase(it);
+                const auto it = std::find(reading_.stopPoints.begin(), reading_.stopPoints.end(), sp);
+                if (it != reading_.stopPoints.end()) reading_.stopPoints.erase(it);
             }
         }
         host_.InvalidateRect(rr);
@@ -423,9 +423,9 @@ void TEditeur::MarkStopPoints(bool add, int first, int last)
 void TEditeur::DrawStopPoints(platform::Point origin, int limit, double z, Canvas& canvas)
 {
     const WorkOptions& options = services_.workOptions;
-    const int dx = origin.x - platform::RoundHalfEven(leftMargin * z);
-    const int dy = origin.y - platform::RoundHalfEven(topMargin * z);
-    for (const StopPoint& sp : stopPoints) {
+    const int dx = origin.x - platform::RoundHalfEven(settings_.leftMargin * z);
+    const int dy = origin.y - platform::RoundHalfEven(settings_.topMargin * z);
+    for (const StopPoint& sp : reading_.stopPoints) {
         const Rect rect = LayoutRangeRect(sp.first, sp.last, limit, z, canvas).Translated(dx, dy);
         canvas.brush = {options.suspendColor, BrushStyle::Solid};
         canvas.FillRect(rect);

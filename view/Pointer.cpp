@@ -12,21 +12,21 @@ using platform::Rect;
 
 void TEditeur::MouseDown(platform::MouseButton, platform::Shift, int X, int Y)
 {
-    if (workMode == 1) {
+    if (reading_.workMode == 1) {
         SetReadingStart(PosAtPoint(X, Y));
         return;
     }
     // The second press of a double click leaves the word it selected alone.
-    if (dblClickPending) return;
+    if (sel_.dblClickPending) return;
     const int pos = PointerPos(X, Y);
-    selAnchor = pos;
+    sel_.selAnchor = pos;
     SetSelStart(pos);
 }
 
 void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
 {
-    if (!keysToView) return;
-    if (workMode == 0) {
+    if (!keysToView_) return;
+    if (reading_.workMode == 0) {
         if (shift & platform::ssLeft) DragTo(PointerPos(X, Y));
     } else if (services_.workOptions.readingMode == 1) {
         HoverAt(X, Y);
@@ -35,9 +35,9 @@ void TEditeur::MouseMove(platform::Shift shift, int X, int Y)
 
 void TEditeur::MouseUp(platform::MouseButton, platform::Shift, int X, int Y)
 {
-    if (!keysToView || workMode != 0) return;
-    if (dblClickPending) {
-        dblClickPending = false;
+    if (!keysToView_ || reading_.workMode != 0) return;
+    if (sel_.dblClickPending) {
+        sel_.dblClickPending = false;
         return;
     }
     DragTo(PointerPos(X, Y));
@@ -49,7 +49,7 @@ int TEditeur::PointerPos(int X, int Y)
     const int L = Length();
     // Below the last line the layout answers with the last character before the closing CR;
     // the caret goes after it, where the text goes on.
-    if (L > 0 && pos == L - 1 && Y >= RangeRect(L, L).bottom + lineSpacing) return LastCaret();
+    if (L > 0 && pos == L - 1 && Y >= RangeRect(L, L).bottom + settings_.lineSpacing) return LastCaret();
     return pos;
 }
 
@@ -58,14 +58,14 @@ void TEditeur::DragTo(int pos)
     // The selection runs between the caret positions of the press and of the pointer,
     // whichever is first: a drag to the left selects from the character under the pointer up
     // to the one before where the drag began. The caret stands after the selection.
-    const int first = std::min(pos, selAnchor);
-    const int length = std::abs(pos - selAnchor);
-    if (first == selStart) {
+    const int first = std::min(pos, sel_.selAnchor);
+    const int length = std::abs(pos - sel_.selAnchor);
+    if (first == sel_.selStart) {
         SetSelLength(length);
         return;
     }
-    selStart = first;
-    selLength = length;
+    sel_.selStart = first;
+    sel_.selLength = length;
     if (length > 0) SetCaret(first + length);
     host_.Invalidate();
     RaiseStateChanged();
@@ -75,24 +75,39 @@ void TEditeur::Click() { RaiseFocusWanted(); }
 
 void TEditeur::DblClick()
 {
-    if (workMode != 0) return;
-    dblClickPending = true;
+    if (reading_.workMode != 0) return;
+    sel_.dblClickPending = true;
     SelectWord();
 }
 
 void TEditeur::SetCaret(int p)
 {
-    if (p == caret || p < 1 || p > Length()) return;
-    caret = p;
+    if (p == sel_.caret || p < 1 || p > Length()) return;
+    sel_.caret = p;
     host_.Invalidate();
+}
+
+void TEditeur::PlaceReadingState(const ReadingState& state)
+{
+    reading_ = state;
+}
+
+void TEditeur::PlaceSettings(const ViewSettings& settings)
+{
+    settings_ = settings;
+}
+
+void TEditeur::PlaceSelection(const Selection& selection)
+{
+    sel_ = selection;
 }
 
 void TEditeur::SetSelStart(int p)
 {
-    if (p == selStart) return;
-    selStart = p;
-    selAnchor = p;  // a drag that follows extends from the new start
-    selLength = 0;
+    if (p == sel_.selStart) return;
+    sel_.selStart = p;
+    sel_.selAnchor = p;  // a drag that follows extends from the new start
+    sel_.selLength = 0;
     SetCaret(p);
     host_.Invalidate();
     RaiseStateChanged();
@@ -100,15 +115,15 @@ void TEditeur::SetSelStart(int p)
 
 void TEditeur::SetSelLength(int n)
 {
-    if (n == selLength) return;
+    if (n == sel_.selLength) return;
     if (n >= 0) {
-        selLength = n;
-        if (n > 0) SetCaret(selStart + n);
+        sel_.selLength = n;
+        if (n > 0) SetCaret(sel_.selStart + n);
     } else {
         // The -n characters before selStart: the selection ends where it started.
-        selStart += n;
-        selLength = -n;
-        SetCaret(selStart + selLength);
+        sel_.selStart += n;
+        sel_.selLength = -n;
+        SetCaret(sel_.selStart + sel_.selLength);
     }
     host_.Invalidate();
     RaiseStateChanged();
@@ -117,7 +132,7 @@ void TEditeur::SetSelLength(int n)
 void TEditeur::SelectWord()
 {
     const int L = Length();
-    const int i = selStart;
+    const int i = sel_.selStart;
     if (i < 1 || i > L || IsBreakChar(Ch(i))) return;
     int a = i;
     while (a > 0 && !IsBreakChar(Ch(a))) --a;
@@ -129,8 +144,8 @@ void TEditeur::SelectWord()
 
 void TEditeur::HoverAt(int X, int Y)
 {
-    if (hoverSuspended && X < MarginPx()) hoverSuspended = false;
-    if (!hoverSuspended) HoverRead(X, Y);
+    if (reading_.hoverSuspended && X < MarginPx()) reading_.hoverSuspended = false;
+    if (!reading_.hoverSuspended) HoverRead(X, Y);
 }
 
 void TEditeur::HoverRead(int X, int Y)
@@ -141,14 +156,14 @@ void TEditeur::HoverRead(int X, int Y)
     if (options.vocalisation && speech.Speaking()) return;
     const int i = PosAtPoint(X, Y);
     if (i == 0) return;
-    if (i >= 1 && hoverLineTop >= 0 && CharRect(i).top != hoverLineTop) return;
+    if (i >= 1 && reading_.hoverLineTop >= 0 && CharRect(i).top != reading_.hoverLineTop) return;
     if (i == -1 || IsBreakChar(Ch(i))) {
-        if (hoverFirst > 0) RefreshRange(hoverFirst, hoverLast);
-        hoverFirst = 0;
-        hoverLast = 0;
+        if (reading_.hoverFirst > 0) RefreshRange(reading_.hoverFirst, reading_.hoverLast);
+        reading_.hoverFirst = 0;
+        reading_.hoverLast = 0;
         if (i == -1) {
-            hoverSuspended = true;
-            hoverLineTop = -1;
+            reading_.hoverSuspended = true;
+            reading_.hoverLineTop = -1;
             host_.Invalidate();
         }
         return;
@@ -158,14 +173,14 @@ void TEditeur::HoverRead(int X, int Y)
     while (start > 1 && !IsBreakChar(Ch(start - 1))) --start;
     int end = i;
     while (end < L && !IsBreakChar(Ch(end + 1))) ++end;
-    if (start == hoverFirst) return;
-    if (hoverFirst > 0) RefreshRange(hoverFirst, hoverLast);
-    hoverFirst = start;
-    hoverLast = end;
-    if (hoverLineTop == -1) {
+    if (start == reading_.hoverFirst) return;
+    if (reading_.hoverFirst > 0) RefreshRange(reading_.hoverFirst, reading_.hoverLast);
+    reading_.hoverFirst = start;
+    reading_.hoverLast = end;
+    if (reading_.hoverLineTop == -1) {
         const Rect r = CharRect(start);
-        hoverLineTop = r.top;
-        hoverLineBottom = r.bottom;
+        reading_.hoverLineTop = r.top;
+        reading_.hoverLineBottom = r.bottom;
         // The other lines fade before the word is spoken.
         host_.Invalidate();
         platform::ProcessMessages();
@@ -177,8 +192,8 @@ void TEditeur::HoverRead(int X, int Y)
 
 void TEditeur::ScrollTo(int position)
 {
-    topMargin = 20 - 10 * position;
-    markerRect = CharRect(readingStart + 1);
+    settings_.topMargin = 20 - 10 * position;
+    reading_.markerRect = CharRect(reading_.readingStart + 1);
     host_.Invalidate();
 }
 
@@ -187,7 +202,7 @@ bool TEditeur::ScrollToShow(const Rect& r)
     if (r.bottom <= host_.ClientSize().height) return false;
     // The scroll bar clamps to its range and calls ScrollTo only when its position changes.
     host_.SetScrollPosition(host_.ScrollPosition() + (r.bottom - r.top) / 10);
-    markerRect = CharRect(readingStart + 1);
+    reading_.markerRect = CharRect(reading_.readingStart + 1);
     return true;
 }
 
@@ -195,7 +210,7 @@ int TEditeur::ScrollPage()
 {
     // A page keeps one line of the old view in sight, so that the eye finds its place again.
     const int line = LinePixels();
-    const int page = static_cast<int>((host_.ClientSize().height - line) / (10.0 * zoom));
+    const int page = static_cast<int>((host_.ClientSize().height - line) / (10.0 * settings_.zoom));
     return std::max(1, page);
 }
 
@@ -206,7 +221,7 @@ int TEditeur::ScrollRange()
     const Rect last = CharRect(Length());
     const int height = host_.ClientSize().height;
     if (last.bottom <= height) return std::max(100, position);
-    const int more = static_cast<int>(std::ceil((last.bottom - height) / (10.0 * zoom)));
+    const int more = static_cast<int>(std::ceil((last.bottom - height) / (10.0 * settings_.zoom)));
     return std::max(100, position + more);
 }
 
@@ -218,7 +233,7 @@ void TEditeur::RefreshRange(int first, int last)
     int b = 0;
     do {
         const Rect r = CharRect(a);
-        b = std::min(FitLine(a, r.left, WidthLimit(), zoom, canvas).last, last);
+        b = std::min(FitLine(a, r.left, WidthLimit(), settings_.zoom, canvas).last, last);
         Rect rr = RangeRect(a, b);
         if (ScrollToShow(rr)) rr = RangeRect(a, b);
         host_.InvalidateRect(rr);

@@ -24,8 +24,8 @@ constexpr std::string_view kInstructionTitle = "Consigne";
 // `printing` is true while the page is drawn, also when drawing fails half-way.
 class PrintingFlag {
 public:
-    explicit PrintingFlag(TEditeur& view) : view_(view) { view_.printing = true; }
-    ~PrintingFlag() { view_.printing = false; }
+    explicit PrintingFlag(TEditeur& view) : view_(view) { view_.SetPrinting(true); }
+    ~PrintingFlag() { view_.SetPrinting(false); }
     PrintingFlag(const PrintingFlag&) = delete;
     PrintingFlag& operator=(const PrintingFlag&) = delete;
 
@@ -195,8 +195,8 @@ PrintedPage PrintDocument(TEditeur& view, const std::string& header, Canvas& can
     // A view that has no width yet prints at the page's own scale.
     const int viewWidth = view.Host().ClientSize().width;
     printed.scale = viewWidth > 0 ? static_cast<double>(page.width) / viewWidth : 1.0;
-    const double z = view.zoom * printed.scale;
-    const int margin = platform::RoundHalfEven(printed.scale * view.zoom * view.leftMargin);
+    const double z = view.zoom() * printed.scale;
+    const int margin = platform::RoundHalfEven(printed.scale * view.zoom() * view.leftMargin());
     const int headerMargin = platform::RoundHalfEven(kHeaderMargin * printed.scale);
 
     printed.textTop =
@@ -220,7 +220,7 @@ PrintedPage PrintDocument(TEditeur& view, const std::string& header, Canvas& can
                 ++printed.linesBelowPage;
                 if (cut < 0) cut = y;
             }
-            y += fit.height + view.lineSpacing;
+            y += fit.height + view.lineSpacing();
             s = fit.last + 1 + (view.Ch(fit.last + 1) == CR ? 1 : 0);
         } while (view.HasLineToDraw(s));
     }

@@ -125,34 +125,34 @@ void TEditeur::ReadOn()
 {
     Counting depth(scanLoopDepth_);
     const WorkOptions& options = services_.workOptions;
-    int start = segLast + 1;
+    int start = reading_.segLast + 1;
     // What stood as the current segment before the first step (the character at the reading
     // start, for a fresh scan) may have been painted in the scan colour meanwhile.
-    int staleFirst = segFirst, staleLast = segLast;
+    int staleFirst = reading_.segFirst, staleLast = reading_.segLast;
     while (start < Length()) {
         const ReadingSegment seg = NextSegment(start);
         if (!seg.found) break;
         const int first = seg.first;
         const int last = seg.last;
-        segFirst = first;
-        segLast = last;
+        reading_.segFirst = first;
+        reading_.segLast = last;
         // A nested command that replaced the text or the mode cleared the segment: the
         // positions of this step mean nothing any more.
-        const auto taken = [&] { return segFirst != first || segLast != last; };
-        const bool shown = scanning;
+        const auto taken = [&] { return reading_.segFirst != first || reading_.segLast != last; };
+        const bool shown = reading_.scanning;
         if (shown) RefreshRange(first, last);
         if (shown && staleFirst > 0 && staleLast < first) RefreshRange(staleFirst, staleLast);
         staleFirst = staleLast = 0;
         if (options.vocalisation) {
             // The sound export speaks and waits the same (ReadingSteps). A word given another
             // spoken form is one segment of its own: there is no word inside it to follow.
-            if (followSpokenWord && shown && !VocalChangeAt(first)) {
+            if (followSpokenWord_ && shown && !VocalChangeAt(first)) {
                 services_.speech.SpeakFollowed(SpokenText(seg),
                                                [this, first, last](int at, int) { FollowSpokenWord(first, last, first + at); });
                 // Once the speech is over no word is being heard, also during the cut's pause.
-                if (spokenFirst > 0) {
-                    const int a = spokenFirst, b = spokenLast;
-                    spokenFirst = spokenLast = 0;
+                if (reading_.spokenFirst > 0) {
+                    const int a = reading_.spokenFirst, b = reading_.spokenLast;
+                    reading_.spokenFirst = reading_.spokenLast = 0;
                     if (!taken()) RefreshRange(a, b);
                 }
             } else {
@@ -160,7 +160,7 @@ void TEditeur::ReadOn()
             }
             // The final segment, which no cut closes, waits nothing; a segment paused during
             // its speech skips its pause.
-            if (!taken() && !scanPaused) {
+            if (!taken() && !reading_.scanPaused) {
                 if (const std::uint32_t pause = PauseAfter(seg)) WaitOrStop(pause);
             }
         } else {
@@ -168,21 +168,21 @@ void TEditeur::ReadOn()
         }
         if (!taken()) RaiseReadingStateChanged();
         if (taken()) {
-            scanning = false;
+            reading_.scanning = false;
             RaiseReadingStateChanged();
             return;
         }
         // Shown in the scan colour, repainted without it, also when the scan was stopped.
         if (shown) RefreshRange(first, last);
-        if (scanPaused) {
-            if (scanning) MarkStopPoints(true, first, last);
+        if (reading_.scanPaused) {
+            if (reading_.scanning) MarkStopPoints(true, first, last);
             return;
         }
         start = last + 1;
     }
-    segFirst = 0;
-    segLast = 0;
-    scanning = false;
+    reading_.segFirst = 0;
+    reading_.segLast = 0;
+    reading_.scanning = false;
     // Rewriting drew the text only up to the segment; once no scan runs all of it shows.
     if (options.rewriteText) host_.Invalidate();
     RaiseReadingStateChanged();
@@ -190,7 +190,7 @@ void TEditeur::ReadOn()
 
 void TEditeur::FollowSpokenWord(int first, int last, int pos)
 {
-    if (!followSpokenWord || !scanning || segFirst != first || segLast != last) return;
+    if (!followSpokenWord_ || !reading_.scanning || reading_.segFirst != first || reading_.segLast != last) return;
     if (pos < first || pos > last) return;
     // The voice may report a place on a space or a line end: the word is the next one.
     while (pos <= last && IsBreakChar(Ch(pos))) ++pos;
@@ -198,10 +198,10 @@ void TEditeur::FollowSpokenWord(int first, int last, int pos)
     int a = pos, b = pos;
     while (a > first && !IsBreakChar(Ch(a - 1))) --a;
     while (b < last && !IsBreakChar(Ch(b + 1))) ++b;
-    if (a == spokenFirst && b == spokenLast) return;
-    const int oldFirst = spokenFirst, oldLast = spokenLast;
-    spokenFirst = a;
-    spokenLast = b;
+    if (a == reading_.spokenFirst && b == reading_.spokenLast) return;
+    const int oldFirst = reading_.spokenFirst, oldLast = reading_.spokenLast;
+    reading_.spokenFirst = a;
+    reading_.spokenLast = b;
     if (oldFirst > 0) RefreshRange(oldFirst, oldLast);
     RefreshRange(a, b);
 }
@@ -213,7 +213,7 @@ void TEditeur::PauseResume() { Request({ScanRequest::Space, {}}); }
 void TEditeur::Request(ScanRequest request)
 {
     // The live loop is paused or stopped at once; it then finishes its segment.
-    if (scanLoopDepth_ > 0 && scanning && !scanPaused && request.kind != ScanRequest::Command) {
+    if (scanLoopDepth_ > 0 && reading_.scanning && !reading_.scanPaused && request.kind != ScanRequest::Command) {
         ApplyScanRequest(request);
         return;
     }
@@ -232,9 +232,9 @@ void TEditeur::RunScanRequests()
             scanRequests_.pop_front();
             ApplyScanRequest(request);
         }
-        if (!scanning || scanPaused) return;
+        if (!reading_.scanning || reading_.scanPaused) return;
         ReadOn();
-        if (!scanPaused) scanning = false;
+        if (!reading_.scanPaused) reading_.scanning = false;
         RaiseReadingStateChanged();
     }
 }
@@ -244,27 +244,27 @@ void TEditeur::ApplyScanRequest(ScanRequest& request)
     const WorkOptions& options = services_.workOptions;
     // A press of work mode that waited behind a command which left it (the switch to
     // preparation, the text emptied) finds no reading to start, pause or resume.
-    if (request.kind != ScanRequest::Command && workMode != 1) return;
+    if (request.kind != ScanRequest::Command && reading_.workMode != 1) return;
     switch (request.kind) {
     case ScanRequest::Button:
-        if (scanPaused && segFirst > 0) {
+        if (reading_.scanPaused && reading_.segFirst > 0) {
             // Paused or stopped: on with the segment after the current one; the stop points
             // stay. The loop runs once every waiting request has been applied.
-            scanPaused = false;
-            scanning = true;
+            reading_.scanPaused = false;
+            reading_.scanning = true;
             // A stopped scan showed the whole text; rewriting hides what follows the segment
             // again at once.
             if (options.rewriteText) host_.Invalidate();
             RaiseReadingStateChanged();
-        } else if (scanning) {
+        } else if (reading_.scanning) {
             StopScan();
         } else {
-            segFirst = readingStart;
-            segLast = readingStart;
-            scanPaused = false;
-            scanning = true;
-            if (!stopPoints.empty()) {
-                stopPoints.clear();
+            reading_.segFirst = reading_.readingStart;
+            reading_.segLast = reading_.readingStart;
+            reading_.scanPaused = false;
+            reading_.scanning = true;
+            if (!reading_.stopPoints.empty()) {
+                reading_.stopPoints.clear();
                 host_.Invalidate();
             }
             if (options.rewriteText) ClearView();
@@ -272,19 +272,19 @@ void TEditeur::ApplyScanRequest(ScanRequest& request)
         }
         break;
     case ScanRequest::Space:
-        if (!scanning) break;
-        if (scanPaused && segFirst > 0 && !keepStopPoints && !options.highlightLastWord)
-            MarkStopPoints(false, segFirst, segLast);
+        if (!reading_.scanning) break;
+        if (reading_.scanPaused && reading_.segFirst > 0 && !keepStopPoints_ && !options.highlightLastWord)
+            MarkStopPoints(false, reading_.segFirst, reading_.segLast);
         // Pausing: the running loop lets its speech finish, skips its pause and marks the
         // segment. Resuming: the loop runs once every waiting request has been applied.
-        scanPaused = !scanPaused;
+        reading_.scanPaused = !reading_.scanPaused;
         // A pause that waited behind a resume finds no loop to finish: the segment it
         // pauses on becomes the stop point at once.
-        if (scanPaused && scanLoopDepth_ == 0 && segFirst > 0) MarkStopPoints(true, segFirst, segLast);
+        if (reading_.scanPaused && scanLoopDepth_ == 0 && reading_.segFirst > 0) MarkStopPoints(true, reading_.segFirst, reading_.segLast);
         break;
     case ScanRequest::Command:
         // As made at this moment: a scan resumed by a request before it stops first.
-        if (scanning) StopScan();
+        if (reading_.scanning) StopScan();
         if (request.command) {
             // No loop is on the call stack: what the command asks of the engine runs at once.
             Raised running(scanCommandRunning_);
@@ -297,10 +297,10 @@ void TEditeur::ApplyScanRequest(ScanRequest& request)
 void TEditeur::StopScan()
 {
     const bool loop = scanLoopDepth_ > 0;
-    if (!scanning && !loop) return;
-    const bool wasScanning = scanning;
-    scanning = false;
-    scanPaused = true;
+    if (!reading_.scanning && !loop) return;
+    const bool wasScanning = reading_.scanning;
+    reading_.scanning = false;
+    reading_.scanPaused = true;
     if (loop) services_.speech.StopSpeaking();
     if (wasScanning && services_.workOptions.rewriteText) host_.Invalidate();
     RaiseReadingStateChanged();
@@ -308,7 +308,7 @@ void TEditeur::StopScan()
 
 void TEditeur::RunWhenScanStopped(std::function<void()> command)
 {
-    if (scanning || scanLoopDepth_ > 0) StopScan();
+    if (reading_.scanning || scanLoopDepth_ > 0) StopScan();
     if (!ReadingInProgress()) {
         if (command) command();
         return;

@@ -19,9 +19,9 @@ int TEditeur::FindSegmentStart(int pos) const
 
 void TEditeur::SetReadingStart(int pos)
 {
-    const platform::Rect old = markerRect;
-    readingStart = FindSegmentStart(pos);
-    markerRect = CharRect(readingStart + 1);
+    const platform::Rect old = reading_.markerRect;
+    reading_.readingStart = FindSegmentStart(pos);
+    reading_.markerRect = CharRect(reading_.readingStart + 1);
     host_.InvalidateRect(old);
-    host_.InvalidateRect(markerRect);
+    host_.InvalidateRect(reading_.markerRect);
 }

@@ -37,7 +37,7 @@ void Restyle(TEditeur& view, int first, int last, Make make)
     first = std::max(first, 1);
     last = std::min(last, view.Length());
     if (first > last) return;
-    Document& doc = view.document();
+    Document& doc = DocumentAccess::Of(view);
     // Characters of one style take the same new style: each source entry is looked up once.
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(last - first + 1));
     std::vector<int> made(doc.styles().size(), -1);
@@ -67,7 +67,7 @@ void Decorate(TEditeur& view, std::int32_t subKind, int first, int last, platfor
             return e;
         });
     }
-    view.document().SetModified(true);
+    view.SetModified(true);
     view.Host().Invalidate();
 }
 
@@ -110,6 +110,6 @@ void TEditeur::SetBaseFont(const platform::Font& f)
     // The caret is measured again with whatever font the canvas holds; the next paint
     // measures it properly.
     platform::Canvas& canvas = ViewCanvas();
-    caretBox.height = canvas.TextHeight("I");
-    caretBox.width = canvas.TextWidth("M") / 5 + 1;
+    sel_.caretBox.height = canvas.TextHeight("I");
+    sel_.caretBox.width = canvas.TextWidth("M") / 5 + 1;
 }

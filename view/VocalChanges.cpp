@@ -38,18 +38,18 @@ void TEditeur::EditVocalChange(const VocalChangePrompt& ask)
     SelectWord();
     // Without a word or a selection in the text there is nothing to give a spoken form to,
     // and no place to show the prompt.
-    if (selStart < 1 || selStart > Length() || selLength <= 0 || !ask) return;
-    const platform::Rect r = CharRect(selStart);
+    if (sel_.selStart < 1 || sel_.selStart > Length() || sel_.selLength <= 0 || !ask) return;
+    const platform::Rect r = CharRect(sel_.selStart);
     const platform::Point topLeft = host_.ClientToScreen({r.left, r.top});
     const platform::Point bottomRight = host_.ClientToScreen({r.right, r.bottom});
     const platform::Rect onScreen{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-    const int index = FindVocalChange(selStart);
-    const int length = std::min(selLength, Length() - selStart + 1);
+    const int index = FindVocalChange(sel_.selStart);
+    const int length = std::min(sel_.selLength, Length() - sel_.selStart + 1);
     const std::string shown = index >= 0 ? vocalChanges()[static_cast<std::size_t>(index)].spoken
-                                         : doc_.Substr(selStart, length);
+                                         : doc_.Substr(sel_.selStart, length);
     const std::optional<std::string> answer = ask(onScreen, shown);
     if (!answer) return;
-    StoreVocalChange(index, selStart, selLength, *answer);
+    StoreVocalChange(index, sel_.selStart, sel_.selLength, *answer);
 }
 
 void TEditeur::StoreVocalChange(int index, int start, int length, const std::string& spoken)

@@ -8,21 +8,21 @@ using platform::Rect;
 TEditeur::TEditeur(ViewHost& host, const ViewServices& services)
     : host_(host), services_(services), viewFont_(host.ParentFont())
 {
-    caretTimer = host_.CreateTimer();
-    caretTimer->SetEnabled(false);
-    caretTimer->SetInterval(kCaretInterval);
-    caretTimer->onTimer = [this] { CaretTimerTick(); };
+    caretTimer_ = host_.CreateTimer();
+    caretTimer_->SetEnabled(false);
+    caretTimer_->SetInterval(kCaretInterval);
+    caretTimer_->onTimer = [this] { CaretTimerTick(); };
 }
 
 TEditeur::~TEditeur()
 {
-    if (caretTimer) {
-        caretTimer->SetEnabled(false);
-        caretTimer->onTimer = nullptr;
+    if (caretTimer_) {
+        caretTimer_->SetEnabled(false);
+        caretTimer_->onTimer = nullptr;
     }
 }
 
-int TEditeur::Zoomed(double v) const { return platform::RoundHalfEven(v * zoom); }
+int TEditeur::Zoomed(double v) const { return platform::RoundHalfEven(v * settings_.zoom); }
 
 void TEditeur::RaiseStateChanged()
 {
@@ -30,51 +30,51 @@ void TEditeur::RaiseStateChanged()
         stateChangePending_ = true;
         return;
     }
-    if (OnStateChanged) OnStateChanged(*this);
+    if (onStateChanged_) onStateChanged_(*this);
 }
 
 void TEditeur::RaiseReadingStateChanged()
 {
-    if (OnReadingStateChanged) OnReadingStateChanged(*this);
+    if (onReadingStateChanged_) onReadingStateChanged_(*this);
 }
 
 void TEditeur::RaiseFocusWanted()
 {
-    if (OnFocusWanted) OnFocusWanted(*this);
+    if (onFocusWanted_) onFocusWanted_(*this);
 }
 
 void TEditeur::SetZoom(double z)
 {
-    if (!(z > kMinZoom && z < kMaxZoom) || z == zoom) return;
-    zoom = z;
+    if (!(z > kMinZoom && z < kMaxZoom) || z == settings_.zoom) return;
+    settings_.zoom = z;
     host_.Invalidate();
 }
 
 void TEditeur::SetLineSpacing(int n)
 {
-    if (n == lineSpacing || n < 0 || n >= 50) return;
-    lineSpacing = n;
+    if (n == settings_.lineSpacing || n < 0 || n >= 50) return;
+    settings_.lineSpacing = n;
     host_.Invalidate();
 }
 
 void TEditeur::SetWordSpacing(int n)
 {
-    if (n == wordSpacing || n < 0 || n >= MaxWordSpacing()) return;
-    wordSpacing = n;
+    if (n == settings_.wordSpacing || n < 0 || n >= MaxWordSpacing()) return;
+    settings_.wordSpacing = n;
     host_.Invalidate();
 }
 
 void TEditeur::SetGuidesVisible(bool visible)
 {
-    if (visible == guidesVisible) return;
-    guidesVisible = visible;
+    if (visible == settings_.guidesVisible) return;
+    settings_.guidesVisible = visible;
     host_.Invalidate();
 }
 
 void TEditeur::SetBackColor(platform::Color color)
 {
-    if (color == backColor) return;
-    backColor = color;
+    if (color == settings_.backColor) return;
+    settings_.backColor = color;
     doc_.SetModified(true);
     host_.Invalidate();
 }
@@ -83,7 +83,7 @@ StyleEntry TEditeur::NewBaseStyle() const
 {
     StyleEntry base;
     base.font = viewFont_;
-    base.color = backColor;
+    base.color = settings_.backColor;
     return base;
 }
 
@@ -101,7 +101,7 @@ int TEditeur::MaxWordSpacing()
 
 void TEditeur::CaretTimerTick()
 {
-    if (keysToView) ToggleCaret();
+    if (keysToView_) ToggleCaret();
 }
 
 // The pointer, the selection and scrolling are in view/Pointer.cpp.
@@ -116,6 +116,6 @@ void TEditeur::WaitOrStop(std::uint32_t ms)
         const std::uint32_t elapsed = pump.TickCount() - start;
         if (elapsed >= ms) return;
         pump.WaitForMessages(ms - elapsed);
-        if (scanPaused) return;
+        if (reading_.scanPaused) return;
     }
 }

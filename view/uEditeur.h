@@ -30,6 +30,7 @@
 #include "view/Syllables.h"
 #include "view/ViewHost.h"
 #include "view/ViewServices.h"
+#include "view/ViewState.h"
 
 #include <cstdint>
 #include <deque>
@@ -42,13 +43,6 @@
 #include <vector>
 
 class LineTable;
-
-// A passage where a scan was suspended; it never crosses a line.
-struct StopPoint {
-    std::int32_t first = 0;
-    std::int32_t last = 0;
-    friend bool operator==(const StopPoint&, const StopPoint&) = default;
-};
 
 // One segment of guided reading: characters first..last, and the cut that closes it (none
 // for the final segment). found is false when only break characters remain.
@@ -80,13 +74,6 @@ struct LineFit {
 // the plain walk serves tests and benchmarks.
 enum class LayoutPath { LineTable, PlainWalk };
 
-struct CaretBox {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
 class TEditeur {
 public:
     using Hook = std::function<void(TEditeur&)>;
@@ -101,63 +88,82 @@ public:
     TEditeur(const TEditeur&) = delete;
     TEditeur& operator=(const TEditeur&) = delete;
 
-    // --- Fields, in the order of the model ---------------------------------------------
-    std::unique_ptr<platform::Timer> caretTimer;
-    Hook OnStateChanged;         // text, caret or selection changed; editing operations
-    Hook OnReadingStateChanged;  // mode changed; a scan started, stepped or stopped
-    Hook OnFocusWanted;          // the view was clicked
-    platform::Color backColor = platform::clWhite;
-    platform::Bitmap inversionBitmap{kInversionWidth, kInversionHeight, platform::clWhite};
+    // --- The view's events and what it reads through ------------------------------------
+    // OnStateChanged: text, caret or selection changed; editing operations.
+    // OnReadingStateChanged: mode changed; a scan started, stepped or stopped.
+    // OnFocusWanted: the view was clicked.
+    const Hook& OnStateChanged() const { return onStateChanged_; }
+    const Hook& OnReadingStateChanged() const { return onReadingStateChanged_; }
+    const Hook& OnFocusWanted() const { return onFocusWanted_; }
+    void SetOnStateChanged(Hook hook) { onStateChanged_ = std::move(hook); }
+    void SetOnReadingStateChanged(Hook hook) { onReadingStateChanged_ = std::move(hook); }
+    void SetOnFocusWanted(Hook hook) { onFocusWanted_ = std::move(hook); }
+    // The bitmap whose copy inverts the caret and the pointer's passage.
+    const platform::Bitmap& inversionBitmap() const { return inversionBitmap_; }
     // The document's text, charStyles, styles, cuts, vocalChanges and modified: read here,
     // changed through document()'s primitives or the operations below.
     const std::string& text() const { return doc_.text(); }
-    double zoom = 1.0;
     const std::vector<std::uint8_t>& charStyles() const { return doc_.charStyles(); }
-    std::int32_t leftMargin = 20;
-    std::int32_t topMargin = 20;
-    std::int32_t lineSpacing = 0;
-    std::int32_t wordSpacing = 0;
     const std::vector<StyleEntry>& styles() const { return doc_.styles(); }
     const std::vector<Cut>& cuts() const { return doc_.cuts(); }
     const std::vector<ModifSon>& vocalChanges() const { return doc_.vocalChanges(); }
-    std::vector<StopPoint> stopPoints;
-    std::int32_t selStart = 0;
-    std::int32_t selLength = 0;
-    std::int32_t caret = 0;
-    std::int32_t readingStart = 0;
-    bool scanPaused = true;
-    bool guidesVisible = false;
-    bool hoverSuspended = false;
-    bool printing = false;
-    bool loadingSituation = false;
-    std::int32_t segFirst = 0;
-    std::int32_t segLast = 0;
-    std::int32_t hoverFirst = 0;
-    std::int32_t hoverLast = 0;
-    CaretBox caretBox;
-    platform::Rect markerRect;
-    std::int32_t hoverLineTop = 0;
-    std::int32_t hoverLineBottom = 0;
-    std::uint8_t workMode = 0;  // 0 "Mode préparation", 1 "Mode travail"
-    bool scanning = false;
+    // True while a page is drawn (view/Print.cpp), also when drawing fails half-way.
+    bool printing() const { return printing_; }
+    void SetPrinting(bool on) { printing_ = on; }
+    // True while a situation file's state is being taken: the switch to work mode keeps it.
+    bool loadingSituation() const { return reading_.loadingSituation; }
+    // The caret's box on the screen, which the caret timer inverts.
+    const CaretBox& caretBox() const { return sel_.caretBox; }
     bool modified() const { return doc_.modified(); }
-    bool keysToView = false;
+    // The main window routes the keys to the view (its focus is on the view's panel).
+    bool keysToView() const { return keysToView_; }
+    void SetKeysToView(bool keys) { keysToView_ = keys; }
 
     // The document itself. Its primitives keep its invariants and its revision, but not the
     // view's: the caret, the selection and the journal are the editing operations' business.
+    // Changing it is left to the view, the journal and whoever builds a document state
+    // directly (DocumentAccess, below).
     const Document& document() const { return doc_; }
-    Document& document() { return doc_; }
 
-    // True from a double click until the release that ends it: the press and release of the
-    // double click then leave the selection alone.
-    bool dblClickPending = false;
-    // Where the current pointer drag began; a drag to the left selects from the pointer to here.
-    std::int32_t selAnchor = 0;
-    LayoutPath layoutPath = LayoutPath::LineTable;
+    LayoutPath layoutPath() const { return layoutPath_; }
+    void SetLayoutPath(LayoutPath path) { layoutPath_ = path; }
     // The line table as it stands (none before the first question); for tests.
     const LineTable* lineTable() const { return lineTable_.get(); }
 
-    // --- Setters of the view settings --------------------------------------------------
+    // --- The reading state (view/ViewState.h) -------------------------------------------
+    const ReadingState& readingState() const { return reading_; }
+    std::uint8_t workMode() const { return reading_.workMode; }
+    int segFirst() const { return reading_.segFirst; }
+    int segLast() const { return reading_.segLast; }
+    int readingStart() const { return reading_.readingStart; }
+    const platform::Rect& markerRect() const { return reading_.markerRect; }
+    int hoverFirst() const { return reading_.hoverFirst; }
+    int hoverLast() const { return reading_.hoverLast; }
+    int hoverLineTop() const { return reading_.hoverLineTop; }
+    int hoverLineBottom() const { return reading_.hoverLineBottom; }
+    bool scanPaused() const { return reading_.scanPaused; }
+    bool hoverSuspended() const { return reading_.hoverSuspended; }
+    bool scanning() const { return reading_.scanning; }
+    const std::vector<StopPoint>& stopPoints() const { return reading_.stopPoints; }
+    int spokenFirst() const { return reading_.spokenFirst; }
+    int spokenLast() const { return reading_.spokenLast; }
+    // Puts the reading state exactly as given, without what SetWorkMode and the scan do
+    // around it, and asks for no repaint: a whole state put back at once (tests and
+    // benchmarks set up a segment, a hover or stop points this way).
+    void PlaceReadingState(const ReadingState& state);
+
+    // --- The view settings (view/ViewState.h) -------------------------------------------
+    const ViewSettings& settings() const { return settings_; }
+    double zoom() const { return settings_.zoom; }
+    int leftMargin() const { return settings_.leftMargin; }
+    int topMargin() const { return settings_.topMargin; }
+    int lineSpacing() const { return settings_.lineSpacing; }
+    int wordSpacing() const { return settings_.wordSpacing; }
+    bool guidesVisible() const { return settings_.guidesVisible; }
+    platform::Color backColor() const { return settings_.backColor; }
+    // Puts the settings exactly as given, without the checks of the setters below, and asks
+    // for no repaint: a whole state put back at once (tests set up views this way).
+    void PlaceSettings(const ViewSettings& settings);
     // The zoom's range, open at both ends.
     static constexpr double kMinZoom = 0.2;
     static constexpr double kMaxZoom = 10.0;
@@ -199,8 +205,8 @@ public:
     platform::Rect LayoutRangeRect(int first, int last, int limit, double z, platform::Canvas& canvas);
     // Screen geometry: the left margin (also the lines' left edge), the first line's top and
     // the width limit of the lines.
-    int MarginPx() const { return Zoomed(leftMargin); }
-    int TopPx() const { return Zoomed(topMargin); }
+    int MarginPx() const { return Zoomed(settings_.leftMargin); }
+    int TopPx() const { return Zoomed(settings_.topMargin); }
     int WidthLimit() const;
     // The style index of character k; 0 for positions without an entry.
     int StyleIndexOf(int k) const { return doc_.StyleIndexOf(k); }
@@ -268,6 +274,23 @@ public:
     void RemoveCutsInRange(int first, int n);
     // 0 "Mode préparation", 1 "Mode travail": resets caret, selection and reading state.
     void SetWorkMode(std::uint8_t m);
+
+    // --- The view as files hold it (view/ViewState.h) -----------------------------------
+    // A snapshot of what a document or a situation file holds of the view, and what a file
+    // is read over: the document's parts, the zoom, the stop points, the mode, the work
+    // state, `modified` and the base style a new text takes.
+    StoredView Stored() const;
+    // Takes a document that the store has read and checked, in one step: the text, its styles,
+    // cuts and vocalisation changes, the zoom, the stop points and the work state, the caret at
+    // the start and no selection, as SetText leaves them; the undo history starts afresh. One
+    // repaint and one state change. AdoptSituation also switches to the stored mode and keeps
+    // the stored work state.
+    void AdoptDocument(const StoredView& stored);
+    void AdoptSituation(const StoredView& stored);
+    // An imported text: SetText, and the undo history starts afresh.
+    void AdoptText(const std::string& text);
+    // Whether the document changed since it was last read or written.
+    void SetModified(bool modified) { doc_.SetModified(modified); }
     // The view's own font, taken from its parent panel; SetText copies it into style 0.
     const platform::Font& ViewFont() const { return viewFont_; }
     void SetViewFont(const platform::Font& f) { viewFont_ = f; }
@@ -360,6 +383,16 @@ public:
     // A click on the view: it asks for the keyboard through OnFocusWanted.
     void Click();
     void DblClick();
+    // The caret and the selection (view/ViewState.h).
+    const Selection& selection() const { return sel_; }
+    int caret() const { return sel_.caret; }
+    int selStart() const { return sel_.selStart; }
+    int selLength() const { return sel_.selLength; }
+    bool dblClickPending() const { return sel_.dblClickPending; }
+    // Puts the caret and the selection exactly as given, without the checks of SetCaret and
+    // SetSelStart, and asks for no repaint: a whole state put back at once, as a test does to
+    // see how the view copes with states that the operations never make.
+    void PlaceSelection(const Selection& selection);
     // Accepted only for 1 <= p <= text length and a new value; raises no event.
     void SetCaret(int p);
     // Any p is stored (0 and -1 too); clears the selection and moves the caret.
@@ -428,14 +461,14 @@ public:
     void RunWhenScanStopped(std::function<void()> command);
     // The main window's "Garder les points d'arrêts affichés": a resumed segment keeps its
     // stop point.
-    bool keepStopPoints = false;
+    bool keepStopPoints() const { return keepStopPoints_; }
+    void SetKeepStopPoints(bool keep) { keepStopPoints_ = keep; }
     // "Suivre le mot lu", a preference of the user rather than of the document: while a
     // segment is spoken, the word being heard is drawn in SpokenWordColor.
-    bool followSpokenWord = false;
+    bool followSpokenWord() const { return followSpokenWord_; }
+    void SetFollowSpokenWord(bool follow) { followSpokenWord_ = follow; }
     // The word being heard, inside the current segment; 0 and 0 while none is. It is set only
     // while followSpokenWord and a segment is spoken, and cleared when that speech ends.
-    std::int32_t spokenFirst = 0;
-    std::int32_t spokenLast = 0;
     // The scan colour darkened: the same hue, stronger, under the same black text.
     platform::Color SpokenWordColor() const;
     // The speech of the segment first..last has reached its character pos: the word there
@@ -505,6 +538,7 @@ public:
 
 private:
     friend class LineTable;
+    friend struct DocumentAccess;
     template <typename Matches>
     void CutAfterEach(std::int32_t subKind, int offset, Matches matches);
     int stateChangesHeld_ = 0;
@@ -536,6 +570,19 @@ private:
 
     ViewHost& host_;
     ViewServices services_;
+    std::unique_ptr<platform::Timer> caretTimer_;
+    Hook onStateChanged_;
+    Hook onReadingStateChanged_;
+    Hook onFocusWanted_;
+    platform::Bitmap inversionBitmap_{kInversionWidth, kInversionHeight, platform::clWhite};
+    ViewSettings settings_;
+    bool printing_ = false;
+    bool keysToView_ = false;
+    bool keepStopPoints_ = false;
+    bool followSpokenWord_ = false;
+    LayoutPath layoutPath_ = LayoutPath::LineTable;
+    ReadingState reading_;
+    Selection sel_;
     std::deque<ScanRequest> scanRequests_;
     int scanLoopDepth_ = 0;
     bool scanQueueBusy_ = false;
@@ -545,4 +592,12 @@ private:
     platform::Font viewFont_;
     Document doc_;
     std::unique_ptr<LineTable> lineTable_;
+};
+
+// The view's document to change with its own primitives, past the view's editing operations:
+// for the view's own helpers, the journal's replays (view/usauve.cpp) and the tests and
+// benchmarks that build a document state directly (cuts with given marks, states that no
+// command makes). The view's other state stays behind its operations.
+struct DocumentAccess {
+    static Document& Of(TEditeur& view) { return view.doc_; }
 };

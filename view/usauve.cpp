@@ -33,7 +33,7 @@ void WriteStyleSnapshot(platform::Stream& s, const TEditeur& view)
     // The inner length counts itself and the snapshot, so that a forward replay can skip it.
     const std::int64_t q = s.Position();
     s.WriteValue<std::int32_t>(0);
-    WriteStyles(s, view);
+    WriteStyles(s, view.charStyles(), view.styles());
     const std::int64_t end = s.Position();
     s.Seek(q);
     s.WriteValue<std::int32_t>(static_cast<std::int32_t>(end - q));
@@ -70,9 +70,9 @@ void ReplayText(TEditeur& view, MemoryStream& payload, TextReplay how)
         // Only the characters the record holds: a count beyond them found the text's end when
         // it was recorded, and must not take what undo left there since (the closing CR that
         // the first character typed into an empty text brought).
-        if (view.caret == position) view.DeleteChars(std::min(count, static_cast<std::int32_t>(text.size())));
+        if (view.caret() == position) view.DeleteChars(std::min(count, static_cast<std::int32_t>(text.size())));
         // As after the Delete key: a text closed again by an earlier CR has the caret on it.
-        if (view.caret > view.Length() && view.Length() > 0 && view.Ch(view.Length()) == '\r') view.SetCaret(view.Length());
+        if (view.caret() > view.Length() && view.Length() > 0 && view.Ch(view.Length()) == '\r') view.SetCaret(view.Length());
         break;
     }
 }
@@ -185,7 +185,7 @@ void Journal::RecordCutBatch(const TEditeur& view, std::int32_t subKind)
 {
     Write(JournalKind::CutBatch, [&](platform::Stream& s) {
         s.WriteValue<std::int32_t>(subKind);
-        WriteCuts(s, view);
+        WriteCuts(s, view.cuts());
     });
 }
 
@@ -393,7 +393,10 @@ void Journal::UndoStep(TEditeur& view)
         case JournalKind::LetterColouring: {
             std::int32_t inner = 0;
             p.ReadValue(inner);
-            ReadStyles(p, view);
+            std::vector<std::uint8_t> charStyles = view.charStyles();
+            std::vector<StyleEntry> styles = view.styles();
+            ReadStyles(p, charStyles, styles);
+            DocumentAccess::Of(view).ReplaceStyles(std::move(charStyles), std::move(styles), view.NewBaseStyle());
             break;
         }
         case JournalKind::Insertion: ReplayText(view, p, TextReplay::Remove); break;
@@ -403,7 +406,9 @@ void Journal::UndoStep(TEditeur& view)
         case JournalKind::CutBatch: {
             std::int32_t subKind = 0;
             p.ReadValue(subKind);
-            ReadCuts(p, view, 1000);
+            std::vector<Cut> cuts = view.cuts();
+            ReadCuts(p, cuts, 1000);
+            DocumentAccess::Of(view).ReplaceCuts(std::move(cuts));
             break;
         }
         }

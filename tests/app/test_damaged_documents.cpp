@@ -71,8 +71,8 @@ struct DamagedDocumentsTest : ViewFixture {
         view.ApplyHighlight(1, 7, 0x0000FFFF);
         view.SetCaret(14);
         view.SetCutAtCaret(true);
-        view.document().ReplaceVocalChanges({{4, 4, "cha"}});
-        view.stopPoints = {{1, 3}};
+        DocumentAccess::Of(view).ReplaceVocalChanges({{4, 4, "cha"}});
+        PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 3}});
         program.instruction.instructionText = "Lis le texte.";
         platform::MemoryStream out;
         WriteDocumentTo(out, view, program.Parts());
@@ -81,8 +81,8 @@ struct DamagedDocumentsTest : ViewFixture {
 
     void ExpectWithinTheCommandsRanges()
     {
-        EXPECT_GT(view.zoom, 0.2);
-        EXPECT_LT(view.zoom, 10.0);
+        EXPECT_GT(view.zoom(), 0.2);
+        EXPECT_LT(view.zoom(), 10.0);
         const WorkOptions& o = program.workOptions;
         EXPECT_LE(o.readingMode, 1);
         EXPECT_GE(o.scanTempo, 0);
@@ -155,7 +155,7 @@ TEST_F(DamagedDocumentsTest, ForeignFilesAreRefusedAndDamagedOnesOpenUnderNoName
         SCOPED_TRACE(s.what);
         WriteAll(path, s.bytes);
         view.SetText("Le travail en cours.\r");
-        view.document().SetModified(false);
+        view.SetModified(false);
         files.SetCurrentFileName("/classe/autre.qor");
         dialogs.errors.clear();
         const StoredFileVerdict verdict = CheckStoredFile(s.bytes, StoredFileKind::Document);
@@ -199,7 +199,7 @@ TEST_F(DamagedDocumentsTest, WhatADamagedFileDoesNotReachTakesTheDefaultsNotTheD
     program.punctuationPauses.pauseComma = 7;
     program.instruction.instructionText = "Ancienne consigne.";
     program.instruction.displayDelay = 30;
-    view.zoom = 3.0;
+    PlaceSettingsField(view, &ViewSettings::zoom, 3.0);
     WriteAll(path, Bytes(worked.begin(), worked.begin() + 36));
     files.ReadDocument(path);
     EXPECT_EQ(view.text(), "A.\r");
@@ -207,6 +207,6 @@ TEST_F(DamagedDocumentsTest, WhatADamagedFileDoesNotReachTakesTheDefaultsNotTheD
     EXPECT_EQ(program.punctuationPauses, PunctuationPauses{});
     EXPECT_EQ(program.instruction.instructionText, "");
     EXPECT_EQ(program.instruction.displayDelay, 5);
-    EXPECT_EQ(view.zoom, 1.0);
+    EXPECT_EQ(view.zoom(), 1.0);
     EXPECT_EQ(program.instruction.instructionBounds, (InstructionBounds{198, 114, 979, 154})) << "the window stays where it is";
 }

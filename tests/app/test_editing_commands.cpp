@@ -43,8 +43,8 @@ TEST_F(EditingCommands, TypeStyleCutUndoAndRedo)
     // A double click arrives as a click and then the second press (QTest sends only that one).
     ClickView(At(5));
     QTest::mouseDClick(window->EditorHost(), Qt::LeftButton, Qt::NoModifier, At(5));
-    EXPECT_EQ(view().selStart, 4);
-    EXPECT_EQ(view().selLength, 4);
+    EXPECT_EQ(view().selStart(), 4);
+    EXPECT_EQ(view().selLength(), 4);
     window->RefreshControls();
     ASSERT_TRUE(window->BoutSurligne->isEnabled());
     dialogs.colors.push_back(platform::MakeColor(255, 255, 0));
@@ -54,7 +54,7 @@ TEST_F(EditingCommands, TypeStyleCutUndoAndRedo)
 
     // A click after "dort." and the cut button place a cut there.
     ClickView(At(15));
-    const int caret = view().caret;
+    const int caret = view().caret();
     ASSERT_TRUE(window->BoutCoupure->isEnabled());
     window->BoutCoupure->click();
     ASSERT_EQ(view().cuts().size(), 1u);

@@ -182,7 +182,7 @@ TEST_F(FileCommandsTest, OpenChoosesByTheExtensionAndIgnoresOthers)
     const std::string notDocument = Path("notes.doc");
     std::filesystem::copy_file(upper, notDocument);
     EmptyText();
-    view().document().SetModified(false);
+    view().SetModified(false);
 
     dialogs.openPaths.push_back(upper);
     window->Ouvrir1->trigger();
@@ -225,7 +225,7 @@ TEST_F(FileCommandsTest, ImportTakesWindows1252AndUtf8TextsAndKeepsInstructionAn
         SCOPED_TRACE(c.name);
         const std::string path = Path(c.name);
         WriteBytes(path, c.bytes);
-        view().document().SetModified(false);
+        view().SetModified(false);
         dialogs.openPaths.push_back(path);
         window->Importerfichiertxt1->trigger();
         EXPECT_EQ(view().text(), "L'\xE9t\xE9 arrive\x85\rFin.\r");
@@ -265,7 +265,7 @@ TEST_F(FileCommandsTest, ImportKeepsTheParagraphsOfLinuxWindowsAndOldMacTexts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(path, c.bytes);
-        view().document().SetModified(false);
+        view().SetModified(false);
         dialogs.openPaths.push_back(path);
         window->Importerfichiertxt1->trigger();
         EXPECT_EQ(view().text(), c.text);
@@ -308,7 +308,7 @@ TEST_F(FileCommandsTest, AnImportedTextSavedUnderItsBrvNameOpensAgainAsADocument
     for (const std::string& path : {brv, upper, mixed}) {
         SCOPED_TRACE(path);
         view().SetText("brouillon\r");
-        view().document().SetModified(false);
+        view().SetModified(false);
         program.instruction.instructionText = "Autre consigne.";
         dialogs.openPaths.push_back(path);
         window->Ouvrir1->trigger();
@@ -617,7 +617,7 @@ TEST_F(UnsavedWorkTest, TheCloseBoxAsksToSaveModifiedWorkAsQuitterDoes)
         window->show();
         program.closing = false;
         view().SetText("Le loup\r");
-        view().document().SetModified(row.modified);
+        view().SetModified(row.modified);
         dialogs.confirmations.clear();
         if (row.answer != ModalResult::None) dialogs.answers.push_back(row.answer);
         // The close box: the window system's close request, as the title bar's button sends it.

@@ -189,7 +189,7 @@ TEST_F(FileKindsTest, EveryReadRefusesWhatIsNoRegularFileOfItsSizeAtOnceInFrench
                 continue;
             }
             view.SetText("Le travail en cours.\r");
-            view.document().SetModified(false);  // nothing to ask before a restore
+            view.SetModified(false);  // nothing to ask before a restore
             const Outcome out = RunWatched([&] {
                 path.read(file);
                 // The document is reported with the result: it must be as it was.

@@ -9,6 +9,7 @@
 #include "store/uhst.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
+#include "PlaceState.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -358,7 +359,7 @@ TEST_F(HistoryWindowTest, ASituationGivenToTheProgramGivesBackItsPupil)
         window->EditNomEleve->setText(c.typedBefore);
         window->combohst->clear();
         view().SetText("Autre chose.\r");
-        view().document().SetModified(false);
+        view().SetModified(false);
 
         OpenGivenFiles(*window, SortArguments({path}));
         EXPECT_TRUE(dialogs.errors.empty());
@@ -380,7 +381,7 @@ TEST_F(HistoryWindowTest, ARestoreOfANameThatIsNoFileReportsItAndLeavesTheDocume
     Click(window->BoutEnregSituation);
     window->RefreshControls();
     view().SetText("Le travail en cours.");
-    view().document().SetModified(false);
+    view().SetModified(false);
 
     const struct {
         QString typed;
@@ -424,15 +425,15 @@ TEST_F(HistoryWindowTest, ALessonSavedTwiceIsTakenUpAgainFromEitherSituation)
 
     // Then in work mode, halfway through the reading, the stop points kept.
     QTest::mouseClick(window->BoutMode, Qt::LeftButton);
-    ASSERT_EQ(view().workMode, 1);
+    ASSERT_EQ(view().workMode(), 1);
     ASSERT_TRUE(window->ChBPointsArret->isVisible());
     window->ChBPointsArret->setChecked(true);
-    view().segFirst = 15;
-    view().segLast = 27;
-    view().readingStart = 14;
-    view().stopPoints = {{1, 13}};
-    view().scanning = true;
-    view().scanPaused = true;
+    PlaceReadingField(view(), &ReadingState::segFirst, 15);
+    PlaceReadingField(view(), &ReadingState::segLast, 27);
+    PlaceReadingField(view(), &ReadingState::readingStart, 14);
+    PlaceReadingField(view(), &ReadingState::stopPoints, std::vector<StopPoint>{{1, 13}});
+    PlaceReadingField(view(), &ReadingState::scanning, true);
+    PlaceReadingField(view(), &ReadingState::scanPaused, true);
     program.workOptions.pauseUnit = 4;
     program.instruction.instructionText = "Lis jusqu'au bout.";
     Click(window->BoutEnregSituation);
@@ -442,7 +443,7 @@ TEST_F(HistoryWindowTest, ALessonSavedTwiceIsTakenUpAgainFromEitherSituation)
 
     // The document changes: another text, other options, another instruction.
     QTest::mouseClick(window->BoutMode, Qt::LeftButton);
-    ASSERT_EQ(view().workMode, 0);
+    ASSERT_EQ(view().workMode(), 0);
     window->ChBPointsArret->setChecked(false);
     view().SetText("Autre chose.\r");
     program.workOptions = {};
@@ -459,7 +460,7 @@ TEST_F(HistoryWindowTest, ALessonSavedTwiceIsTakenUpAgainFromEitherSituation)
     EXPECT_EQ(view().text(), "Le chat dort. Il fait beau.\r");
     ASSERT_EQ(view().cuts().size(), 1u);
     EXPECT_EQ(view().cuts()[0].position, 14);
-    EXPECT_EQ(view().workMode, 0);
+    EXPECT_EQ(view().workMode(), 0);
     EXPECT_FALSE(view().modified());
     EXPECT_EQ(program.workOptions.scanColor, platform::Color(0x00ABCDEF));
     EXPECT_EQ(program.workOptions.pauseUnit, WorkOptions{}.pauseUnit);
@@ -474,12 +475,12 @@ TEST_F(HistoryWindowTest, ALessonSavedTwiceIsTakenUpAgainFromEitherSituation)
     window->combohst->setCurrentIndex(1);
     Click(window->BoutRestaureSit);
     EXPECT_EQ(dialogs.confirmations.size(), 1u) << "nothing unsaved, nothing asked";
-    EXPECT_EQ(view().workMode, 1);
-    EXPECT_EQ(view().segFirst, 15);
-    EXPECT_EQ(view().segLast, 27);
-    EXPECT_EQ(view().readingStart, 14);
-    EXPECT_EQ(view().stopPoints, (std::vector<StopPoint>{{1, 13}}));
-    EXPECT_TRUE(view().scanPaused);
+    EXPECT_EQ(view().workMode(), 1);
+    EXPECT_EQ(view().segFirst(), 15);
+    EXPECT_EQ(view().segLast(), 27);
+    EXPECT_EQ(view().readingStart(), 14);
+    EXPECT_EQ(view().stopPoints(), (std::vector<StopPoint>{{1, 13}}));
+    EXPECT_TRUE(view().scanPaused());
     EXPECT_EQ(program.workOptions.pauseUnit, 4);
     EXPECT_EQ(program.instruction.instructionText, "Lis jusqu'au bout.");
     EXPECT_TRUE(window->ChBPointsArret->isChecked());

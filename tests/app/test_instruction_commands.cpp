@@ -129,19 +129,19 @@ TEST_F(InstructionCommands, TheMenuEditsWithTheKeysTakenFromTheViewAndGivesThemB
 {
     view().SetText("Texte\r");
     ClickView();
-    ASSERT_TRUE(view().keysToView);
+    ASSERT_TRUE(view().keysToView());
     bool keysToViewWhileEditing = true;
     bool modal = false;
     EditFromTheMenu(
         [&] {
-            keysToViewWhileEditing = view().keysToView;
+            keysToViewWhileEditing = view().keysToView();
             modal = consigne().isModal() && consigne().isVisible() && !consigne().Memo1->isReadOnly();
             consigne().Memo1->setPlainText(QStringLiteral("Souligne|soulign\u00E8 les verbes."));
         },
         &TFconsigne::BitBtn1);
     EXPECT_TRUE(modal);
     EXPECT_FALSE(keysToViewWhileEditing);
-    EXPECT_TRUE(view().keysToView) << "the keys go back to the view";
+    EXPECT_TRUE(view().keysToView()) << "the keys go back to the view";
     EXPECT_EQ(program.instruction.instructionText, "Souligne|soulign\xE8 les verbes.");
     EXPECT_EQ(Document(), "Texte\r") << "nothing typed into the document";
 }
@@ -187,7 +187,7 @@ TEST_F(InstructionCommands, ConsigneWhilePresentedAndSpokenStopsTheSpeechEndsThe
             [&] {
                 editorOpenedAlone = consigne().isModal() && consigne().isVisible() && !consigne().Displayed() &&
                                     !program.speech.speaking && consigne().Panel1->isVisible();
-                keysToViewWhileEditing = view().keysToView;
+                keysToViewWhileEditing = view().keysToView();
                 consigne().Memo1->setPlainText(QStringLiteral("Relis."));
             },
             &TFconsigne::BitBtn1);
@@ -202,7 +202,7 @@ TEST_F(InstructionCommands, ConsigneWhilePresentedAndSpokenStopsTheSpeechEndsThe
     EXPECT_EQ(program.instruction.instructionText, "Relis.");
     EXPECT_FALSE(consigne().isVisible());
     EXPECT_FALSE(consigne().Displayed());
-    EXPECT_TRUE(view().keysToView);
+    EXPECT_TRUE(view().keysToView());
     EXPECT_TRUE(window->boutConsigne->isEnabled());
 }
 
@@ -224,7 +224,7 @@ TEST_F(InstructionCommands, KeysThatReachTheMainWindowDuringAPresentationAreTheI
     };
     for (const Case& c : cases) {
         ClickView();
-        ASSERT_TRUE(view().keysToView) << c.checks;
+        ASSERT_TRUE(view().keysToView()) << c.checks;
         voice->ClearCalls();
         QTest::mouseClick(window->boutConsigne, Qt::LeftButton);
         ASSERT_TRUE(consigne().Displayed()) << c.checks;
@@ -232,7 +232,7 @@ TEST_F(InstructionCommands, KeysThatReachTheMainWindowDuringAPresentationAreTheI
         EXPECT_EQ(!consigne().Displayed(), c.hides) << c.checks;
         EXPECT_EQ(Spoken(), c.hides ? std::vector<std::string>{} : std::vector<std::string>{"le cha"}) << c.checks;
         EXPECT_EQ(Document(), "Le chat.\r") << c.checks;
-        EXPECT_EQ(view().workMode, 0) << c.checks;
+        EXPECT_EQ(view().workMode(), 0) << c.checks;
         consigne().HideInstruction();
     }
     // Once it is hidden, keys go to the view again.
@@ -319,7 +319,7 @@ TEST_F(InstructionCommands, ARestoredSituationGivesTheInstructionWindowItsSettin
 
     window->FillHistoryList();
     ASSERT_EQ(window->combohst->count(), 1);
-    view().document().SetModified(false);  // nothing to ask before the restore
+    view().SetModified(false);  // nothing to ask before the restore
     window->RefreshControls();
     window->BoutRestaureSit->click();
     EXPECT_EQ(program.instruction.instructionText, "Lis|li.");
@@ -383,7 +383,7 @@ TEST_F(InstructionCommands, ImprimerPrintsHeaderInstructionAndTextToAPdfFile)
                    dialog.accept();
                });
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(view().printing);
+    EXPECT_FALSE(view().printing());
 
     const QString text = pdfpages::Text(pdf);
     const QStringList inOrder = {window->labelDate->text(),
@@ -433,7 +433,7 @@ TEST_F(InstructionCommands, ThePreviewShowsThePageWithTheInstructionWindowsBlock
                    EXPECT_EQ(preview->parentWidget(), window.get());
                    QTest::mouseClick(preview->BoutFermer, Qt::LeftButton);
                });
-    EXPECT_FALSE(view().printing);
+    EXPECT_FALSE(view().printing());
 }
 
 }  // namespace

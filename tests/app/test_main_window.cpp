@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, StartsWithTheUntitledCaptionTodaysDateAndTheDesignStates)
     EXPECT_EQ(window->Panel1->height(), 50);
     EXPECT_EQ(window->Panel2->height(), 42);
     EXPECT_EQ(program.view, &view());
-    EXPECT_FALSE(view().keysToView);
+    EXPECT_FALSE(view().keysToView());
     EXPECT_EQ(program.optionsFilePath, program.programFolder + "optionsqor.opt");
 }
 
@@ -144,23 +144,23 @@ TEST_F(MainWindowTest, SettingTheSameFileNameLeavesTheCaptionAlone)
 
 TEST_F(MainWindowTest, KeysGoToTheViewOnlyAfterAClickAndNotWhileTheNameIsTyped)
 {
-    EXPECT_FALSE(view().keysToView);
+    EXPECT_FALSE(view().keysToView());
     ClickView();
-    EXPECT_TRUE(view().keysToView);
+    EXPECT_TRUE(view().keysToView());
     EXPECT_TRUE(window->Dummy->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
     EXPECT_TRUE(window->Dummy->text().isEmpty()) << "keys routed to the view never reach the focus holder";
 
     window->EditNomEleve->setFocus();
-    EXPECT_FALSE(view().keysToView);
+    EXPECT_FALSE(view().keysToView());
     QTest::keyClicks(window->EditNomEleve, QStringLiteral("Lea"));
     EXPECT_EQ(window->EditNomEleve->text(), QStringLiteral("Lea"));
 
     // Leaving the name box does not give the keys back; the next click on the view does.
     window->combohst->setFocus();
-    EXPECT_FALSE(view().keysToView);
+    EXPECT_FALSE(view().keysToView());
     ClickView();
-    EXPECT_TRUE(view().keysToView);
+    EXPECT_TRUE(view().keysToView());
 }
 
 TEST_F(MainWindowTest, MenuShortcutsComeFirstAndADisabledOnesKeyDoesNothing)
@@ -193,24 +193,24 @@ TEST_F(MainWindowTest, ToolbarAndScrollBarDriveTheViewSettings)
     view().SetText("Il pleut.");
     window->RefreshControls();
     window->BoutZoomplus->click();
-    EXPECT_NEAR(view().zoom, 1.2, 1e-12);
+    EXPECT_NEAR(view().zoom(), 1.2, 1e-12);
     window->BoutZoomMoins->click();
     window->BoutZoomMoins->click();
-    EXPECT_NEAR(view().zoom, 1.0 / 1.2, 1e-12);
+    EXPECT_NEAR(view().zoom(), 1.0 / 1.2, 1e-12);
     window->BoutIntLgplus->click();
     window->BoutIntLgplus->click();
-    EXPECT_EQ(view().lineSpacing, 4);
+    EXPECT_EQ(view().lineSpacing(), 4);
     window->BoutIntLgmoins->click();
-    EXPECT_EQ(view().lineSpacing, 2);
+    EXPECT_EQ(view().lineSpacing(), 2);
 
     window->ScrollBar1->setValue(3);
-    EXPECT_EQ(view().topMargin, -10);
+    EXPECT_EQ(view().topMargin(), -10);
 
     window->guidesvisibles1->trigger();
-    EXPECT_TRUE(view().guidesVisible);
+    EXPECT_TRUE(view().guidesVisible());
     EXPECT_TRUE(window->guidesvisibles1->isChecked());
     window->guidesvisibles1->trigger();
-    EXPECT_FALSE(view().guidesVisible);
+    EXPECT_FALSE(view().guidesVisible());
     EXPECT_FALSE(window->guidesvisibles1->isChecked());
 }
 

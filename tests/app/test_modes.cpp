@@ -5,6 +5,7 @@
 #include "view/EditorWidget.h"
 #include "view/Udlgtempo.h"
 #include "view/uEditeur.h"
+#include "PlaceState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,9 +41,9 @@ struct ModesTest : MainWindowFixture {
 
 TEST_F(ModesTest, WithoutTextTheProgramStaysInPreparationMode)
 {
-    view().workMode = 1;
+    PlaceReadingField(view(), &ReadingState::workMode, 1);
     window->RefreshControls();
-    EXPECT_EQ(view().workMode, 0);
+    EXPECT_EQ(view().workMode(), 0);
     EXPECT_FALSE(window->Modetravail1->isEnabled());
     EXPECT_FALSE(window->BoutMode->isEnabled());
     EXPECT_TRUE(window->Coupuresparagraphes1->isEnabled());
@@ -50,7 +51,7 @@ TEST_F(ModesTest, WithoutTextTheProgramStaysInPreparationMode)
     EXPECT_TRUE(window->Supprimertouteslescoupures1->isEnabled());
     EXPECT_FALSE(window->BoutZoomplus->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_F6);
-    EXPECT_EQ(view().workMode, 0) << "F6 does nothing while \"Mode travail\" is disabled";
+    EXPECT_EQ(view().workMode(), 0) << "F6 does nothing while \"Mode travail\" is disabled";
 }
 
 TEST_F(ModesTest, TypedKeysReachTheDocumentOnlyAfterAClickOnTheView)
@@ -71,7 +72,7 @@ TEST_F(ModesTest, WorkModeShowsTheReadingButtonAndHidesTheEditingCommands)
 {
     GiveText("Il pleut.");
     QTest::keyClick(window.get(), Qt::Key_F6);
-    ASSERT_EQ(view().workMode, 1);
+    ASSERT_EQ(view().workMode(), 1);
     EXPECT_EQ(window->BoutMode->text(), QStringLiteral("Mode prép. <="));
     EXPECT_EQ(window->BoutMode->toolTip(), QStringLiteral("Revenir en mode préparation"));
     for (QAction* a : {window->Dfaire1, window->Refaire1, window->Coller1, window->Viderletexte1}) {
@@ -86,11 +87,11 @@ TEST_F(ModesTest, WorkModeShowsTheReadingButtonAndHidesTheEditingCommands)
     EXPECT_FALSE(window->BoutZoomplus->isVisible());
 
     QTest::keyClick(window.get(), Qt::Key_F6, Qt::ControlModifier);
-    EXPECT_EQ(view().workMode, 0);
+    EXPECT_EQ(view().workMode(), 0);
     EXPECT_FALSE(window->BoutBalayage->isVisible());
 
     window->BoutMode->click();
-    EXPECT_EQ(view().workMode, 1);
+    EXPECT_EQ(view().workMode(), 1);
     EXPECT_TRUE(window->BoutMode->isEnabled());
     EXPECT_FALSE(window->BoutMode->hasFocus());
 }
@@ -123,10 +124,10 @@ TEST_F(ModesTest, ReadingOptionsDecideWhatWorkModeShows)
 TEST_F(ModesTest, SpacingAndSelectionEnableTheirButtons)
 {
     GiveText("abc def");
-    view().lineSpacing = 48;
+    PlaceSettingsField(view(), &ViewSettings::lineSpacing, 48);
     window->RefreshControls();
     EXPECT_FALSE(window->BoutIntLgplus->isEnabled());
-    view().lineSpacing = 47;
+    PlaceSettingsField(view(), &ViewSettings::lineSpacing, 47);
     window->RefreshControls();
     EXPECT_TRUE(window->BoutIntLgplus->isEnabled());
     EXPECT_TRUE(window->BoutIntLgmoins->isEnabled());
@@ -148,13 +149,13 @@ TEST_F(ModesTest, StyleButtonsAskForAColourAndACancelChangesNothing)
     GiveText("abc def");
     view().SetSelStart(1);
     view().SetSelLength(3);
-    view().document().SetModified(false);
+    view().SetModified(false);
     const auto journalSize = program.journal.Size();
     window->BoutSurligne->click();  // no answer scripted: cancelled
     EXPECT_FALSE(view().modified());
     EXPECT_EQ(program.journal.Size(), journalSize);
     ASSERT_EQ(dialogs.colorPresets.size(), 1u);
-    EXPECT_EQ(dialogs.colorPresets[0], view().backColor);
+    EXPECT_EQ(dialogs.colorPresets[0], view().backColor());
 
     dialogs.colors.push_back(platform::MakeColor(255, 255, 0));
     window->BoutSurligne->click();
@@ -210,11 +211,11 @@ TEST_F(ModesTest, TheReadingButtonShowsTheReadingState)
 {
     GiveText("abc");
     view().SetWorkMode(1);
-    view().scanning = true;
+    PlaceReadingField(view(), &ReadingState::scanning, true);
     window->ShowReadingState();
     EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Stop"));
     EXPECT_EQ(window->BoutBalayage->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
-    view().scanning = false;
+    PlaceReadingField(view(), &ReadingState::scanning, false);
     window->ShowReadingState();
     EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale"));
     EXPECT_EQ(window->BoutBalayage->palette().color(QPalette::ButtonText), QColor(0, 0, 0));

@@ -115,7 +115,7 @@ TEST_F(PrintingTest, APdfPageHoldsHeaderInstructionAndTextInOrderAtTheirPlaces)
     printer->setPageOrientation(QPageLayout::Landscape);  // portrait wins
     ASSERT_TRUE(Print(*printer));
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(view->printing);
+    EXPECT_FALSE(view->printing());
 
     EXPECT_EQ(pdfpages::PageCount(pdf), 1);
     const QString text = pdfpages::Text(pdf);
@@ -183,14 +183,14 @@ TEST_F(PrintingTest, DuringAScanTheSegmentBeingReadPrintsInTheScanColour)
 {
     // As the scan leaves the view while it speaks "La souris passe sans bruit."
     view->SetWorkMode(1);
-    view->scanning = true;
-    view->segFirst = static_cast<int>(kText.find("La souris")) + 1;
-    view->segLast = static_cast<int>(kText.size()) - 1;
+    PlaceReadingField(*view, &ReadingState::scanning, true);
+    PlaceReadingField(*view, &ReadingState::segFirst, static_cast<int>(kText.find("La souris")) + 1);
+    PlaceReadingField(*view, &ReadingState::segLast, static_cast<int>(kText.size()) - 1);
     program.workOptions.scanColor = platform::MakeColor(0, 255, 255);
     const QString pdf = PdfPath(QStringLiteral("balayage.pdf"));
     auto printer = PdfPrinter(pdf);
     ASSERT_TRUE(Print(*printer));
-    view->scanning = false;
+    PlaceReadingField(*view, &ReadingState::scanning, false);
 
     const QImage picture = pdfpages::Page(pdf, 100);
     ASSERT_FALSE(picture.isNull());
@@ -340,7 +340,7 @@ TEST_F(PrintingTest, FailuresSayOnWhatThePrintingFailedAndLeaveNoHalfPage)
         EXPECT_EQ(dialogs.messages[0], "Impossible d'imprimer sur " + QDir::toNativeSeparators(c.path).toStdString())
             << c.checks;
         EXPECT_FALSE(QFileInfo(c.path).exists() || QFileInfo(c.path).isSymLink()) << c.checks;
-        EXPECT_FALSE(view->printing) << c.checks;
+        EXPECT_FALSE(view->printing()) << c.checks;
     }
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full"))) << "the device itself is left alone";
 }
@@ -481,7 +481,7 @@ TEST_F(PrintingTest, ALineAcrossTheBottomOfThePageIsNotPrintedAndThePreviewSaysS
     view->SetBaseFont(Arial(-29));
     for (const int spacing : {0, 7, 20, 33}) {
         SCOPED_TRACE(spacing);
-        view->lineSpacing = spacing;
+        PlaceSettingsField(*view, &ViewSettings::lineSpacing, spacing);
         const QString pdf = PdfPath(QStringLiteral("bas-%1.pdf").arg(spacing));
         auto printer = PdfPrinter(pdf);
         ASSERT_TRUE(Print(*printer));

@@ -59,9 +59,9 @@ struct ReadingCommandsTest : MainWindowFixture {
             view().SetCaret(cutAt);
             view().SetCutAtCaret(true);
         }
-        view().document().SetModified(false);
+        view().SetModified(false);
         window->Modetravail1->trigger();
-        ASSERT_EQ(view().workMode, 1);
+        ASSERT_EQ(view().workMode(), 1);
     }
     // The texts spoken, without the pitch tag that goes before each.
     std::vector<std::string> Spoken() const
@@ -112,7 +112,7 @@ TEST_F(ReadingCommandsTest, TheWheelScrollsTheViewWhileAReadingRuns)
     bool reading = false;
     duringSpeech = [&] {
         if (down >= 0) return;
-        reading = view().scanning;
+        reading = view().scanning();
         wheel(-120);
         wheel(-120);
         down = window->ScrollBar1->value();
@@ -137,14 +137,14 @@ TEST_F(ReadingCommandsTest, TheSpaceBarOnTheFocusedReadingButtonPausesAndResumes
     };
     window->BoutBalayage->click();
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"un"})) << "the space paused after the first word";
-    EXPECT_TRUE(view().scanning && view().scanPaused) << "Paused, not stopped: the space did not click the button";
-    EXPECT_EQ(view().stopPoints, (std::vector<StopPoint>{{1, 2}}));
+    EXPECT_TRUE(view().scanning() && view().scanPaused()) << "Paused, not stopped: the space did not click the button";
+    EXPECT_EQ(view().stopPoints(), (std::vector<StopPoint>{{1, 2}}));
     EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Stop"));
     duringSpeech = nullptr;
     QTest::keyClick(window->BoutBalayage, Qt::Key_Space);
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"un", "deux", "trois"}));
-    EXPECT_TRUE(view().stopPoints.empty()) << "the resume removed the stop point";
-    EXPECT_FALSE(view().scanning);
+    EXPECT_TRUE(view().stopPoints().empty()) << "the resume removed the stop point";
+    EXPECT_FALSE(view().scanning());
 }
 
 TEST_F(ReadingCommandsTest, KeepingTheStopPointsFollowsTheCheckBox)
@@ -159,7 +159,7 @@ TEST_F(ReadingCommandsTest, KeepingTheStopPointsFollowsTheCheckBox)
     window->BoutBalayage->click();
     view().PauseResume();
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"un", "deux"}));
-    EXPECT_EQ(view().stopPoints, (std::vector<StopPoint>{{1, 2}})) << "kept while the box is checked";
+    EXPECT_EQ(view().stopPoints(), (std::vector<StopPoint>{{1, 2}})) << "kept while the box is checked";
 }
 
 // A command that replaces the text, changes the cuts or the mode, or closes the window, made
@@ -179,8 +179,8 @@ TEST_F(ReadingCommandsTest, CommandsThatChangeTheDocumentWaitForTheScanLoop)
     };
     const std::vector<Case> cases = {
         {"\"Mode pr\xC3\xA9paration\"", 9, [this] { window->Modeprparation1->trigger(); },
-         [this] { return view().workMode == 0; }},
-        {"the mode button", 9, [this] { window->BoutMode->click(); }, [this] { return view().workMode == 0; }},
+         [this] { return view().workMode() == 0; }},
+        {"the mode button", 9, [this] { window->BoutMode->click(); }, [this] { return view().workMode() == 0; }},
         {"\"Lecture par paragraphe\"", 0, [this] { window->Coupuresparagraphes1->trigger(); },
          [this] { return !view().cuts().empty(); }},
         {"\"Supprimer toutes les coupures\"", 9, [this] { window->Supprimertouteslescoupures1->trigger(); },
@@ -203,7 +203,7 @@ TEST_F(ReadingCommandsTest, CommandsThatChangeTheDocumentWaitForTheScanLoop)
             commanded = true;
             c.command();
             ranUnderTheLoop = c.done();
-            EXPECT_FALSE(view().scanning) << c.what << ": the scan stops at once";
+            EXPECT_FALSE(view().scanning()) << c.what << ": the scan stops at once";
         };
         window->BoutBalayage->click();
         duringSpeech = nullptr;
@@ -211,7 +211,7 @@ TEST_F(ReadingCommandsTest, CommandsThatChangeTheDocumentWaitForTheScanLoop)
         EXPECT_FALSE(ranUnderTheLoop) << c.what << ": not under the running loop";
         EXPECT_TRUE(c.done()) << c.what << ": done once the loop returned";
         EXPECT_EQ(Spoken().size(), 1u) << c.what << ": nothing read after the command";
-        EXPECT_FALSE(view().scanning) << c.what;
+        EXPECT_FALSE(view().scanning()) << c.what;
         EXPECT_FALSE(view().ReadingInProgress()) << c.what;
     }
 }
@@ -337,7 +337,7 @@ TEST_F(ReadingCommandsTest, PointerReadingWhenADocumentOrTheOptionsFileSetsIt)
         window->Modeprparation1->trigger();
         c.setUp();
         ASSERT_EQ(program.workOptions.readingMode, 1) << c.what;
-        view().document().SetModified(false);
+        view().SetModified(false);
         window->Modetravail1->trigger();
         EXPECT_FALSE(window->BoutBalayage->isVisible()) << c.what;
         EXPECT_FALSE(window->ChBPointsArret->isVisible()) << c.what;
@@ -365,20 +365,20 @@ TEST_F(ReadingCommandsTest, AnnulerBeforeARestoreLeavesAPausedReadingPaused)
     };
     window->BoutBalayage->click();
     duringSpeech = nullptr;
-    ASSERT_TRUE(view().scanning && view().scanPaused);
-    const std::vector<StopPoint> stops = view().stopPoints;
+    ASSERT_TRUE(view().scanning() && view().scanPaused());
+    const std::vector<StopPoint> stops = view().stopPoints();
     ASSERT_FALSE(stops.empty());
-    const int segFirst = view().segFirst;
-    view().document().SetModified(true);
+    const int segFirst = view().segFirst();
+    view().SetModified(true);
     window->combohst->setEditText(QStringLiteral("paul-2014-03-9-0001.hst"));
     ASSERT_TRUE(window->BoutRestaureSit->isEnabled());
 
     dialogs.answers.push_back(platform::ModalResult::Cancel);
     QTest::mouseClick(window->BoutRestaureSit, Qt::LeftButton);
     EXPECT_EQ(dialogs.confirmations, std::vector<std::string>{"Voulez-vous enregistrer le travail en cours ?"});
-    EXPECT_TRUE(view().scanning && view().scanPaused) << "still paused";
-    EXPECT_EQ(view().segFirst, segFirst);
-    EXPECT_EQ(view().stopPoints, stops);
+    EXPECT_TRUE(view().scanning() && view().scanPaused()) << "still paused";
+    EXPECT_EQ(view().segFirst(), segFirst);
+    EXPECT_EQ(view().stopPoints(), stops);
     EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Stop"));
     EXPECT_TRUE(dialogs.errors.empty());
 
@@ -419,7 +419,7 @@ TEST_F(ReadingCommandsTest, OpeningOrImportingInWorkModeKeepsWorkMode)
         c.read();
         window->RefreshControls();
         EXPECT_EQ(view().text(), c.expected);
-        EXPECT_EQ(view().workMode, 1);
+        EXPECT_EQ(view().workMode(), 1);
         EXPECT_TRUE(window->BoutBalayage->isVisible());
         EXPECT_EQ(window->BoutMode->text(), QStringLiteral("Mode prép. <="));
     }
@@ -452,7 +452,7 @@ TEST_F(ReadingCommandsTest, TheFontAndThePausesStopAReadingFirst)
                 const std::size_t before = dialogs.fontPresets.size();
                 ((*window).*c.command)->trigger();
                 opened = dialogs.fontPresets.size() > before;
-                openedDuringScan = opened && view().scanning;
+                openedDuringScan = opened && view().scanning();
             } else {
                 ((*window).*c.command)->trigger();
             }
@@ -464,7 +464,7 @@ TEST_F(ReadingCommandsTest, TheFontAndThePausesStopAReadingFirst)
             WhileModal([&] { window->BoutBalayage->click(); },
                        [&](QDialog& d) {
                            opened = true;
-                           openedDuringScan = view().scanning;
+                           openedDuringScan = view().scanning();
                            d.reject();
                        });
         }
@@ -473,7 +473,7 @@ TEST_F(ReadingCommandsTest, TheFontAndThePausesStopAReadingFirst)
         if (c.font) EXPECT_EQ(dialogs.fontPresets.size(), 1u);
         dialogs.fontPresets.clear();
         EXPECT_FALSE(openedDuringScan) << "the loop had returned";
-        EXPECT_FALSE(view().scanning);
+        EXPECT_FALSE(view().scanning());
         EXPECT_EQ(Spoken(), std::vector<std::string>{"un"}) << "nothing read after the command";
     }
 }

@@ -72,7 +72,7 @@ TEST_F(ScrollBarTest, ATroughClickMovesByOneViewHeightLessOneLine)
         // The page leaves one line, as drawn, of the old view in sight and no more than a
         // further scroll unit of the view's height.
         const int line = view().CharRect(1).Height() + c.lineSpacing;
-        const double unit = 10 * view().zoom;
+        const double unit = 10 * view().zoom();
         const int height = window->EditorHost()->height();
         const int page = bar().pageStep();
         EXPECT_LE(page * unit, height - line) << c.what;
@@ -80,7 +80,7 @@ TEST_F(ScrollBarTest, ATroughClickMovesByOneViewHeightLessOneLine)
 
         ClickTrough(true);
         EXPECT_EQ(bar().value(), page) << c.what << ": a click below the handle moves down a page";
-        EXPECT_EQ(view().topMargin, 20 - 10 * page) << c.what << ": the view follows the bar";
+        EXPECT_EQ(view().topMargin(), 20 - 10 * page) << c.what << ": the view follows the bar";
         ClickTrough(true);
         EXPECT_EQ(bar().value(), std::min(2 * page, 100)) << c.what;
         ClickTrough(false);

@@ -93,7 +93,7 @@ TEST_F(SituationFilesTest, SavingWritesTheSituationBlocksUnderTodaysNextNameAndL
     for (const auto& c : cases) {
         SCOPED_TRACE(c.checks);
         GivenALesson();
-        view.document().SetModified(c.modified);
+        view.SetModified(c.modified);
         const std::string path = situations.SaveSituation("Paul", true);
         EXPECT_EQ(path, historyFolder + SituationFileName("paul", k9March2014, ++counter));
         EXPECT_EQ(view.modified(), c.modified);
@@ -132,18 +132,18 @@ TEST_F(SituationFilesTest, ARestoreBringsBackTheSavedModeReadingStateOptionsAndI
         GivenALesson();
         if (c.workMode) {
             view.SetWorkMode(1);
-            view.segFirst = 15;
-            view.segLast = 27;
-            view.readingStart = 14;
-            view.stopPoints = {{1, 13}};
-            view.scanning = true;
-            view.scanPaused = true;
+            PlaceReadingField(view, &ReadingState::segFirst, 15);
+            PlaceReadingField(view, &ReadingState::segLast, 27);
+            PlaceReadingField(view, &ReadingState::readingStart, 14);
+            PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 13}});
+            PlaceReadingField(view, &ReadingState::scanning, true);
+            PlaceReadingField(view, &ReadingState::scanPaused, true);
         }
-        view.document().SetModified(false);
+        view.SetModified(false);
         const std::string name = fs::path(situations.SaveSituation("Paul", c.keepStopPoints)).filename().string();
 
         ChangeEverything();
-        view.document().SetModified(false);
+        view.SetModified(false);
         bool keep = !c.keepStopPoints;
         ASSERT_TRUE(situations.RestoreSituation(name, keep));
         EXPECT_TRUE(dialogs.confirmations.empty()) << "nothing to save, nothing asked";
@@ -156,16 +156,16 @@ TEST_F(SituationFilesTest, ARestoreBringsBackTheSavedModeReadingStateOptionsAndI
         EXPECT_EQ(program.instruction.instructionText, "Lis le texte.");
         EXPECT_FALSE(view.modified());
         EXPECT_EQ(files.CurrentFileName(), "sansnom.qor") << "a situation is not the document's file";
-        EXPECT_EQ(view.workMode, c.workMode ? 1 : 0);
+        EXPECT_EQ(view.workMode(), c.workMode ? 1 : 0);
         if (c.workMode) {
-            EXPECT_EQ(view.segFirst, 15);
-            EXPECT_EQ(view.segLast, 27);
-            EXPECT_EQ(view.readingStart, 14);
-            EXPECT_EQ(view.stopPoints, (std::vector<StopPoint>{{1, 13}}));
-            EXPECT_TRUE(view.scanning);
-            EXPECT_TRUE(view.scanPaused);
+            EXPECT_EQ(view.segFirst(), 15);
+            EXPECT_EQ(view.segLast(), 27);
+            EXPECT_EQ(view.readingStart(), 14);
+            EXPECT_EQ(view.stopPoints(), (std::vector<StopPoint>{{1, 13}}));
+            EXPECT_TRUE(view.scanning());
+            EXPECT_TRUE(view.scanPaused());
         } else {
-            EXPECT_TRUE(view.stopPoints.empty());
+            EXPECT_TRUE(view.stopPoints().empty());
         }
         view.SetWorkMode(0);
     }
@@ -174,7 +174,7 @@ TEST_F(SituationFilesTest, ARestoreBringsBackTheSavedModeReadingStateOptionsAndI
 TEST_F(SituationFilesTest, ARestoreAsksAboutUnsavedWorkFirstAndStopsWhenTheWorkWouldBeLost)
 {
     GivenALesson();
-    view.document().SetModified(false);
+    view.SetModified(false);
     const std::string name = fs::path(situations.SaveSituation("Paul", true)).filename().string();
 
     const struct {
@@ -245,7 +245,7 @@ TEST_F(SituationFilesTest, ANameThatIsNoReadableFileChangesNothingAndSaysWhichFi
         SCOPED_TRACE(c.checks);
         GivenALesson("Le travail en cours.\r");
         view.SetWorkMode(1);
-        view.document().SetModified(false);
+        view.SetModified(false);
         bool keep = true;
         try {
             situations.RestoreSituation(c.name, keep);
@@ -255,7 +255,7 @@ TEST_F(SituationFilesTest, ANameThatIsNoReadableFileChangesNothingAndSaysWhichFi
             EXPECT_NE(c.message.find("\"" + c.path + "\""), std::string::npos);
         }
         EXPECT_EQ(view.text(), "Le travail en cours.\r");
-        EXPECT_EQ(view.workMode, 1);
+        EXPECT_EQ(view.workMode(), 1);
         EXPECT_EQ(program.workOptions.scanColor, platform::Color(0x00ABCDEF));
         EXPECT_EQ(program.instruction.instructionText, "Lis le texte.");
         EXPECT_TRUE(keep);
@@ -271,7 +271,7 @@ TEST_F(SituationFilesTest, AFullPathIsRestoredFromWhereverItLies)
     fs::create_directories(root + "clé usb");
     fs::rename(saved, elsewhere);
     ChangeEverything();
-    view.document().SetModified(false);
+    view.SetModified(false);
     bool keep = true;
     ASSERT_TRUE(situations.RestoreSituation(elsewhere, keep));
     EXPECT_EQ(view.text(), "Le chat dort. Il fait beau.\r");

@@ -339,7 +339,7 @@ TEST_F(SoundExportTest, TheSpeechOfTheExportIsWhatTheScanLoopPlays)
     // The reading itself, heard at real-time pace through the silent output: the same
     // speech, but for the few samples that the synthesiser's phase moves.
     view.StartStopReading();
-    ASSERT_FALSE(view.scanning);
+    ASSERT_FALSE(view.scanning());
     EXPECT_NEAR(static_cast<double>(voice->SamplesHanded()), exportedSpeech, exportedSpeech * 0.01);
 }
 

@@ -37,7 +37,7 @@ struct Typing : MainWindowFixture {
     {
         view().SetText(std::string());
         ClickView();
-        ASSERT_TRUE(view().keysToView);
+        ASSERT_TRUE(view().keysToView());
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(Typing, DeadKeysAndComposedCharactersReachTheDocumentAsWindows1252)
     CommitToFocus(QStringLiteral("ê"));
     Type(QStringLiteral("tre"));
     EXPECT_EQ(view().text(), "fen\xEAtre\r");
-    EXPECT_EQ(view().caret, 8);
+    EXPECT_EQ(view().caret(), 8);
     EXPECT_TRUE(window->Dummy->text().isEmpty()) << "the hidden focus holder never gets the text";
 
     const struct {
@@ -90,7 +90,7 @@ TEST_F(Typing, ACommitFollowsTheKeysWhereverTheyGo)
 
     // A commit that reaches the view's own widget goes to the view like the focus holder's.
     ClickView(QPoint(1, 1));
-    ASSERT_EQ(view().caret, 1);
+    ASSERT_EQ(view().caret(), 1);
     Commit(window->EditorHost(), QStringLiteral("à"));
     EXPECT_EQ(view().text(), "\xE0" "abc\r");
 
@@ -105,7 +105,7 @@ TEST_F(Typing, ACommitFollowsTheKeysWhereverTheyGo)
     // In work mode the keyboard does not edit.
     ClickView();
     window->Modetravail1->trigger();
-    ASSERT_EQ(view().workMode, 1);
+    ASSERT_EQ(view().workMode(), 1);
     CommitToFocus(QStringLiteral("ê"));
     EXPECT_EQ(view().text(), "\xE0" "abc\r");
     EXPECT_EQ(window->Dummy->text(), holderBefore);
@@ -170,7 +170,7 @@ TEST_F(Typing, TheHistoryListTakesTheKeysBackFromTheView)
     // A click into the list's edit field: letters, composed ones too, go into the list.
     QTest::mouseClick(window->combohst->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(window->combohst->hasFocus());
-    EXPECT_FALSE(view().keysToView);
+    EXPECT_FALSE(view().keysToView());
     Type(QStringLiteral("Lundi "));
     CommitToFocus(QStringLiteral("é"));
     EXPECT_EQ(window->combohst->currentText(), QStringLiteral("Lundi é"));
@@ -184,7 +184,7 @@ TEST_F(Typing, TheHistoryListTakesTheKeysBackFromTheView)
 
     // Reaching the list with the keyboard's focus takes the keys as well.
     window->combohst->setFocus(Qt::TabFocusReason);
-    EXPECT_FALSE(view().keysToView);
+    EXPECT_FALSE(view().keysToView());
     Type(QStringLiteral("x"));
     EXPECT_EQ(view().text().size(), 4u);
 }
@@ -199,7 +199,7 @@ TEST_F(Typing, AClickOnTheViewOfAnInactiveWindowGivesItTheKeys)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     ASSERT_FALSE(window->isActiveWindow());
     ClickView();
-    EXPECT_TRUE(view().keysToView);
+    EXPECT_TRUE(view().keysToView());
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -122,7 +122,7 @@ TEST_F(WordProcessor, TheWheelScrollsThreeLinesANotchWithinTheScrollBarsRangeInB
 {
     Given(Lines(80));
     ASSERT_GT(window->ScrollBar1->maximum(), 100) << "a text longer than the bar's first steps";
-    const double step = 10.0 * view().zoom;
+    const double step = 10.0 * view().zoom();
     const int line = view().LinePixels();
     for (const int mode : {0, 1}) {
         SCOPED_TRACE(mode == 0 ? "preparation mode" : "work mode");
@@ -134,7 +134,7 @@ TEST_F(WordProcessor, TheWheelScrollsThreeLinesANotchWithinTheScrollBarsRangeInB
             Wheel(-120);
             EXPECT_NEAR(Position() * step, notches * 3.0 * line, step) << notches << " notches";
         }
-        EXPECT_EQ(view().topMargin, 20 - 10 * Position()) << "the view follows the bar";
+        EXPECT_EQ(view().topMargin(), 20 - 10 * Position()) << "the view follows the bar";
         // Up again: back to the top, and no further.
         for (int k = 0; k < 8; ++k) Wheel(120);
         EXPECT_EQ(Position(), 0);
@@ -150,7 +150,7 @@ TEST_F(WordProcessor, TheWheelScrollsThreeLinesANotchWithinTheScrollBarsRangeInB
 TEST_F(WordProcessor, ATouchpadsPixelsAndAFineWheelsSmallTurnsAddUp)
 {
     Given(Lines(80));
-    const double step = 10.0 * view().zoom;
+    const double step = 10.0 * view().zoom();
     // Moves of three pixels: nothing until they make a step, then the step.
     ASSERT_EQ(step, 10.0);
     for (int k = 0; k < 3; ++k) Wheel(0, Qt::NoModifier, QPoint(0, -3));
@@ -173,29 +173,29 @@ TEST_F(WordProcessor, CtrlWheelZoomsByTheZoomButtonsStepsAndLimitsInPreparationM
     std::vector<double> byButton;
     for (int k = 0; k < 20; ++k) {
         window->BoutZoomplus->click();
-        byButton.push_back(view().zoom);
+        byButton.push_back(view().zoom());
     }
     EXPECT_LT(byButton.back(), 10.0);
     EXPECT_EQ(byButton.back(), byButton[byButton.size() - 2]) << "the buttons stop below 10";
     view().SetZoom(1.0);
     for (double expected : byButton) {
         Wheel(120, Qt::ControlModifier);
-        EXPECT_DOUBLE_EQ(view().zoom, expected);
+        EXPECT_DOUBLE_EQ(view().zoom(), expected);
     }
     view().SetZoom(1.0);
     for (int k = 0; k < 20; ++k) Wheel(-120, Qt::ControlModifier);
-    EXPECT_GT(view().zoom, 0.2);
-    EXPECT_LT(view().zoom, 0.2 * 1.2) << "down to the buttons' lower limit";
+    EXPECT_GT(view().zoom(), 0.2);
+    EXPECT_LT(view().zoom(), 0.2 * 1.2) << "down to the buttons' lower limit";
     // Ctrl+wheel does not scroll.
     EXPECT_EQ(Position(), 0);
 
     // In work mode the zoom buttons are not offered, and neither is the zoom by the wheel.
     view().SetZoom(1.0);
     window->Modetravail1->trigger();
-    ASSERT_EQ(view().workMode, 1);
+    ASSERT_EQ(view().workMode(), 1);
     Wheel(120, Qt::ControlModifier);
     Wheel(120, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(view().zoom, 1.0);
+    EXPECT_DOUBLE_EQ(view().zoom(), 1.0);
 }
 
 // --- Keys -----------------------------------------------------------------------------
@@ -244,11 +244,11 @@ TEST_F(WordProcessor, EveryCaretKeyWithAndWithoutShift)
         SCOPED_TRACE(r.what);
         view().SetSelStart(0);
         view().SetSelStart(r.caret);
-        ASSERT_EQ(view().caret, r.caret);
+        ASSERT_EQ(view().caret(), r.caret);
         Key(r.key, r.mods);
-        EXPECT_EQ(view().caret, r.caretAfter);
-        EXPECT_EQ(view().selLength, r.selLength);
-        if (r.selLength > 0) EXPECT_EQ(view().selStart, r.selStart);
+        EXPECT_EQ(view().caret(), r.caretAfter);
+        EXPECT_EQ(view().selLength(), r.selLength);
+        if (r.selLength > 0) EXPECT_EQ(view().selStart(), r.selStart);
     }
 
     // Shift with Up and Down: where the plain key goes, selected from where the caret was.
@@ -257,29 +257,29 @@ TEST_F(WordProcessor, EveryCaretKeyWithAndWithoutShift)
         view().SetSelStart(0);
         view().SetSelStart(from);
         Key(key);
-        const int to = view().caret;
+        const int to = view().caret();
         ASSERT_NE(to, from);
         view().SetSelStart(0);
         view().SetSelStart(from);
         Key(key, Qt::ShiftModifier);
-        EXPECT_EQ(view().caret, to);
-        EXPECT_EQ(view().selStart, std::min(from, to));
-        EXPECT_EQ(view().selLength, std::abs(to - from));
+        EXPECT_EQ(view().caret(), to);
+        EXPECT_EQ(view().selStart(), std::min(from, to));
+        EXPECT_EQ(view().selLength(), std::abs(to - from));
     }
 
     // None of them in work mode, where only the space bar acts.
     window->Modetravail1->trigger();
-    ASSERT_EQ(view().workMode, 1);
+    ASSERT_EQ(view().workMode(), 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string("work mode: ") + r.what);
-        const int caret = view().caret, selStart = view().selStart, selLength = view().selLength;
+        const int caret = view().caret(), selStart = view().selStart(), selLength = view().selLength();
         Key(r.key, r.mods);
-        EXPECT_EQ(view().caret, caret);
-        EXPECT_EQ(view().selStart, selStart);
-        EXPECT_EQ(view().selLength, selLength);
+        EXPECT_EQ(view().caret(), caret);
+        EXPECT_EQ(view().selStart(), selStart);
+        EXPECT_EQ(view().selLength(), selLength);
     }
     Key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(view().selLength, 0) << "Ctrl+A selects nothing in work mode";
+    EXPECT_EQ(view().selLength(), 0) << "Ctrl+A selects nothing in work mode";
 }
 
 TEST_F(WordProcessor, ShiftKeepsTheSelectionsFixedEndAndAPlainKeyDropsIt)
@@ -288,29 +288,29 @@ TEST_F(WordProcessor, ShiftKeepsTheSelectionsFixedEndAndAPlainKeyDropsIt)
     view().SetSelStart(18);
     Key(Qt::Key_Right, Qt::ShiftModifier);
     Key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(view().selStart, 18);
-    EXPECT_EQ(view().selLength, 2);
+    EXPECT_EQ(view().selStart(), 18);
+    EXPECT_EQ(view().selLength(), 2);
     // Back across the fixed end: the selection turns round it.
     for (int k = 0; k < 3; ++k) Key(Qt::Key_Left, Qt::ShiftModifier);
-    EXPECT_EQ(view().selStart, 17);
-    EXPECT_EQ(view().selLength, 1);
-    EXPECT_EQ(view().caret, 17);
+    EXPECT_EQ(view().selStart(), 17);
+    EXPECT_EQ(view().selLength(), 1);
+    EXPECT_EQ(view().caret(), 17);
     // Shift+End from there: from the fixed end, 18, to the line's end.
     Key(Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(view().selStart, 18);
-    EXPECT_EQ(view().selLength, 11);
+    EXPECT_EQ(view().selStart(), 18);
+    EXPECT_EQ(view().selLength(), 11);
     // Typing replaces what the keys selected.
     Type(QStringLiteral("x"));
     EXPECT_EQ(view().text(), "Le chat dort.\rIl x\rFin.\r");
     Key(Qt::Key_Home, Qt::ShiftModifier);
-    ASSERT_GT(view().selLength, 0);
+    ASSERT_GT(view().selLength(), 0);
     Key(Qt::Key_End);
-    EXPECT_EQ(view().selLength, 0) << "a key without Shift drops the selection";
+    EXPECT_EQ(view().selLength(), 0) << "a key without Shift drops the selection";
 
     Key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(view().selStart, 1);
-    EXPECT_EQ(view().selLength, view().Length() - 1) << "everything but the final CR";
-    EXPECT_EQ(view().caret, view().Length());
+    EXPECT_EQ(view().selStart(), 1);
+    EXPECT_EQ(view().selLength(), view().Length() - 1) << "everything but the final CR";
+    EXPECT_EQ(view().caret(), view().Length());
 }
 
 TEST_F(WordProcessor, PageKeysMoveByTheViewsHeightAndKeepTheCaretInSight)
@@ -318,28 +318,28 @@ TEST_F(WordProcessor, PageKeysMoveByTheViewsHeightAndKeepTheCaretInSight)
     Given(Lines(80));
     const int height = window->EditorHost()->height();
     view().SetSelStart(1);
-    const int top = view().CharRect(view().caret).top;
+    const int top = view().CharRect(view().caret()).top;
     Key(Qt::Key_PageDown);
-    const platform::Rect r = view().CharRect(view().caret);
+    const platform::Rect r = view().CharRect(view().caret());
     EXPECT_GT(Position(), 0) << "the view scrolled";
     EXPECT_NEAR(r.top, top, view().LinePixels()) << "the caret kept its place on the screen";
     EXPECT_GE(r.top, 0);
     EXPECT_LE(r.bottom, height);
-    const int page = view().caret;
+    const int page = view().caret();
     Key(Qt::Key_PageDown, Qt::ShiftModifier);
-    EXPECT_EQ(view().selStart, page);
-    EXPECT_GT(view().selLength, 0);
+    EXPECT_EQ(view().selStart(), page);
+    EXPECT_GT(view().selLength(), 0);
     Key(Qt::Key_PageUp);
     Key(Qt::Key_PageUp);
-    EXPECT_LE(view().caret, 30) << "back on the first lines";
+    EXPECT_LE(view().caret(), 30) << "back on the first lines";
 
     // Ctrl+End shows the text's end, Ctrl+Home its start.
     Key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(view().caret, view().Length());
-    EXPECT_LE(view().CharRect(view().caret).bottom, height);
-    EXPECT_GE(view().CharRect(view().caret).top, 0);
+    EXPECT_EQ(view().caret(), view().Length());
+    EXPECT_LE(view().CharRect(view().caret()).bottom, height);
+    EXPECT_GE(view().CharRect(view().caret()).top, 0);
     Key(Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(view().caret, 1);
+    EXPECT_EQ(view().caret(), 1);
     EXPECT_EQ(Position(), 0);
 }
 
@@ -347,7 +347,7 @@ TEST_F(WordProcessor, AClickBelowTheLastLinePutsTheCaretAfterTheLastCharacter)
 {
     Given("Le jardin.\r");
     ClickView(QPoint(30, window->EditorHost()->height() - 10));
-    EXPECT_EQ(view().caret, 11) << "after the full stop, before the final CR";
+    EXPECT_EQ(view().caret(), 11) << "after the full stop, before the final CR";
     Type(QStringLiteral("X"));
     EXPECT_EQ(view().text(), "Le jardin.X\r");
     // A drag from the text to below it selects up to the end.
@@ -355,8 +355,8 @@ TEST_F(WordProcessor, AClickBelowTheLastLinePutsTheCaretAfterTheLastCharacter)
     QTest::mousePress(window->EditorHost(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left + 1, (r.top + r.bottom) / 2));
     QTest::mouseMove(window->EditorHost(), QPoint(30, window->EditorHost()->height() - 10));
     QTest::mouseRelease(window->EditorHost(), Qt::LeftButton, Qt::NoModifier, QPoint(30, window->EditorHost()->height() - 10));
-    EXPECT_EQ(view().selStart, 4);
-    EXPECT_EQ(view().selLength, 8) << "\"jardin.X\", not the final CR";
+    EXPECT_EQ(view().selStart(), 4);
+    EXPECT_EQ(view().selLength(), 8) << "\"jardin.X\", not the final CR";
 }
 
 // --- The clipboard ----------------------------------------------------------------------
@@ -420,7 +420,7 @@ TEST_F(WordProcessor, TheNameBoxKeepsItsOwnCopyCutAndSelectAll)
     view().SetSelStart(4);
     view().SetSelLength(4);
     window->EditNomEleve->setFocus();
-    ASSERT_FALSE(view().keysToView);
+    ASSERT_FALSE(view().keysToView());
     QTest::keyClicks(window->EditNomEleve, QStringLiteral("Paul"));
     QTest::keyClick(window->EditNomEleve, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(window->EditNomEleve->selectedText(), QStringLiteral("Paul"));
@@ -429,7 +429,7 @@ TEST_F(WordProcessor, TheNameBoxKeepsItsOwnCopyCutAndSelectAll)
     QTest::keyClick(window->EditNomEleve, Qt::Key_X, Qt::ControlModifier);
     EXPECT_TRUE(window->EditNomEleve->text().isEmpty());
     EXPECT_EQ(view().text(), "Le chat dort.\r") << "the document is left alone";
-    EXPECT_EQ(view().selLength, 4);
+    EXPECT_EQ(view().selLength(), 4);
 }
 
 // --- Undo by words -------------------------------------------------------------------------
@@ -522,7 +522,7 @@ TEST_F(WordProcessor, RecentFilesListTheLastEightOpenedOrSavedNewestFirst)
     EXPECT_EQ(items[0]->text(), QStringLiteral("&1 ") + QString::fromStdString(saved[5]));
     EXPECT_EQ(items[7]->text(), QStringLiteral("&8 ") + QString::fromStdString(expected[7]));
     view().SetText("Autre.\r");
-    view().document().SetModified(false);
+    view().SetModified(false);
     items[3]->trigger();
     EXPECT_EQ(window->CurrentFileName(), expected[3]);
     EXPECT_EQ(view().text(), "Texte.\r");
@@ -564,7 +564,7 @@ TEST_F(WordProcessor, FileDialogsOpenInTheFolderLastUsedForTheirKindFirstInTheDo
     dialogs.openPaths.push_back(textes + "poeme.txt");
     window->Importerfichiertxt1->trigger();
     ASSERT_EQ(view().text(), "Un poeme.\r");
-    view().document().SetModified(false);
+    view().SetModified(false);
 
     window->Ouvrir1->trigger();
     EXPECT_EQ(dialogs.openDialogs.back().folder, classe) << "documents: where the last was opened";

@@ -233,7 +233,7 @@ TEST_F(LongReading, ReadToTheEndEachSegmentOnceInOrderWithoutGapsAndWithFlatMemo
     }
     ASSERT_EQ(v.cuts().size(), n - 1);
     window->BoutMode->click();
-    ASSERT_EQ(v.workMode, 1);
+    ASSERT_EQ(v.workMode(), 1);
     ASSERT_TRUE(program.workOptions.vocalisation);
 
     // Per segment, what the voice was given: its markup (the call that carries text) and
@@ -247,8 +247,8 @@ TEST_F(LongReading, ReadToTheEndEachSegmentOnceInOrderWithoutGapsAndWithFlatMemo
     std::vector<std::size_t> order;  // the segment of each text call, in the order of the calls
     order.reserve(n + 8);
     voice->onSpeak = [&](const std::u16string& markup, int flags) {
-        const auto it = std::lower_bound(starts.begin(), starts.end(), static_cast<long>(v.segFirst));
-        if (v.segFirst <= 0 || it == starts.end() || *it != v.segFirst) {
+        const auto it = std::lower_bound(starts.begin(), starts.end(), static_cast<long>(v.segFirst()));
+        if (v.segFirst() <= 0 || it == starts.end() || *it != v.segFirst()) {
             ++callsOutside;
             return;
         }
@@ -267,23 +267,23 @@ TEST_F(LongReading, ReadToTheEndEachSegmentOnceInOrderWithoutGapsAndWithFlatMemo
     heap.reserve(n + 2);
     stepEnds.reserve(n + 2);
     resident.reserve(n + 2);
-    const auto windowHook = v.OnReadingStateChanged;
-    v.OnReadingStateChanged = [&](TEditeur& e) {
+    const auto windowHook = v.OnReadingStateChanged();
+    v.SetOnReadingStateChanged([&](TEditeur& e) {
         if (windowHook) windowHook(e);
-        if (!e.scanning) return;
+        if (!e.scanning()) return;
         stepEnds.push_back(recorder.SamplesSoFar());
         resident.push_back(ResidentBytes());
         heap.push_back(HeapInUse());
-    };
+    });
     QElapsedTimer clock;
     clock.start();
     window->BoutBalayage->click();  // returns once the text has been read to its end
     const double seconds = clock.elapsed() / 1000.0;
     QThread::msleep(200);
     const std::vector<std::int16_t> rec = recorder.Stop();
-    v.OnReadingStateChanged = windowHook;
+    v.SetOnReadingStateChanged(windowHook);
     voice->onSpeak = nullptr;
-    EXPECT_FALSE(v.scanning) << "read to the end";
+    EXPECT_FALSE(v.scanning()) << "read to the end";
     ASSERT_EQ(stepEnds.size(), n + 1) << "the start's state change, then one per segment";
     stepEnds.push_back(static_cast<long>(rec.size()));
 
@@ -417,11 +417,11 @@ TEST_F(LongReading, AStoryCutByEitherCommandIsReadToTheEndGivingEverySegmentOnce
     for (const Cutting c : {Cutting{"Lecture par phrase", &TFqor::Coupuresdesphrases1},
                             Cutting{"Lecture par ponctuation", &TFqor::Coupuresaprschaqueponctuation1}}) {
         TEditeur& v = view();
-        if (v.workMode != 0) window->BoutMode->click();
+        if (v.workMode() != 0) window->BoutMode->click();
         v.SetText(story);
         (window.get()->*c.command)->trigger();
         window->BoutMode->click();
-        ASSERT_EQ(v.workMode, 1);
+        ASSERT_EQ(v.workMode(), 1);
         std::vector<std::u16string> expected;
         for (const ReadingStep& step : v.ReadingSteps()) expected.push_back(program.speech.CallsFor(step.spoken, VoiceInput::Markup).back().text);
         ASSERT_GT(expected.size(), 30u) << c.name;
@@ -432,9 +432,9 @@ TEST_F(LongReading, AStoryCutByEitherCommandIsReadToTheEndGivingEverySegmentOnce
         QElapsedTimer clock;
         clock.start();
         window->BoutBalayage->click();
-        while ((v.scanning || v.ReadingInProgress()) && clock.elapsed() < 300000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while ((v.scanning() || v.ReadingInProgress()) && clock.elapsed() < 300000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         voice->onSpeak = nullptr;
-        EXPECT_FALSE(v.scanning) << c.name << ": the reading reached the end with no press";
+        EXPECT_FALSE(v.scanning()) << c.name << ": the reading reached the end with no press";
         EXPECT_EQ(given, expected) << c.name << ": every segment given to the voice once, in order";
         std::printf("[ figures  ] %s: %zu characters, %zu segments read in %.1f s\n", c.name, story.size(), expected.size(),
                     clock.elapsed() / 1000.0);

@@ -182,7 +182,7 @@ TEST_F(FollowedWords, EachWordIsMarkedWithin50msOfTheMomentItsFirstSampleIsPlaye
     view.SetCutAtCaret(true);
     view.SetCutPauseAtCaret(3);
     view.SetWorkMode(1);
-    view.followSpokenWord = true;
+    view.SetFollowSpokenWord(true);
     program.workOptions.pauseUnit = 1;
 
     Recorder recorder;
@@ -193,27 +193,27 @@ TEST_F(FollowedWords, EachWordIsMarkedWithin50msOfTheMomentItsFirstSampleIsPlaye
     // The view's spoken word at each note, and where each step began on the recording (a
     // step's end is between one segment's sound and the next).
     voice->observe = [&] {
-        if (view.spokenFirst <= 0) return std::string();
-        return view.text().substr(static_cast<std::size_t>(view.spokenFirst - 1),
-                                  static_cast<std::size_t>(view.spokenLast - view.spokenFirst + 1));
+        if (view.spokenFirst() <= 0) return std::string();
+        return view.text().substr(static_cast<std::size_t>(view.spokenFirst() - 1),
+                                  static_cast<std::size_t>(view.spokenLast() - view.spokenFirst() + 1));
     };
     std::vector<long> stepStarts;
-    view.OnReadingStateChanged = [&](TEditeur& v) {
-        if (v.scanning) stepStarts.push_back(recorder.SamplesSoFar());
-    };
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
+        if (v.scanning()) stepStarts.push_back(recorder.SamplesSoFar());
+    });
     QTimer::singleShot(100, [&] {
         stepStarts.push_back(recorder.SamplesSoFar());
         view.StartStopReading();
     });
     QElapsedTimer limit;
     limit.start();
-    while ((view.scanning || view.ReadingInProgress() || limit.elapsed() < 200) && limit.elapsed() < 20000)
+    while ((view.scanning() || view.ReadingInProgress() || limit.elapsed() < 200) && limit.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(200);
     clock.Stop();
     const std::vector<std::int16_t> rec = recorder.Stop();
-    ASSERT_FALSE(view.scanning) << "the reading reached the end";
-    EXPECT_EQ(view.spokenFirst, 0) << "no word stays marked after the speech";
+    ASSERT_FALSE(view.scanning()) << "the reading reached the end";
+    EXPECT_EQ(view.spokenFirst(), 0) << "no word stays marked after the speech";
     // The press, then one state change after each segment; the first is the start's own.
     ASSERT_EQ(stepStarts.size(), segments.size() + 2);
     stepStarts.erase(stepStarts.begin() + 1);
@@ -294,8 +294,8 @@ TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHear
     window->Coupuresdesphrases1->trigger();
     ASSERT_EQ(v.cuts().size(), 1u);
     window->BoutMode->click();
-    ASSERT_EQ(v.workMode, 1);
-    ASSERT_FALSE(v.followSpokenWord) << "off by default";
+    ASSERT_EQ(v.workMode(), 1);
+    ASSERT_FALSE(v.followSpokenWord()) << "off by default";
     WhileModal([&] { window->OptionsModetravail1->trigger(); }, [](QDialog& d) {
         auto& options = dynamic_cast<Tdlgoptions&>(d);
         ASSERT_TRUE(options.ChBSuivreMot->isEnabled()) << "espeak-ng's voice reports its words";
@@ -303,7 +303,7 @@ TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHear
         options.ChBSuivreMot->click();
         options.BoutOk->click();
     });
-    ASSERT_TRUE(v.followSpokenWord);
+    ASSERT_TRUE(v.followSpokenWord());
     EXPECT_TRUE(LoadFollowSpokenWord()) << "kept for the next run";
 
     // Once "livre" is being heard, the screen as the pupil sees it.
@@ -312,9 +312,9 @@ TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHear
     platform::Rect word, rest;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!shown.isNull() || v.spokenFirst != livre) return;
+        if (!shown.isNull() || v.spokenFirst() != livre) return;
         shown = window->EditorHost()->grab().toImage();
-        word = v.RangeRect(v.spokenFirst, v.spokenLast);
+        word = v.RangeRect(v.spokenFirst(), v.spokenLast());
         rest = v.RangeRect(1, 2);  // "Le", heard before
         if (const char* path = std::getenv("QOR_SCREENSHOT")) window->grab().save(QString::fromLocal8Bit(path));
     });
@@ -323,7 +323,7 @@ TEST_F(FollowedThroughTheWindow, TheOptionChosenInTheDialogShowsTheWordBeingHear
     window->BoutBalayage->click();
     QElapsedTimer limit;
     limit.start();
-    while ((v.scanning || v.ReadingInProgress()) && limit.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while ((v.scanning() || v.ReadingInProgress()) && limit.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     poll.stop();
     ASSERT_FALSE(shown.isNull()) << "\"livre\" was never marked";
     const double scale = shown.devicePixelRatio();

@@ -92,7 +92,7 @@ struct ReadingAloud : ::testing::Test {
     {
         QElapsedTimer clock;
         clock.start();
-        while ((view.scanning || view.ReadingInProgress() || clock.elapsed() < 100) && clock.elapsed() < timeoutMs)
+        while ((view.scanning() || view.ReadingInProgress() || clock.elapsed() < 100) && clock.elapsed() < timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     static long FirstLoud(const std::vector<std::int16_t>& s, long from, long to = -1, int threshold = 300)
@@ -132,9 +132,9 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
     QThread::msleep(200);
     // Where each step ended, on the recording: between one segment's sound and the next.
     std::vector<long> stepEnds;
-    view.OnReadingStateChanged = [&](TEditeur& v) {
-        if (v.scanning) stepEnds.push_back(recorder.SamplesSoFar());
-    };
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
+        if (v.scanning()) stepEnds.push_back(recorder.SamplesSoFar());
+    });
     // What the voice made of each segment: espeak-ng's output in this process, whose silences
     // may differ by a few tens of milliseconds from a fresh synthesiser's after other texts.
     std::vector<long> made;
@@ -156,7 +156,7 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
     clock.Stop();
     const std::vector<std::int16_t> rec = recorder.Stop();
     ASSERT_GE(pressedAt, 0);
-    ASSERT_FALSE(view.scanning) << "the scan reached the end of the text";
+    ASSERT_FALSE(view.scanning()) << "the scan reached the end of the text";
     // The start's state change, then one per step.
     ASSERT_EQ(stepEnds.size(), segments.size() + 1);
     stepEnds.front() = pressedAt;
@@ -233,12 +233,12 @@ TEST_F(ReadingAloud, AFiveSecondPauseTakesUnderOnePercentOfAProcessor)
             wallAtPause = wall.elapsed();
         }
     };
-    view.OnReadingStateChanged = [&](TEditeur& v) {
-        if (v.scanning && cpuAtPause >= 0 && cpuAfterPause < 0) {
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
+        if (v.scanning() && cpuAtPause >= 0 && cpuAfterPause < 0) {
             cpuAfterPause = ProcessCpuMs();
             wallAfterPause = wall.elapsed();
         }
-    };
+    });
     view.StartStopReading();
     ASSERT_GE(cpuAfterPause, 0);
     const double waited = static_cast<double>(wallAfterPause - wallAtPause);
@@ -293,7 +293,7 @@ TEST_F(ReadingThroughTheWindow, PrepareCutSwitchReadPauseResumeStopAndReadToTheE
     window->Coupuresdesphrases1->trigger();
     ASSERT_EQ(v.cuts().size(), 2u);  // at 14 and 45, the spaces after the full stops
     window->BoutMode->click();
-    ASSERT_EQ(v.workMode, 1);
+    ASSERT_EQ(v.workMode(), 1);
     ASSERT_TRUE(window->BoutBalayage->isVisible());
 
     Recorder recorder;
@@ -307,27 +307,27 @@ TEST_F(ReadingThroughTheWindow, PrepareCutSwitchReadPauseResumeStopAndReadToTheE
     std::vector<StopPoint> stopPointsWhilePaused;
     steps = {
         {"the first sentence is being spoken",
-         [&] { return program.speech.speaking && v.segFirst == 1 && clock.elapsed() > 300; },
+         [&] { return program.speech.speaking && v.segFirst() == 1 && clock.elapsed() > 300; },
          [&] {
              captionWhileReading = window->BoutBalayage->text();
              colourWhileReading = window->BoutBalayage->palette().color(QPalette::ButtonText);
              QTest::keyClick(Keys(), Qt::Key_Space);
          }},
-        {"paused after it", [&] { return v.scanning && v.scanPaused && !v.ReadingInProgress(); },
+        {"paused after it", [&] { return v.scanning() && v.scanPaused() && !v.ReadingInProgress(); },
          [&] {
              pausedAt = recorder.SamplesSoFar();
-             stopPointsWhilePaused = v.stopPoints;
+             stopPointsWhilePaused = v.stopPoints();
              resumedAt = recorder.SamplesSoFar();
              mark = clock.elapsed();
              QTest::keyClick(Keys(), Qt::Key_Space);
          }},
         {"the second sentence is being spoken",
-         [&] { return program.speech.speaking && v.segFirst == 14 && clock.elapsed() - mark > 500; },
+         [&] { return program.speech.speaking && v.segFirst() == 14 && clock.elapsed() - mark > 500; },
          [&] {
              stoppedAt = recorder.SamplesSoFar();
              window->BoutBalayage->click();
          }},
-        {"stopped", [&] { return !v.scanning && v.scanPaused && !v.ReadingInProgress(); },
+        {"stopped", [&] { return !v.scanning() && v.scanPaused() && !v.ReadingInProgress(); },
          [&] {
              EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale"));
              readOnAt = recorder.SamplesSoFar();
@@ -336,7 +336,7 @@ TEST_F(ReadingThroughTheWindow, PrepareCutSwitchReadPauseResumeStopAndReadToTheE
     };
     QTimer::singleShot(5, [this] { Poll(); });
     window->BoutBalayage->click();
-    while ((next < steps.size() || v.ReadingInProgress() || v.scanning) && clock.elapsed() < 20000)
+    while ((next < steps.size() || v.ReadingInProgress() || v.scanning()) && clock.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(200);
     const std::vector<std::int16_t> rec = recorder.Stop();
@@ -344,9 +344,9 @@ TEST_F(ReadingThroughTheWindow, PrepareCutSwitchReadPauseResumeStopAndReadToTheE
     EXPECT_EQ(captionWhileReading, QStringLiteral("Stop"));
     EXPECT_EQ(colourWhileReading, QColor(255, 0, 0));
     EXPECT_EQ(stopPointsWhilePaused, (std::vector<StopPoint>{{1, 13}})) << "the paused sentence is a stop point";
-    EXPECT_TRUE(v.stopPoints.empty()) << "the resume removed it";
-    EXPECT_FALSE(v.scanning) << "read to the end";
-    EXPECT_EQ(v.segFirst, 0);
+    EXPECT_TRUE(v.stopPoints().empty()) << "the resume removed it";
+    EXPECT_FALSE(v.scanning()) << "read to the end";
+    EXPECT_EQ(v.segFirst(), 0);
     EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale"));
 
     // What was heard: the first sentence whole, the second cut by the button, the third whole.

@@ -98,7 +98,7 @@ struct PunctuationThroughTheWindow : MainWindowFixture {
         window->BoutBalayage->click();
         QElapsedTimer limit;
         limit.start();
-        while ((v.scanning || v.ReadingInProgress()) && limit.elapsed() < 60000)
+        while ((v.scanning() || v.ReadingInProgress()) && limit.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
@@ -121,18 +121,18 @@ TEST_F(PunctuationThroughTheWindow, EachCutAndWordByWordReadingReachesTheEndGivi
     for (const std::string& story : kStories) {
         for (const Cutting& c : cuttings) {
             TEditeur& v = view();
-            if (v.workMode != 0) window->BoutMode->click();
+            if (v.workMode() != 0) window->BoutMode->click();
             v.SetText(story);
             if (c.command) (window.get()->*c.command)->trigger();
             if (c.command) ASSERT_FALSE(v.cuts().empty()) << c.name;
             window->BoutMode->click();
-            ASSERT_EQ(v.workMode, 1);
+            ASSERT_EQ(v.workMode(), 1);
             ASSERT_TRUE(window->BoutBalayage->isVisible());
             const std::vector<std::u16string> expected = Expected();
             ASSERT_GT(expected.size(), 5u) << c.name;
             voice->pieces.clear();
             ReadWithOnePress();
-            EXPECT_FALSE(v.scanning) << c.name << ": the reading reached the end with no press";
+            EXPECT_FALSE(v.scanning()) << c.name << ": the reading reached the end with no press";
             EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale")) << c.name;
             EXPECT_EQ(voice->pieces, expected) << c.name << ": every segment given to the voice once, in order";
         }
@@ -145,10 +145,10 @@ TEST_F(PunctuationThroughTheWindow, PointerReadingOverTheSameWordsSpeaksEachOnce
     TEditeur& v = view();
     ClickView(QPoint(5, 5));
     for (const std::string& story : kStories) {
-        if (v.workMode != 0) window->BoutMode->click();
+        if (v.workMode() != 0) window->BoutMode->click();
         v.SetText(story);
         window->BoutMode->click();
-        ASSERT_EQ(v.workMode, 1);
+        ASSERT_EQ(v.workMode(), 1);
         ClickView(QPoint(5, 5));
         // The words of the first line, from the left margin on, the pointer at each word's middle.
         const platform::Rect first = v.CharRect(1);

@@ -154,9 +154,9 @@ TEST_F(ShortSegments, EachEndsOnceItsSoundIsPlayedAloneAndAsASegmentWithAndWitho
         QElapsedTimer clock;
         clock.start();
         view->StartStopReading();
-        while ((view->scanning || view->ReadingInProgress()) && clock.elapsed() < 30000)
+        while ((view->scanning() || view->ReadingInProgress()) && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(view->scanning) << how << ": the reading reached the end of the text with no press";
+        EXPECT_FALSE(view->scanning()) << how << ": the reading reached the end of the text with no press";
         std::vector<std::string> given;
         for (const auto& c : speech->calls) given.push_back(c.text);
         // Every segment was given to the voice once, in order, and the text's end was read: a

@@ -576,9 +576,9 @@ TEST_F(ServiceVoices, AServiceThatDiesInTheMiddleOfAReadingGivesWayToEspeakNgOnc
     view.StartStopReading();
     QElapsedTimer limit;
     limit.start();
-    while ((view.scanning || view.ReadingInProgress()) && limit.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while ((view.scanning() || view.ReadingInProgress()) && limit.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_GE(killedAt, 0);
-    EXPECT_FALSE(view.scanning) << "the reading reached the end of the text";
+    EXPECT_FALSE(view.scanning()) << "the reading reached the end of the text";
     EXPECT_EQ(timed.texts, segments) << "every segment given to the voice once";
     EXPECT_EQ(notices, std::vector<std::string>{"La voix du syst\xC3\xA8me ne r\xC3\xA9pond plus : QOR lit avec eSpeak NG."});
     ASSERT_TRUE(speech.voiceObject->Voice());

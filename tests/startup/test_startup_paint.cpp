@@ -7,6 +7,7 @@
 #include "app/Unit1.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
+#include "PlaceState.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -49,7 +50,7 @@ TEST(StartedProgram, EveryVisibleGlyphHasInkAtEveryZoomStepOfTheZoomButton)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     TEditeur& view = window->Editor();
     view.SetText(kFrench);
-    view.caret = view.Length();  // on the closing CR, where its inversion covers no glyph
+    PlaceSelectionField(view, &Selection::caret, view.Length());  // on the closing CR, where its inversion covers no glyph
     auto* zoomIn = window->findChild<QToolButton*>(QStringLiteral("BoutZoomplus"));
     ASSERT_NE(zoomIn, nullptr);
     ASSERT_TRUE(zoomIn->isEnabled());
@@ -59,12 +60,12 @@ TEST(StartedProgram, EveryVisibleGlyphHasInkAtEveryZoomStepOfTheZoomButton)
     for (const int wanted : {0, 4, 5, 8, 12}) {
         for (; step < wanted; ++step) zoomIn->click();
         SCOPED_TRACE("zoom 1.2^" + std::to_string(step));
-        ASSERT_NEAR(view.zoom, std::pow(1.2, step), 1e-9);
+        ASSERT_NEAR(view.zoom(), std::pow(1.2, step), 1e-9);
         widget->Invalidate();
         const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(image.width(), view.Host().ClientSize().width);
-        const platform::Rect caret{view.caretBox.left, view.caretBox.top, view.caretBox.left + view.caretBox.width,
-                                   view.caretBox.top + view.caretBox.height};
+        const platform::Rect caret{view.caretBox().left, view.caretBox().top, view.caretBox().left + view.caretBox().width,
+                                   view.caretBox().top + view.caretBox().height};
         int glyphs = 0;
         for (int k = 1; k <= view.Length(); ++k) {
             const unsigned char ch = view.Ch(k);

@@ -73,7 +73,7 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
     ASSERT_EQ(program.workOptions.scanTempo, 1);
 
     view.SetText("Le chat dort. Le chien court.\r");
-    view.document().SetModified(false);
+    view.SetModified(false);
     window->Coupuresdesphrases1->trigger();
     window->Modetravail1->trigger();
     ASSERT_TRUE(window->BoutBalayage->isVisible());
@@ -81,8 +81,8 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
     QString caption;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (view.scanning && (segments.empty() || segments.back() != view.segFirst)) segments.push_back(view.segFirst);
-        if (view.scanning) caption = window->BoutBalayage->text();
+        if (view.scanning() && (segments.empty() || segments.back() != view.segFirst())) segments.push_back(view.segFirst());
+        if (view.scanning()) caption = window->BoutBalayage->text();
     });
     watch.start(1);
     window->BoutBalayage->click();
@@ -90,7 +90,7 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
     EXPECT_EQ(segments, (std::vector<int>{1, 14})) << "segment by segment, cut after each sentence";
     EXPECT_EQ(caption, QStringLiteral("Stop"));
     EXPECT_EQ(window->BoutBalayage->text(), QStringLiteral("Lecture vocale"));
-    EXPECT_FALSE(view.scanning);
+    EXPECT_FALSE(view.scanning());
 
     // Emptying asks first, in the desktop's box; Oui empties.
     window->Modeprparation1->trigger();

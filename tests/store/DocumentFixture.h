@@ -68,7 +68,7 @@ struct DocumentFixture : ::testing::Test {
         Cut cut = view.cuts().at(0);
         cut.markWidth = 2;
         cut.markHeight = 33;
-        view.document().ReplaceCuts({cut});
+        DocumentAccess::Of(view).ReplaceCuts({cut});
         program.instruction.instructionBounds = {198, 114, 979, 154};
     }
 

@@ -159,7 +159,7 @@ void AddInstruction(std::vector<Field>& f, std::int64_t at, const InstructionSet
     f.push_back(Scalar("bounds height", o + 28, 4, [](const Settings& s) { return s.instruction.instructionBounds.height; }));
 }
 
-std::int64_t StopListSize(const TEditeur& view) { return 4 + 8 * static_cast<std::int64_t>(view.stopPoints.size()); }
+std::int64_t StopListSize(const TEditeur& view) { return 4 + 8 * static_cast<std::int64_t>(view.stopPoints().size()); }
 
 // A file image, the settings it stores and where it stores each of them.
 struct Image {
@@ -225,9 +225,9 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
 
     // A document with every block and every list holding more than one item.
     MakeWorkedExample();
-    view.document().AddCut({5, 2, 33, 10});
-    view.document().ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "bé"}});
-    view.stopPoints = {{1, 2}, {4, 4}};
+    DocumentAccess::Of(view).AddCut({5, 2, 33, 10});
+    DocumentAccess::Of(view).ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "bé"}});
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 2}, {4, 4}});
     program.workOptions = {1, false, 35, 3, 0x00112233, 0x00445566, true, true, 12};
     program.punctuationPauses = {1, 2, 3, 4, 5, 7, 8, 0, 1, 13};
     InstructionSettings& in = program.instruction;
@@ -253,8 +253,8 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
     }
     // Its situation in work mode: the instruction comes first, the work state last.
     view.SetWorkMode(1);
-    view.segFirst = 4;
-    view.segLast = 5;
+    PlaceReadingField(view, &ReadingState::segFirst, 4);
+    PlaceReadingField(view, &ReadingState::segLast, 5);
     {
         platform::MemoryStream out;
         WriteSituationTo(out, view, program.Parts(), true);
@@ -273,9 +273,9 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
 TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheReading)
 {
     MakeWorkedExample();
-    view.document().AddCut({5, 2, 33, 10});
-    view.document().ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "be"}});
-    view.stopPoints = {{1, 2}, {4, 4}};
+    DocumentAccess::Of(view).AddCut({5, 2, 33, 10});
+    DocumentAccess::Of(view).ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "be"}});
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 2}, {4, 4}});
     platform::MemoryStream out;
     WriteContent(out, view, program.punctuationPauses);
     const Bytes& block = out.Data();
@@ -301,8 +301,8 @@ TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheRea
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // What the view held before: the lists that the cut bytes do not reach keep it.
-        view.document().ReplaceVocalChanges({{2, 1, "point"}});
-        view.stopPoints = {{3, 3}};
+        DocumentAccess::Of(view).ReplaceVocalChanges({{2, 1, "point"}});
+        PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{3, 3}});
         platform::MemoryStream s(Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(c.cut)));
         ReadContent(s, view, program.punctuationPauses);
         EXPECT_EQ(view.text(), "A. B\r");
@@ -316,10 +316,10 @@ TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheRea
             EXPECT_EQ(view.vocalChanges()[0].spoken, "ah");
         }
         if (c.stopPoints == 0) {
-            EXPECT_EQ(view.stopPoints, (std::vector<StopPoint>{{3, 3}}));
+            EXPECT_EQ(view.stopPoints(), (std::vector<StopPoint>{{3, 3}}));
         } else {
-            EXPECT_EQ(view.stopPoints.size(), c.stopPoints);
-            EXPECT_EQ(view.stopPoints[0], (StopPoint{1, 2}));
+            EXPECT_EQ(view.stopPoints().size(), c.stopPoints);
+            EXPECT_EQ(view.stopPoints()[0], (StopPoint{1, 2}));
         }
         EXPECT_EQ(s.ReadingEnded(), c.cut < block.size());
     }

@@ -31,16 +31,16 @@ void ExpectConsistent(const TEditeur& view)
         EXPECT_GE(m.start, 1);
         EXPECT_LE(m.start + m.length - 1, n);
     }
-    for (const StopPoint& p : view.stopPoints) {
+    for (const StopPoint& p : view.stopPoints()) {
         EXPECT_GE(p.first, 1);
         EXPECT_LE(p.first, p.last);
         EXPECT_LE(p.last, n);
     }
-    EXPECT_GT(view.zoom, 0.2);
-    EXPECT_LT(view.zoom, 10.0);
-    EXPECT_LE(view.segLast, n);
-    EXPECT_LE(view.hoverLast, n);
-    EXPECT_LE(view.workMode, 1);
+    EXPECT_GT(view.zoom(), 0.2);
+    EXPECT_LT(view.zoom(), 10.0);
+    EXPECT_LE(view.segLast(), n);
+    EXPECT_LE(view.hoverLast(), n);
+    EXPECT_LE(view.workMode(), 1);
 }
 
 }  // namespace
@@ -48,12 +48,12 @@ void ExpectConsistent(const TEditeur& view)
 TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)
 {
     MakeWorkedExample();
-    view.document().ReplaceVocalChanges({{4, 1, "bé"}});
+    DocumentAccess::Of(view).ReplaceVocalChanges({{4, 1, "bé"}});
     platform::MemoryStream docStream;
     WriteDocumentTo(docStream, view, program.Parts());
     view.SetWorkMode(1);
-    view.segFirst = 4;
-    view.segLast = 5;
+    PlaceReadingField(view, &ReadingState::segFirst, 4);
+    PlaceReadingField(view, &ReadingState::segLast, 5);
     platform::MemoryStream sitStream;
     WriteSituationTo(sitStream, view, program.Parts(), true);
 
@@ -77,7 +77,7 @@ TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)
                 EXPECT_LE(s.Position(), static_cast<std::int64_t>(length));
                 EXPECT_TRUE(s.ReadingEnded());
             }
-            EXPECT_FALSE(view.loadingSituation);
+            EXPECT_FALSE(view.loadingSituation());
         }
     }
 }
@@ -141,7 +141,7 @@ TEST_F(DocumentFixture, AbsurdCountsReadOnlyWhatTheBytesHold)
         ExpectConsistent(view);
         EXPECT_LE(view.cuts().size() * 12, c.block.size());
         EXPECT_LE(view.vocalChanges().size() * 12, c.block.size());
-        EXPECT_LE(view.stopPoints.size() * 8, c.block.size());
+        EXPECT_LE(view.stopPoints().size() * 8, c.block.size());
         EXPECT_LE(view.styles().size(), 1u);
     }
 }
@@ -171,10 +171,10 @@ TEST_F(DocumentFixture, ValuesThatDoNotFitTheDocumentAreBroughtIntoIt)
     for (double z : {0.0, -3.0, 0.2, 10.0, 1e300, std::nan(""), std::numeric_limits<double>::infinity(), 0.5}) {
         platform::MemoryStream s(block({}, z, noLists));
         ReadContent(s, view, program.punctuationPauses);
-        EXPECT_GT(view.zoom, 0.2) << z;
-        EXPECT_LT(view.zoom, 10.0) << z;
+        EXPECT_GT(view.zoom(), 0.2) << z;
+        EXPECT_LT(view.zoom(), 10.0) << z;
         if (z == 0.5) {
-            EXPECT_EQ(view.zoom, 0.5);
+            EXPECT_EQ(view.zoom(), 0.5);
         }
     }
 
@@ -194,8 +194,8 @@ TEST_F(DocumentFixture, ValuesThatDoNotFitTheDocumentAreBroughtIntoIt)
     EXPECT_EQ(view.cuts()[0].position, 2);
     ASSERT_EQ(view.vocalChanges().size(), 1u);
     EXPECT_EQ(view.vocalChanges()[0].start, 3);
-    ASSERT_EQ(view.stopPoints.size(), 1u);
-    EXPECT_EQ(view.stopPoints[0], (StopPoint{2, 3}));
+    ASSERT_EQ(view.stopPoints().size(), 1u);
+    EXPECT_EQ(view.stopPoints()[0], (StopPoint{2, 3}));
     ExpectConsistent(view);
 }
 
@@ -212,28 +212,28 @@ TEST_F(DocumentFixture, AModeByteOtherThanOneMeansPreparationWithoutAWorkState)
     platform::MemoryStream in(bytes);
     bool keep = true;
     ReadSituationFrom(in, view, program.Parts(), keep);
-    EXPECT_EQ(view.workMode, 0);
+    EXPECT_EQ(view.workMode(), 0);
     EXPECT_EQ(in.Position(), 242);
 
     // A work state that points past the text is no reading state at all.
     MakeWorkedExample();
     view.SetWorkMode(1);
-    view.segFirst = 3;
-    view.segLast = 4000;
-    view.hoverFirst = -5;
-    view.hoverLast = 2;
-    view.readingStart = 1 << 30;
-    view.markerRect = {std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 10};
+    PlaceReadingField(view, &ReadingState::segFirst, 3);
+    PlaceReadingField(view, &ReadingState::segLast, 4000);
+    PlaceReadingField(view, &ReadingState::hoverFirst, -5);
+    PlaceReadingField(view, &ReadingState::hoverLast, 2);
+    PlaceReadingField(view, &ReadingState::readingStart, 1 << 30);
+    PlaceReadingField(view, &ReadingState::markerRect, platform::Rect{std::numeric_limits<std::int32_t>::min(), 0, std::numeric_limits<std::int32_t>::max(), 10});
     platform::MemoryStream work;
     WriteSituationTo(work, view, program.Parts(), false);
     work.Seek(0);
     ReadSituationFrom(work, view, program.Parts(), keep);
-    EXPECT_EQ(view.workMode, 1);
-    EXPECT_EQ(view.segFirst, 0);
-    EXPECT_EQ(view.segLast, 0);
-    EXPECT_EQ(view.hoverFirst, 0);
-    EXPECT_LT(view.readingStart, view.Length());
-    EXPECT_GT(view.markerRect.left, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(view.workMode(), 1);
+    EXPECT_EQ(view.segFirst(), 0);
+    EXPECT_EQ(view.segLast(), 0);
+    EXPECT_EQ(view.hoverFirst(), 0);
+    EXPECT_LT(view.readingStart(), view.Length());
+    EXPECT_GT(view.markerRect().left, std::numeric_limits<std::int32_t>::min());
     ExpectConsistent(view);
 }
 
@@ -243,12 +243,15 @@ TEST_F(DocumentFixture, FontRecordsCannotAskForGiganticFonts)
     platform::MemoryStream s;
     platform::Font huge = view.styles()[0].font;
     huge.height = std::numeric_limits<std::int32_t>::min();
-    view.document().SetStyleFont(0, huge);
-    WriteStyles(s, view);
+    DocumentAccess::Of(view).SetStyleFont(0, huge);
+    WriteStyles(s, view.charStyles(), view.styles());
     s.Seek(0);
-    ReadStyles(s, view);
-    EXPECT_GE(view.styles()[0].font.height, -kMaxFontPixels);
-    EXPECT_LE(view.styles()[0].font.height, kMaxFontPixels);
+    std::vector<std::uint8_t> charStyles;
+    std::vector<StyleEntry> styles;
+    ReadStyles(s, charStyles, styles);
+    ASSERT_EQ(styles.size(), 1u);
+    EXPECT_GE(styles[0].font.height, -kMaxFontPixels);
+    EXPECT_LE(styles[0].font.height, kMaxFontPixels);
 
     InstructionSettings in;
     in.instructionFont.height = std::numeric_limits<std::int32_t>::max();
@@ -257,4 +260,63 @@ TEST_F(DocumentFixture, FontRecordsCannotAskForGiganticFonts)
     i.Seek(0);
     ReadInstruction(i, in);
     EXPECT_EQ(in.instructionFont.height, kMaxFontPixels);
+}
+
+TEST_F(DocumentFixture, AFileIsReadWholeIntoValuesAndTheViewTakesItInOneStep)
+{
+    MakeWorkedExample();
+    platform::MemoryStream written;
+    WriteDocumentTo(written, view, program.Parts());
+    const Bytes whole = written.Data();
+
+    view.SetText("autre texte\r");
+    view.SetCaret(4);
+    view.InsertText("x");  // one record in the journal
+    ASSERT_TRUE(program.journal.CanUndo());
+    int stateChanges = 0;
+    view.SetOnStateChanged([&stateChanges](TEditeur&) { ++stateChanges; });
+    const int repaints = host.fullRepaints;
+    const std::string before = view.text();
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        StoredFileVerdict verdict;
+    };
+    const Case cases[] = {
+        {"whole", whole, StoredFileVerdict::Whole},
+        {"cut short", Bytes(whole.begin(), whole.begin() + 120), StoredFileVerdict::Damaged},
+        {"foreign", Bytes{'P', 'K', 3, 4, 0, 0}, StoredFileVerdict::Foreign},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoredView read = view.Stored();
+        ASSERT_EQ(ReadDocumentFile(c.bytes, read, program.Parts()), c.verdict);
+        // Reading touched nothing of the view: no text, no repaint, no event, the journal kept.
+        EXPECT_EQ(view.text(), before);
+        EXPECT_EQ(host.fullRepaints, repaints);
+        EXPECT_EQ(stateChanges, 0);
+        EXPECT_TRUE(program.journal.CanUndo());
+        if (c.verdict == StoredFileVerdict::Foreign) {
+            EXPECT_EQ(read.text, before);
+            continue;
+        }
+        EXPECT_EQ(read.text, "A. B\r");
+        EXPECT_EQ(read.modified, c.verdict == StoredFileVerdict::Damaged);
+    }
+
+    // The adoption of a file read whole: the document at once, one event, a fresh history.
+    StoredView read = view.Stored();
+    ASSERT_EQ(ReadDocumentFile(whole, read, program.Parts()), StoredFileVerdict::Whole);
+    view.AdoptDocument(read);
+    EXPECT_EQ(view.text(), "A. B\r");
+    EXPECT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.caret(), 1);
+    EXPECT_FALSE(view.modified());
+    EXPECT_EQ(stateChanges, 1);
+    EXPECT_GT(host.fullRepaints, repaints);
+    EXPECT_FALSE(program.journal.CanUndo());
+    platform::MemoryStream again;
+    WriteDocumentTo(again, view, program.Parts());
+    EXPECT_EQ(again.Data(), whole);
 }

@@ -44,7 +44,7 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     ReadDocumentFrom(s, view, program.Parts());
 
     EXPECT_EQ(view.text(), "A. B\r");
-    EXPECT_EQ(view.zoom, 1.0);
+    EXPECT_EQ(view.zoom(), 1.0);
     EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 0, 0, 1, 0}));
     ASSERT_EQ(view.styles().size(), 2u);
     for (const StyleEntry& e : view.styles()) {
@@ -66,7 +66,7 @@ TEST_F(DocumentFixture, TheWorkedExampleReadsBackIntoAViewThatHeldAnotherDocumen
     EXPECT_EQ(view.cuts()[0].markHeight, 33);
     EXPECT_EQ(view.cuts()[0].pause, 6);
     EXPECT_TRUE(view.vocalChanges().empty());
-    EXPECT_TRUE(view.stopPoints.empty());
+    EXPECT_TRUE(view.stopPoints().empty());
     EXPECT_EQ(program.workOptions, WorkOptions{});
     EXPECT_EQ(program.punctuationPauses, PunctuationPauses{});
     const InstructionSettings& in = program.instruction;
@@ -94,16 +94,16 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     EXPECT_EQ(ToHex(prep.Data()), ToHex(expected));
 
     view.SetWorkMode(1);
-    view.segFirst = 4;
-    view.segLast = 5;
-    view.readingStart = 3;
-    view.markerRect = {10, 20, 30, 40};
-    view.hoverFirst = 1;
-    view.hoverLast = 2;
-    view.hoverLineTop = 20;
-    view.scanPaused = false;
-    view.hoverSuspended = false;
-    view.scanning = true;
+    PlaceReadingField(view, &ReadingState::segFirst, 4);
+    PlaceReadingField(view, &ReadingState::segLast, 5);
+    PlaceReadingField(view, &ReadingState::readingStart, 3);
+    PlaceReadingField(view, &ReadingState::markerRect, platform::Rect{10, 20, 30, 40});
+    PlaceReadingField(view, &ReadingState::hoverFirst, 1);
+    PlaceReadingField(view, &ReadingState::hoverLast, 2);
+    PlaceReadingField(view, &ReadingState::hoverLineTop, 20);
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
+    PlaceReadingField(view, &ReadingState::hoverSuspended, false);
+    PlaceReadingField(view, &ReadingState::scanning, true);
     platform::MemoryStream work;
     WriteSituationTo(work, view, program.Parts(), false);
     ASSERT_EQ(work.Data().size(), 285u);
@@ -121,19 +121,19 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     work.Seek(0);
     ReadSituationFrom(work, view, program.Parts(), keep);
     EXPECT_FALSE(keep);
-    EXPECT_EQ(view.workMode, 1);
+    EXPECT_EQ(view.workMode(), 1);
     EXPECT_EQ(view.text(), "A. B\r");
-    EXPECT_EQ(view.segFirst, 4);
-    EXPECT_EQ(view.segLast, 5);
-    EXPECT_EQ(view.readingStart, 3);
-    EXPECT_EQ(view.markerRect, (platform::Rect{10, 20, 30, 40}));
-    EXPECT_EQ(view.hoverFirst, 1);
-    EXPECT_EQ(view.hoverLast, 2);
-    EXPECT_EQ(view.hoverLineTop, 20);
-    EXPECT_FALSE(view.scanPaused);
-    EXPECT_FALSE(view.hoverSuspended);
-    EXPECT_TRUE(view.scanning);
-    EXPECT_FALSE(view.loadingSituation);
+    EXPECT_EQ(view.segFirst(), 4);
+    EXPECT_EQ(view.segLast(), 5);
+    EXPECT_EQ(view.readingStart(), 3);
+    EXPECT_EQ(view.markerRect(), (platform::Rect{10, 20, 30, 40}));
+    EXPECT_EQ(view.hoverFirst(), 1);
+    EXPECT_EQ(view.hoverLast(), 2);
+    EXPECT_EQ(view.hoverLineTop(), 20);
+    EXPECT_FALSE(view.scanPaused());
+    EXPECT_FALSE(view.hoverSuspended());
+    EXPECT_TRUE(view.scanning());
+    EXPECT_FALSE(view.loadingSituation());
     EXPECT_FALSE(view.modified());
     EXPECT_EQ(work.Position(), 285);
 
@@ -141,7 +141,7 @@ TEST_F(DocumentFixture, TheSituationFormHoldsTheInstructionFirstAndTheWorkStateO
     prep.Seek(0);
     ReadSituationFrom(prep, view, program.Parts(), keep);
     EXPECT_TRUE(keep);
-    EXPECT_EQ(view.workMode, 0);
+    EXPECT_EQ(view.workMode(), 0);
     EXPECT_EQ(prep.Position(), 242);
 }
 
@@ -253,8 +253,8 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         view.SetText("xyz\r");
         view.SetCaret(2);
         view.SetCutAtCaret(true);
-        view.document().ReplaceVocalChanges({{2, 1, "avant"}});
-        view.stopPoints = {{1, 3}};
+        DocumentAccess::Of(view).ReplaceVocalChanges({{2, 1, "avant"}});
+        PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 3}});
         PunctuationPauses before;
         before.pauseComma = 7;
         program.punctuationPauses = before;
@@ -267,7 +267,7 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
 
         EXPECT_EQ(s.Position(), static_cast<std::int64_t>(block.size()));
         EXPECT_EQ(view.text(), "AB\r");
-        EXPECT_EQ(view.zoom, 1.5);
+        EXPECT_EQ(view.zoom(), 1.5);
         EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 1, 0}));
         ASSERT_EQ(view.styles().size(), 2u);
         EXPECT_EQ(view.styles()[1].font.height, -16);
@@ -284,8 +284,8 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         }
         ASSERT_EQ(view.vocalChanges().size(), 1u);
         EXPECT_EQ(view.vocalChanges()[0].spoken, c.vocal ? "abc" : "avant");
-        ASSERT_EQ(view.stopPoints.size(), 1u);
-        EXPECT_EQ(view.stopPoints[0], c.stops ? (StopPoint{1, 2}) : (StopPoint{1, 3}));
+        ASSERT_EQ(view.stopPoints().size(), 1u);
+        EXPECT_EQ(view.stopPoints()[0], c.stops ? (StopPoint{1, 2}) : (StopPoint{1, 3}));
         EXPECT_EQ(program.punctuationPauses.pauseComma, c.pauses ? 1 : 7);
         EXPECT_EQ(program.punctuationPauses.pauseParagraph, c.pauses ? 1 : 10);
         EXPECT_FALSE(view.modified());
@@ -411,7 +411,7 @@ TEST_F(DocumentFixture, APlainTextBecomesTheTextWithOnlyTheBaseStyle)
         view.SetCaret(3);
         view.SetCutAtCaret(true);
         view.ApplyHighlight(1, 2, 0x00FF0000);
-        view.document().SetModified(false);
+        view.SetModified(false);
         platform::MemoryStream s(Bytes(c.bytes.begin(), c.bytes.end()));
         LoadPlainText(s, view);
         EXPECT_EQ(view.text(), c.text);

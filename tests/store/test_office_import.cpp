@@ -221,12 +221,12 @@ TEST(OfficeImport, DamagedHugeOrForeignFilesAreRefusedWithTheirReasonAndTheDocum
     for (const ErrorCase& c : ErrorCases()) {
         SCOPED_TRACE(c.checks);
         view.SetText("Le texte d'avant.\r");
-        view.document().SetModified(false);
+        view.SetModified(false);
         view.InsertText("Oui. ");
         const std::int64_t journalSize = program.journal.Size();
         ASSERT_GT(journalSize, 0);
         try {
-            ImportOfficeTextFrom(c.file, c.format, view, program.journal);
+            ImportOfficeTextFrom(c.file, c.format, view);
             ADD_FAILURE() << "taken as: " << view.text();
         } catch (const OfficeTextError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
@@ -244,8 +244,8 @@ TEST(OfficeImport, TheViewTakesTheTextAsAnImportedTextFile)
     host.view = &view;
     view.SetText("Ancien\r");
     view.InsertText("x");
-    view.document().SetModified(false);
-    ImportOfficeTextFrom(Odt("<text:p>Le chat</text:p><text:p>dort.</text:p>"), OfficeFormat::Odt, view, program.journal);
+    view.SetModified(false);
+    ImportOfficeTextFrom(Odt("<text:p>Le chat</text:p><text:p>dort.</text:p>"), OfficeFormat::Odt, view);
     EXPECT_EQ(view.text(), "Le chat\rdort.\r");
     EXPECT_TRUE(view.modified());
     EXPECT_TRUE(view.cuts().empty());

@@ -17,6 +17,7 @@
 #include "view/uEditeur.h"
 #include "view/Syllables.h"
 #include "platform/Keys.h"
+#include "PlaceState.h"
 
 #include <algorithm>
 #include <deque>
@@ -479,7 +480,7 @@ inline std::string Compare(const TEditeur& view, const Journal& journal, const M
     if (journal.CanRedo() != (model.position < model.journal.size())) return "CanRedo differs";
     // The caret may stand after the last character, where the next one is appended.
     const int L = view.Length();
-    if (L > 0 && (view.caret < 1 || view.caret > L + 1)) return "caret " + std::to_string(view.caret) + " outside the text";
+    if (L > 0 && (view.caret() < 1 || view.caret() > L + 1)) return "caret " + std::to_string(view.caret()) + " outside the text";
     return {};
 }
 
@@ -536,8 +537,8 @@ public:
     }
     void Note(const std::string& step)
     {
-        log.push_back(step + "  caret " + std::to_string(view.caret) + " sel " + std::to_string(view.selStart) + "+" +
-                      std::to_string(view.selLength) + "  -> " + Shown(view.text()));
+        log.push_back(step + "  caret " + std::to_string(view.caret()) + " sel " + std::to_string(view.selStart()) + "+" +
+                      std::to_string(view.selLength()) + "  -> " + Shown(view.text()));
         if (log.size() > 16) log.pop_front();
     }
 
@@ -563,7 +564,7 @@ public:
         return problem.empty() ? problem : problem + Log();
     }
 
-    Model::Where Here() const { return {view.caret, view.selStart, view.selLength}; }
+    Model::Where Here() const { return {view.caret(), view.selStart(), view.selLength()}; }
     void Key(int vk) { view.HandleKeyDown(vk, 0); }
     void Undo()
     {
@@ -659,7 +660,7 @@ public:
         } else if (roll <= 57) {
             view.SetSelStart(Pick(1, std::max(1, L)));
             view.DblClick();
-            view.dblClickPending = false;
+            PlaceSelectionField(view, &Selection::dblClickPending, false);
             Note("double click");
         } else if (roll <= 67) {
             static const int kCaretKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
@@ -667,8 +668,8 @@ public:
             Key(key);
             Note("caret key " + std::to_string(key));
         } else if (roll <= 72) {
-            if (view.selLength <= 0 || view.styles().empty()) return;
-            const int first = view.selStart, last = view.selStart + view.selLength - 1;
+            if (view.selLength() <= 0 || view.styles().empty()) return;
+            const int first = view.selStart(), last = view.selStart() + view.selLength() - 1;
             const Color col = kColors[Pick(0, 2)];
             switch (Pick(0, syllables ? 4 : 3)) {
             case 0:
@@ -715,7 +716,7 @@ public:
                  [&] { view.SetBaseFont(f); });
         } else if (roll <= 78) {
             const bool add = !view.HasCutAtCaret();
-            const int caret = view.caret;
+            const int caret = view.caret();
             Step(add ? "cut" : "remove cut", [&](Model& m) { m.CutAtCaret(caret, add); }, [&] { view.SetCutAtCaret(add); });
         } else if (roll <= 81) {
             const int batch = Pick(batchSentences, batchRemoveAll);

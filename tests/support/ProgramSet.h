@@ -10,6 +10,9 @@
 #include "view/ViewServices.h"
 #include "view/usauve.h"
 
+// The store on a live view, as the windows use it.
+#include "ViewFiles.h"
+
 #include <string>
 
 struct ProgramSet {
@@ -21,7 +24,7 @@ struct ProgramSet {
     SpeechLayer speech{programFolder};
 
     ViewServices Services() { return {journal, workOptions, punctuationPauses, speech}; }
-    DocumentParts Parts() { return {workOptions, punctuationPauses, instruction, journal}; }
+    DocumentParts Parts() { return {workOptions, punctuationPauses, instruction}; }
 
     // Everything back to what a fresh set holds, for a test that runs case after case on one
     // view; the view keeps using the same set.

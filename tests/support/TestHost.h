@@ -35,3 +35,6 @@ public:
     std::vector<platform::Rect> repaintedRects;
     std::vector<platform::ManualTimer*> timers;  // owned by whoever asked for them
 };
+
+// Tests put the view's state directly through its values.
+#include "PlaceState.h"

@@ -20,16 +20,16 @@ struct LayoutFixture : ::testing::Test {
         base.font = host.parentFont;
         base.font.color = platform::clBlack;
         base.color = platform::clWhite;
-        view.document().Reset("", {base});
+        DocumentAccess::Of(view).Reset("", {base});
     }
 
     // The text (CR written as \r) in the base style, caret 1, no selection.
     void Doc(const std::string& text)
     {
-        view.document().Reset(text, view.styles());
-        view.caret = text.empty() ? 0 : 1;
-        view.selStart = 0;
-        view.selLength = 0;
+        DocumentAccess::Of(view).Reset(text, view.styles());
+        PlaceSelectionField(view, &Selection::caret, text.empty() ? 0 : 1);
+        PlaceSelectionField(view, &Selection::selStart, 0);
+        PlaceSelectionField(view, &Selection::selLength, 0);
     }
     // A new style entry; returns its index.
     int AddStyle(int height = -20, platform::Color color = platform::clBlue, bool highlight = false, bool underline = false,
@@ -41,12 +41,12 @@ struct LayoutFixture : ::testing::Test {
         e.highlight = highlight;
         e.underline = underline;
         e.frame = frame;
-        return view.document().AddStyle(e);
+        return DocumentAccess::Of(view).AddStyle(e);
     }
     // Characters first..last take style s.
     void Style(int first, int last, int s)
     {
-        view.document().SetCharStyle(first, last, static_cast<std::uint8_t>(s));
+        DocumentAccess::Of(view).SetCharStyle(first, last, static_cast<std::uint8_t>(s));
     }
 
     ProgramSet program;

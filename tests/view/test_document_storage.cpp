@@ -306,7 +306,7 @@ void CutOneByOne(TEditeur& view, std::int32_t subKind, int offset, bool (*matche
     for (int i = 1; i <= length; ++i) {
         if (!matches(view.Ch(i))) continue;
         view.SetCaret(i + offset);
-        if (view.caret == i + offset) view.SetCutAtCaret(true);
+        if (view.caret() == i + offset) view.SetCutAtCaret(true);
     }
     journal.batchCutting = false;
 }
@@ -318,7 +318,7 @@ bool IsCr(unsigned char c) { return c == '\r'; }
 std::vector<std::uint8_t> CutBytes(const TEditeur& view)
 {
     platform::MemoryStream s;
-    WriteCuts(s, view);
+    WriteCuts(s, view.cuts());
     return s.Data();
 }
 
@@ -357,7 +357,7 @@ TEST(DocumentStorage, OnePassCutsAreTheCutsMadeOneByOne)
             TEditeur& v = s->view;
             s->host.view = &v;
             v.SetText(text);
-            v.zoom = zoom;
+            PlaceSettingsField(v, &ViewSettings::zoom, zoom);
             if (dropFinalCr && v.Length() > 1) {
                 v.SetCaret(v.Length());
                 v.DeleteChars(1);
@@ -376,7 +376,7 @@ TEST(DocumentStorage, OnePassCutsAreTheCutsMadeOneByOne)
                 for (int n = 0; n < 8; ++n)
                     cuts.push_back({static_cast<std::int32_t>(again() % 130), 1 + static_cast<std::int32_t>(again() % 4), 20,
                                     static_cast<std::int32_t>(again() % 30)});
-                v.document().ReplaceCuts(cuts);
+                DocumentAccess::Of(v).ReplaceCuts(cuts);
             }
             v.SetCaret(1 + static_cast<int>(draws[2] % static_cast<unsigned>(std::max(1, v.Length()))));
             s->program.journal.Clear();
@@ -386,7 +386,7 @@ TEST(DocumentStorage, OnePassCutsAreTheCutsMadeOneByOne)
         (fast.view.*c.command)();
         CutOneByOne(slow.view, c.subKind, c.offset, c.matches);
         EXPECT_EQ(CutBytes(fast.view), CutBytes(slow.view)) << "the cut list, in list order";
-        EXPECT_EQ(fast.view.caret, slow.view.caret);
+        EXPECT_EQ(fast.view.caret(), slow.view.caret());
         EXPECT_EQ(fast.program.journal.Bytes(), slow.program.journal.Bytes()) << "the batch record";
         EXPECT_FALSE(fast.program.journal.batchCutting);
 

@@ -19,38 +19,38 @@ struct ModelTest : ::testing::Test {
     {
         StyleEntry base;
         base.font = host.parentFont;
-        base.color = view.backColor;
-        view.document().Reset("ab\r", {base});
+        base.color = view.backColor();
+        DocumentAccess::Of(view).Reset("ab\r", {base});
     }
 };
 
 TEST_F(ModelTest, StartsEmptyWithTheDocumentedSettings)
 {
-    EXPECT_EQ(view.backColor, platform::clWhite);
-    EXPECT_EQ(view.leftMargin, 20);
-    EXPECT_EQ(view.topMargin, 20);
-    EXPECT_EQ(view.zoom, 1.0);
-    EXPECT_EQ(view.lineSpacing, 0);
-    EXPECT_EQ(view.wordSpacing, 0);
+    EXPECT_EQ(view.backColor(), platform::clWhite);
+    EXPECT_EQ(view.leftMargin(), 20);
+    EXPECT_EQ(view.topMargin(), 20);
+    EXPECT_EQ(view.zoom(), 1.0);
+    EXPECT_EQ(view.lineSpacing(), 0);
+    EXPECT_EQ(view.wordSpacing(), 0);
     EXPECT_TRUE(view.text().empty());
     EXPECT_TRUE(view.styles().empty());
     EXPECT_TRUE(view.cuts().empty());
     EXPECT_TRUE(view.vocalChanges().empty());
-    EXPECT_TRUE(view.stopPoints.empty());
-    EXPECT_EQ(view.workMode, 0);
-    EXPECT_FALSE(view.scanning);
-    EXPECT_TRUE(view.scanPaused);
+    EXPECT_TRUE(view.stopPoints().empty());
+    EXPECT_EQ(view.workMode(), 0);
+    EXPECT_FALSE(view.scanning());
+    EXPECT_TRUE(view.scanPaused());
     EXPECT_FALSE(view.modified());
-    EXPECT_FALSE(view.keysToView);
-    EXPECT_FALSE(view.printing);
-    EXPECT_FALSE(view.loadingSituation);
-    EXPECT_EQ(view.segFirst, 0);
-    EXPECT_EQ(view.segLast, 0);
-    EXPECT_EQ(view.caret, 0);
+    EXPECT_FALSE(view.keysToView());
+    EXPECT_FALSE(view.printing());
+    EXPECT_FALSE(view.loadingSituation());
+    EXPECT_EQ(view.segFirst(), 0);
+    EXPECT_EQ(view.segLast(), 0);
+    EXPECT_EQ(view.caret(), 0);
     EXPECT_EQ(view.BaseFont(), nullptr);
-    EXPECT_EQ(view.inversionBitmap.width, 300);
-    EXPECT_EQ(view.inversionBitmap.height, 200);
-    EXPECT_EQ(view.inversionBitmap.fill, platform::clWhite);
+    EXPECT_EQ(view.inversionBitmap().width, 300);
+    EXPECT_EQ(view.inversionBitmap().height, 200);
+    EXPECT_EQ(view.inversionBitmap().fill, platform::clWhite);
 
     ASSERT_EQ(host.timers.size(), 1u);
     EXPECT_EQ(host.timers[0]->Interval(), 400);
@@ -61,20 +61,20 @@ TEST_F(ModelTest, ZoomStepsStopAtTheirBounds)
 {
     // From 1.0, twelve steps of x 1.2 are accepted and the thirteenth is refused.
     for (int k = 1; k <= 12; ++k) {
-        view.SetZoom(view.zoom * 1.2);
-        EXPECT_NEAR(view.zoom, std::pow(1.2, k), 1e-9) << "step " << k;
+        view.SetZoom(view.zoom() * 1.2);
+        EXPECT_NEAR(view.zoom(), std::pow(1.2, k), 1e-9) << "step " << k;
     }
-    EXPECT_NEAR(view.zoom, 8.916, 1e-3);
+    EXPECT_NEAR(view.zoom(), 8.916, 1e-3);
     const int repaints = host.fullRepaints;
-    view.SetZoom(view.zoom * 1.2);
-    EXPECT_NEAR(view.zoom, 8.916, 1e-3);
+    view.SetZoom(view.zoom() * 1.2);
+    EXPECT_NEAR(view.zoom(), 8.916, 1e-3);
     EXPECT_EQ(host.fullRepaints, repaints) << "a refused zoom requests no repaint";
 
-    view.zoom = 1.0;
-    for (int k = 1; k <= 8; ++k) view.SetZoom(view.zoom / 1.2);
-    EXPECT_NEAR(view.zoom, 0.2326, 1e-4);
-    view.SetZoom(view.zoom / 1.2);
-    EXPECT_NEAR(view.zoom, 0.2326, 1e-4);
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
+    for (int k = 1; k <= 8; ++k) view.SetZoom(view.zoom() / 1.2);
+    EXPECT_NEAR(view.zoom(), 0.2326, 1e-4);
+    view.SetZoom(view.zoom() / 1.2);
+    EXPECT_NEAR(view.zoom(), 0.2326, 1e-4);
 }
 
 TEST_F(ModelTest, SettersIgnoreValuesOutOfRangeOrUnchanged)
@@ -85,14 +85,14 @@ TEST_F(ModelTest, SettersIgnoreValuesOutOfRangeOrUnchanged)
         std::function<bool()> changed;
     };
     const Case cases[] = {
-        {"zoom 10", [&] { view.SetZoom(10); }, [&] { return view.zoom != 1.0; }},
-        {"zoom 0.2", [&] { view.SetZoom(0.2); }, [&] { return view.zoom != 1.0; }},
+        {"zoom 10", [&] { view.SetZoom(10); }, [&] { return view.zoom() != 1.0; }},
+        {"zoom 0.2", [&] { view.SetZoom(0.2); }, [&] { return view.zoom() != 1.0; }},
         {"zoom unchanged", [&] { view.SetZoom(1.0); }, [&] { return false; }},
-        {"line spacing 50", [&] { view.SetLineSpacing(50); }, [&] { return view.lineSpacing != 0; }},
-        {"line spacing -1", [&] { view.SetLineSpacing(-1); }, [&] { return view.lineSpacing != 0; }},
+        {"line spacing 50", [&] { view.SetLineSpacing(50); }, [&] { return view.lineSpacing() != 0; }},
+        {"line spacing -1", [&] { view.SetLineSpacing(-1); }, [&] { return view.lineSpacing() != 0; }},
         {"line spacing unchanged", [&] { view.SetLineSpacing(0); }, [&] { return false; }},
-        {"word spacing without a style table", [&] { view.SetWordSpacing(2); }, [&] { return view.wordSpacing != 0; }},
-        {"guides unchanged", [&] { view.SetGuidesVisible(false); }, [&] { return view.guidesVisible; }},
+        {"word spacing without a style table", [&] { view.SetWordSpacing(2); }, [&] { return view.wordSpacing() != 0; }},
+        {"guides unchanged", [&] { view.SetGuidesVisible(false); }, [&] { return view.guidesVisible(); }},
         {"background unchanged", [&] { view.SetBackColor(platform::clWhite); }, [&] { return view.modified(); }},
     };
     for (const Case& c : cases) {
@@ -103,7 +103,7 @@ TEST_F(ModelTest, SettersIgnoreValuesOutOfRangeOrUnchanged)
     }
 
     view.SetLineSpacing(49);
-    EXPECT_EQ(view.lineSpacing, 49);
+    EXPECT_EQ(view.lineSpacing(), 49);
 }
 
 TEST_F(ModelTest, WordSpacingStaysBelowTwiceTheZoomedSpace)
@@ -112,18 +112,18 @@ TEST_F(ModelTest, WordSpacingStaysBelowTwiceTheZoomedSpace)
     // A space of the base font is 10 pixels: the bound is 20 at zoom 1 and 2 x round(15) at 1.5.
     EXPECT_EQ(view.MaxWordSpacing(), 20);
     view.SetWordSpacing(19);
-    EXPECT_EQ(view.wordSpacing, 19);
+    EXPECT_EQ(view.wordSpacing(), 19);
     view.SetWordSpacing(20);
-    EXPECT_EQ(view.wordSpacing, 19);
-    view.zoom = 1.5;
+    EXPECT_EQ(view.wordSpacing(), 19);
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.5);
     EXPECT_EQ(view.MaxWordSpacing(), 30);
     view.SetWordSpacing(29);
-    EXPECT_EQ(view.wordSpacing, 29);
+    EXPECT_EQ(view.wordSpacing(), 29);
     view.SetWordSpacing(-1);
-    EXPECT_EQ(view.wordSpacing, 29);
+    EXPECT_EQ(view.wordSpacing(), 29);
     // The bound uses the base font at its own height, whatever font the canvas had.
     host.canvas.SetFontHeight(-40);
-    view.zoom = 1.0;
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
     EXPECT_EQ(view.MaxWordSpacing(), 20);
 }
 
@@ -150,20 +150,20 @@ TEST_F(ModelTest, ScrollingMovesTheTopMarginTenPixelsAStep)
 {
     host.view = &view;
     host.SetScrollPosition(3);
-    EXPECT_EQ(view.topMargin, -10);
+    EXPECT_EQ(view.topMargin(), -10);
     host.SetScrollPosition(500);
     EXPECT_EQ(host.scrollPosition, 100);
-    EXPECT_EQ(view.topMargin, 20 - 1000);
+    EXPECT_EQ(view.topMargin(), 20 - 1000);
 }
 
 TEST_F(ModelTest, CaretTimerInvertsTheCaretOnlyWhileKeysGoToTheView)
 {
-    view.caretBox = {30, 40, 3, 20};
+    PlaceSelectionField(view, &Selection::caretBox, CaretBox{30, 40, 3, 20});
     platform::ManualTimer& timer = *host.timers.at(0);
     timer.SetEnabled(true);
     timer.Fire();
     EXPECT_TRUE(host.canvas.ops.empty()) << "without keysToView the caret does not blink";
-    view.keysToView = true;
+    view.SetKeysToView(true);
     timer.Fire();
     ASSERT_EQ(host.canvas.ops.size(), 1u);
     const auto& op = host.canvas.ops[0];
@@ -178,7 +178,7 @@ TEST(WaitOrStop, WaitsTheWholeTimeWithoutSpinning)
     ProgramSet program;
     TestHost host;
     TEditeur view(host, program.Services());
-    view.scanPaused = false;
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
     pump.tick = 5000;
     view.WaitOrStop(700);
     // One sleep for the whole time: nothing to do means no repeated polling.
@@ -193,7 +193,7 @@ TEST(WaitOrStop, ReturnsAtOnceForZero)
     ProgramSet program;
     TestHost host;
     TEditeur view(host, program.Services());
-    view.scanPaused = false;
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
     view.WaitOrStop(0);
     EXPECT_TRUE(pump.waits.empty());
     EXPECT_EQ(pump.processCalls, 0);
@@ -205,11 +205,11 @@ TEST(WaitOrStop, EndsEarlyWhenTheScanIsPausedDuringTheWait)
     ProgramSet program;
     TestHost host;
     TEditeur view(host, program.Services());
-    view.scanPaused = false;
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
     pump.step = 100;  // a message every 100 ms
     int rounds = 0;
     pump.onMessages = [&] {
-        if (++rounds == 3) view.scanPaused = true;  // the space bar, pressed during the wait
+        if (++rounds == 3) PlaceReadingField(view, &ReadingState::scanPaused, true);  // the space bar, pressed during the wait
     };
     view.WaitOrStop(10000);
     EXPECT_EQ(rounds, 3);
@@ -222,7 +222,7 @@ TEST(WaitOrStop, SurvivesTheTickCounterWrappingRound)
     ProgramSet program;
     TestHost host;
     TEditeur view(host, program.Services());
-    view.scanPaused = false;
+    PlaceReadingField(view, &ReadingState::scanPaused, false);
     pump.tick = 0xFFFFFF00u;  // 256 ms before the wrap
     pump.step = 100;
     view.WaitOrStop(1000);

@@ -19,11 +19,11 @@ std::vector<int> CutPositions(const TEditeur& v)
 TEST_F(Editing, TypingIntoAnEmptyViewGivesTheLetterAndAClosingCr)
 {
     int stateChanges = 0;
-    view.OnStateChanged = [&](TEditeur&) { ++stateChanges; };
+    view.SetOnStateChanged([&](TEditeur&) { ++stateChanges; });
     Type("a");
     EXPECT_EQ(view.text(), "a\r");
     EXPECT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 0}));
-    EXPECT_EQ(view.caret, 2);
+    EXPECT_EQ(view.caret(), 2);
     EXPECT_TRUE(view.modified());
     EXPECT_TRUE(host.timers.at(0)->Enabled()) << "the caret blinks once there is text";
     EXPECT_GE(stateChanges, 1) << "the main window hears of the first character at once";
@@ -52,7 +52,7 @@ TEST_F(Editing, InsertedTextLosesItsCrLfPairsAndTheCaretFollowsIt)
         else view.SetText("");
         view.InsertText(c.inserted);
         EXPECT_EQ(view.text(), c.after) << c.inserted;
-        EXPECT_EQ(view.caret, c.caretAfter) << c.inserted;
+        EXPECT_EQ(view.caret(), c.caretAfter) << c.inserted;
         EXPECT_EQ(view.charStyles().size(), view.text().size() + 1);
     }
 }
@@ -62,7 +62,7 @@ TEST_F(Editing, ThreeTypedDotsBecomeOneEllipsis)
     Given("");
     Type("a...");
     EXPECT_EQ(view.text(), "a\x85\r");
-    EXPECT_EQ(view.caret, 3);
+    EXPECT_EQ(view.caret(), 3);
     view.SetText("");
     Type("..");
     EXPECT_EQ(view.text(), "..\r") << "a dot after a single dot leaves two dots";
@@ -84,8 +84,8 @@ TEST_F(Editing, InsertedCharactersTakeTheStyleOfTheCharacterBeforeThem)
     Given("abcd\r");
     StyleEntry highlighted = view.styles()[0];
     highlighted.highlight = true;
-    ASSERT_EQ(view.document().AddStyle(highlighted), 1);
-    view.document().SetCharStyles(1, std::vector<std::uint8_t>{0, 1, 1, 0, 0});
+    ASSERT_EQ(DocumentAccess::Of(view).AddStyle(highlighted), 1);
+    DocumentAccess::Of(view).SetCharStyles(1, std::vector<std::uint8_t>{0, 1, 1, 0, 0});
     ASSERT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0}));
     view.SetCaret(4);  // after the highlighted "b c"
     view.InsertText("XY");
@@ -111,13 +111,13 @@ TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
     };
     for (const auto& d : deletions) {
         Given("ab.xy\r", d.caret);
-        for (int p : d.cuts) view.document().AddCut(Cut{p, 1, 20, 2});
+        for (int p : d.cuts) DocumentAccess::Of(view).AddCut(Cut{p, 1, 20, 2});
         Key(VK_DELETE);
         EXPECT_EQ(CutPositions(view), d.after) << "caret " << d.caret;
     }
 
     Given("abcdef\r", 3);
-    view.document().ReplaceCuts({Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}});
+    DocumentAccess::Of(view).ReplaceCuts({Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}});
     view.InsertText("XY");
     EXPECT_EQ(CutPositions(view), (std::vector<int>{5, 2})) << "a cut at the caret moves after the insertion";
 }
@@ -125,7 +125,7 @@ TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
 TEST_F(Editing, DeletingDoesNotMarkTheDocumentModified)
 {
     Given("abc\r", 2);
-    view.document().SetModified(false);
+    view.SetModified(false);
     Key(VK_DELETE);
     Key(VK_BACK);
     EXPECT_EQ(view.text(), "c\r");
@@ -152,7 +152,7 @@ TEST_F(Editing, DeleteOnTheFinalCrRemovesIt)
     // Typed characters keep their order, and the caret is shown where the next one goes.
     Type("cde");
     EXPECT_EQ(view.text(), "abcde");
-    EXPECT_EQ(view.caret, 6);
+    EXPECT_EQ(view.caret(), 6);
     const Rect last = view.CharRect(5);
     const Rect after = view.CharRect(6);
     EXPECT_EQ(after.left, last.right);
@@ -181,12 +181,12 @@ TEST_F(Editing, AKeyThatClosesTheTextAgainLeavesTheCaretOnItsCr)
         Given(row.text, row.caret);
         for (const int key : row.keys) Key(key);
         EXPECT_EQ(view.text(), row.after);
-        EXPECT_EQ(view.caret, row.caretAfter) << "on the CR, not after it";
+        EXPECT_EQ(view.caret(), row.caretAfter) << "on the CR, not after it";
         EXPECT_EQ(view.CheckInvariants(), "");
         view.Undo();
         view.Redo();
         EXPECT_EQ(view.text(), row.after);
-        EXPECT_EQ(view.caret, row.caretAfter) << "redone, the key leaves the caret where it did";
+        EXPECT_EQ(view.caret(), row.caretAfter) << "redone, the key leaves the caret where it did";
         EXPECT_EQ(view.CheckInvariants(), "");
         Type("c");
         EXPECT_EQ(view.text(), std::string(row.after).insert(static_cast<std::size_t>(row.caretAfter - 1), "c"))
@@ -201,7 +201,7 @@ TEST_F(Editing, AKeyThatClosesTheTextAgainLeavesTheCaretOnItsCr)
     view.SetSelLength(2);
     Key(VK_BACK);
     EXPECT_EQ(view.text(), "ab\r");
-    EXPECT_EQ(view.caret, 3);
+    EXPECT_EQ(view.caret(), 3);
     EXPECT_EQ(view.CheckInvariants(), "");
 }
 
@@ -236,8 +236,8 @@ TEST_F(Editing, KeysOfPreparationMode)
         }
         Key(c.key);
         EXPECT_EQ(view.text(), c.after) << c.what;
-        EXPECT_EQ(view.caret, c.caretAfter) << c.what;
-        EXPECT_EQ(view.selLength, 0) << c.what;
+        EXPECT_EQ(view.caret(), c.caretAfter) << c.what;
+        EXPECT_EQ(view.selLength(), 0) << c.what;
     }
 }
 
@@ -245,12 +245,12 @@ TEST_F(Editing, UpAndDownMoveTheCaretBetweenLines)
 {
     Given("abc\rdefgh\rij\r", 7);  // before "f"
     Key(VK_UP);
-    EXPECT_EQ(view.caret, 3);
+    EXPECT_EQ(view.caret(), 3);
     Key(VK_UP);
-    EXPECT_EQ(view.caret, 3) << "above the first line the caret stays";
+    EXPECT_EQ(view.caret(), 3) << "above the first line the caret stays";
     view.SetCaret(7);
     Key(VK_DOWN);
-    EXPECT_EQ(view.caret, 13) << "right of the short last line: its CR";
+    EXPECT_EQ(view.caret(), 13) << "right of the short last line: its CR";
 }
 
 TEST_F(Editing, InWorkModeOnlyTheSpaceBarActs)
@@ -266,12 +266,12 @@ TEST_F(Editing, InWorkModeOnlyTheSpaceBarActs)
 TEST_F(Editing, ASelectionReachingOutsideTheTextDeletesOnlyWhatIsInside)
 {
     Given("abcd\r", 2);
-    view.selStart = -1;
-    view.selLength = 3;  // -1, 0 and character 1
+    PlaceSelectionField(view, &Selection::selStart, -1);
+    PlaceSelectionField(view, &Selection::selLength, 3);  // -1, 0 and character 1
     view.DeleteSelection();
     EXPECT_EQ(view.text(), "bcd\r");
     EXPECT_EQ(view.charStyles().size(), 5u);
-    EXPECT_EQ(view.selLength, 0);
+    EXPECT_EQ(view.selLength(), 0);
 
     Given("abcd\r", 4);
     view.DeleteChars(50);
@@ -284,7 +284,7 @@ TEST_F(Editing, ATextReplacedInWorkModeShowsNoBlinkingCaret)
     // Opening or importing a document keeps the mode; the new text must not bring the
     // caret's blinking into work mode, where no caret is shown.
     Given("abc def\r", 5);
-    view.keysToView = true;
+    view.SetKeysToView(true);
     view.SetWorkMode(1);
     view.SetText("Un autre texte.");
     platform::ManualTimer& timer = *host.timers.at(0);
@@ -304,33 +304,33 @@ TEST_F(Editing, ATextReplacedInWorkModeShowsNoBlinkingCaret)
 TEST_F(Editing, SwitchingModesResetsTheReadingState)
 {
     Given("abc def\r", 5);
-    view.stopPoints = {StopPoint{1, 3}};
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{StopPoint{1, 3}});
     int readingChanges = 0;
-    view.OnReadingStateChanged = [&](TEditeur&) { ++readingChanges; };
+    view.SetOnReadingStateChanged([&](TEditeur&) { ++readingChanges; });
     view.SetWorkMode(1);
-    EXPECT_EQ(view.workMode, 1);
-    EXPECT_TRUE(view.stopPoints.empty());
-    EXPECT_TRUE(view.hoverSuspended);
-    EXPECT_EQ(view.hoverLineTop, -1);
+    EXPECT_EQ(view.workMode(), 1);
+    EXPECT_TRUE(view.stopPoints().empty());
+    EXPECT_TRUE(view.hoverSuspended());
+    EXPECT_EQ(view.hoverLineTop(), -1);
     EXPECT_FALSE(host.timers.at(0)->Enabled());
     EXPECT_EQ(readingChanges, 1);
     view.SetWorkMode(1);
     EXPECT_EQ(readingChanges, 1) << "the same mode changes nothing";
 
-    view.scanning = true;
-    view.stopPoints = {StopPoint{1, 3}};
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{StopPoint{1, 3}});
     view.SetWorkMode(0);
-    EXPECT_FALSE(view.scanning) << "leaving work mode stops a reading";
-    EXPECT_EQ(view.caret, 1);
-    EXPECT_TRUE(view.stopPoints.empty());
+    EXPECT_FALSE(view.scanning()) << "leaving work mode stops a reading";
+    EXPECT_EQ(view.caret(), 1);
+    EXPECT_TRUE(view.stopPoints().empty());
     EXPECT_TRUE(host.timers.at(0)->Enabled());
 
-    view.loadingSituation = true;
-    view.stopPoints = {StopPoint{1, 3}};
-    view.readingStart = 4;
+    PlaceReadingField(view, &ReadingState::loadingSituation, true);
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{StopPoint{1, 3}});
+    PlaceReadingField(view, &ReadingState::readingStart, 4);
     view.SetWorkMode(1);
-    EXPECT_EQ(view.stopPoints.size(), 1u) << "a situation being read keeps its work state";
-    EXPECT_EQ(view.readingStart, 4);
+    EXPECT_EQ(view.stopPoints().size(), 1u) << "a situation being read keeps its work state";
+    EXPECT_EQ(view.readingStart(), 4);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ProgramSet.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
+#include "PlaceState.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -22,7 +23,7 @@ struct EditorWidgetTest : ::testing::Test {
         widget = std::make_unique<EditorWidget>(nullptr, &scrollBar, [font] { return font; });
         widget->resize(950, 300);
         view = &widget->CreateView(program.Services());
-        view->OnFocusWanted = [](TEditeur& v) { v.keysToView = true; };
+        view->SetOnFocusWanted([](TEditeur& v) { v.SetKeysToView(true); });
         view->SetText("ab defg hi\r");
         widget->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
@@ -44,26 +45,26 @@ struct EditorWidgetTest : ::testing::Test {
 TEST_F(EditorWidgetTest, PointerActionsReachTheView)
 {
     QTest::mouseClick(widget.get(), Qt::LeftButton, {}, At(5));
-    EXPECT_TRUE(view->keysToView) << "the click asked for the keyboard";
-    EXPECT_EQ(view->caret, 5);
-    EXPECT_EQ(view->selLength, 0);
+    EXPECT_TRUE(view->keysToView()) << "the click asked for the keyboard";
+    EXPECT_EQ(view->caret(), 5);
+    EXPECT_EQ(view->selLength(), 0);
 
     QTest::mousePress(widget.get(), Qt::LeftButton, {}, At(2));
     QTest::mouseMove(widget.get(), At(6));
     QTest::mouseRelease(widget.get(), Qt::LeftButton, {}, At(6));
-    EXPECT_EQ(view->selStart, 2);
-    EXPECT_EQ(view->selLength, 4);
-    EXPECT_EQ(view->caret, 6);
+    EXPECT_EQ(view->selStart(), 2);
+    EXPECT_EQ(view->selLength(), 4);
+    EXPECT_EQ(view->caret(), 6);
 
     // A double click as the desktop delivers it: press and release, the double click in place
     // of the second press, its release.
     QTest::mouseClick(widget.get(), Qt::LeftButton, {}, At(5));
     QTest::mouseDClick(widget.get(), Qt::LeftButton, {}, At(5));
     QTest::mouseRelease(widget.get(), Qt::LeftButton, {}, At(5));
-    EXPECT_EQ(view->selStart, 4) << "the word 4..7";
-    EXPECT_EQ(view->selLength, 4);
-    EXPECT_EQ(view->caret, 8);
-    EXPECT_FALSE(view->dblClickPending) << "its release ended it";
+    EXPECT_EQ(view->selStart(), 4) << "the word 4..7";
+    EXPECT_EQ(view->selLength(), 4);
+    EXPECT_EQ(view->caret(), 8);
+    EXPECT_FALSE(view->dblClickPending()) << "its release ended it";
 }
 
 TEST_F(EditorWidgetTest, ARepaintOfSeparateRectanglesLeavesTheRestAsItWas)
@@ -73,9 +74,9 @@ TEST_F(EditorWidgetTest, ARepaintOfSeparateRectanglesLeavesTheRestAsItWas)
     // look exactly as before.
     view->SetText("le chat dort sur le tapis de la cuisine et le chien aboie dans le jardin de la maison\r");
     view->SetWorkMode(1);
-    view->scanning = true;
-    view->segFirst = 4;
-    view->segLast = 60;
+    PlaceReadingField(*view, &ReadingState::scanning, true);
+    PlaceReadingField(*view, &ReadingState::segFirst, 4);
+    PlaceReadingField(*view, &ReadingState::segLast, 60);
     widget->repaint();
     const QImage before = widget->grab().toImage();
     struct Case {

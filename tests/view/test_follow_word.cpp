@@ -37,11 +37,11 @@ struct FollowPaint : LayoutFixture {
     }
     void Reading(int first, int last)
     {
-        view.workMode = 1;
-        view.caret = 0;
-        view.scanning = true;
-        view.segFirst = first;
-        view.segLast = last;
+        PlaceReadingField(view, &ReadingState::workMode, 1);
+        PlaceSelectionField(view, &Selection::caret, 0);
+        PlaceReadingField(view, &ReadingState::scanning, true);
+        PlaceReadingField(view, &ReadingState::segFirst, first);
+        PlaceReadingField(view, &ReadingState::segLast, last);
     }
 };
 
@@ -69,25 +69,25 @@ TEST_F(FollowPaint, TheSpokenWordIsDrawnInTheDarkerScanColourAndTheRestOfTheSegm
         {"the segment's last word, on the next line", true, 9, 12, {{"le chat ", scan}}, {{"dort", spoken}, {" ", 0}}},
     };
     for (const Case& c : cases) {
-        view.followSpokenWord = c.follow;
-        view.spokenFirst = c.first;
-        view.spokenLast = c.last;
+        view.SetFollowSpokenWord(c.follow);
+        PlaceReadingField(view, &ReadingState::spokenFirst, c.first);
+        PlaceReadingField(view, &ReadingState::spokenLast, c.last);
         EXPECT_EQ(Line(20), c.line1) << c.what;
         EXPECT_EQ(Line(40), c.line2) << c.what;
     }
 
     // The mark belongs to the segment being read: outside a scan, or beyond the segment, none.
-    view.spokenFirst = 14;
-    view.spokenLast = 17;
+    PlaceReadingField(view, &ReadingState::spokenFirst, 14);
+    PlaceReadingField(view, &ReadingState::spokenLast, 17);
     EXPECT_EQ(Line(40), (std::vector<std::pair<std::string, platform::Color>>{{"dort", scan}, {" ", 0}}))
         << "a word outside the segment";
-    view.spokenFirst = 4;
-    view.spokenLast = 7;
-    view.scanning = false;
+    PlaceReadingField(view, &ReadingState::spokenFirst, 4);
+    PlaceReadingField(view, &ReadingState::spokenLast, 7);
+    PlaceReadingField(view, &ReadingState::scanning, false);
     EXPECT_EQ(Line(20), (std::vector<std::pair<std::string, platform::Color>>{{"le chat ", 0}})) << "no scan";
-    view.scanning = true;
+    PlaceReadingField(view, &ReadingState::scanning, true);
     // A stop point wins over both, as over the scan colour.
-    view.stopPoints = {{4, 7}};
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{4, 7}});
     EXPECT_EQ(Line(20)[1], (std::pair<std::string, platform::Color>{"chat", options.suspendColor}));
 }
 
@@ -142,8 +142,8 @@ struct FollowReading : ::testing::Test {
         };
         // Each change of the spoken word, noted when the view repaints for it.
         host.onRepaint = [this] {
-            const std::string word = view.spokenFirst > 0 ? view.text().substr(static_cast<std::size_t>(view.spokenFirst - 1),
-                                                                                 static_cast<std::size_t>(view.spokenLast - view.spokenFirst + 1))
+            const std::string word = view.spokenFirst() > 0 ? view.text().substr(static_cast<std::size_t>(view.spokenFirst() - 1),
+                                                                                 static_cast<std::size_t>(view.spokenLast() - view.spokenFirst() + 1))
                                                           : std::string();
             // The segment's own repaint before its first word is not a change of word.
             if (marks.empty() ? !word.empty() : marks.back().word != word) marks.push_back({pump.tick, word});
@@ -162,7 +162,7 @@ struct FollowReading : ::testing::Test {
     void ReadToTheEnd()
     {
         view.StartStopReading();
-        ASSERT_FALSE(view.scanning);
+        ASSERT_FALSE(view.scanning());
     }
 
     FakePump pump;
@@ -177,7 +177,7 @@ struct FollowReading : ::testing::Test {
 TEST_F(FollowReading, EachWordIsMarkedWhenItIsHeardAndTheMarkGoesWithTheSpeech)
 {
     Given();
-    view.followSpokenWord = true;
+    view.SetFollowSpokenWord(true);
     speech.reportsWords = true;
     ReadToTheEnd();
     ASSERT_EQ(speech.spoken.size(), 2u);
@@ -208,13 +208,13 @@ TEST_F(FollowReading, OffOrWithAVoiceWithoutWordsTheReadingIsAsBeforeAndAStopTak
         speech = ScriptedSpeech();
         marks.clear();
         Given();
-        view.followSpokenWord = c.follow;
+        view.SetFollowSpokenWord(c.follow);
         speech.reportsWords = c.voiceReports;
         ReadToTheEnd();
         EXPECT_EQ(speech.Texts(), (std::vector<std::string>{"Le chat dort. ", "Il rit.\r"})) << c.what;
         EXPECT_EQ(speech.followedTexts.size(), c.followed ? 2u : 0u) << c.what;
         for (const Mark& m : marks) EXPECT_EQ(m.word, "") << c.what << ": no word marked";
-        EXPECT_EQ(view.spokenFirst, 0) << c.what;
+        EXPECT_EQ(view.spokenFirst(), 0) << c.what;
     }
 
     // A stop in the middle of a word: the mark goes at once with the speech.
@@ -222,14 +222,14 @@ TEST_F(FollowReading, OffOrWithAVoiceWithoutWordsTheReadingIsAsBeforeAndAStopTak
     speech.reportsWords = true;
     marks.clear();
     Given();
-    view.followSpokenWord = true;
+    view.SetFollowSpokenWord(true);
     schedule.push_back({pump.tick + 50, [this] { view.StartStopReading(); }});
     view.StartStopReading();
-    ASSERT_FALSE(view.scanning);
+    ASSERT_FALSE(view.scanning());
     ASSERT_FALSE(marks.empty());
     EXPECT_EQ(marks.back().word, "");
-    EXPECT_EQ(view.spokenFirst, 0);
-    EXPECT_EQ(view.spokenLast, 0);
+    EXPECT_EQ(view.spokenFirst(), 0);
+    EXPECT_EQ(view.spokenLast(), 0);
     EXPECT_TRUE(speech.spoken[0].cut);
 }
 

@@ -27,7 +27,7 @@ TEST_F(Invariants, StatesTheOperationsMakeHoldEveryRule)
     view.SetCaret(view.Length());
     Key(platform::VK_DELETE);
     EXPECT_EQ(view.CheckInvariants(), "") << "the caret after the last character once the final CR is gone";
-    view.stopPoints.push_back({40, 45});
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{40, 45}});
     EXPECT_EQ(view.CheckInvariants(), "") << "stop points kept by a document, outside any scan";
 }
 
@@ -38,28 +38,29 @@ TEST_F(Invariants, EachBrokenRuleIsNamed)
         std::function<void(TEditeur&)> breakIt;
         const char* named;
     } rows[] = {
-        {"the caret past the closing CR", [](TEditeur& v) { v.caret = v.Length() + 1; }, "caret"},
-        {"the caret before the first character", [](TEditeur& v) { v.caret = 0; }, "caret"},
-        {"a selection past the text's end", [](TEditeur& v) { v.selStart = 3; v.selLength = v.Length(); }, "selection"},
-        {"two cuts at one place", [](TEditeur& v) { v.document().AddCut({3, 1, 1, 2}); v.document().AddCut({3, 1, 1, 2}); }, "two cuts at 3"},
-        {"a cut outside the text", [](TEditeur& v) { v.document().AddCut({v.Length() + 2, 1, 1, 2}); }, "cut at"},
-        {"a negative pause", [](TEditeur& v) { v.document().AddCut({4, 1, 1, -1}); }, "pause -1"},
-        {"a scan in preparation mode", [](TEditeur& v) { v.scanning = true; }, "a scan in preparation mode"},
-        {"a segment in preparation mode", [](TEditeur& v) { v.segFirst = 1; v.segLast = 3; }, "segment 1..3"},
-        {"a stop point past the text during a scan", [](TEditeur& v) { v.workMode = 1; v.scanning = true; v.stopPoints.push_back({2, 99}); }, "stop point 2..99"},
-        {"an unknown mode", [](TEditeur& v) { v.workMode = 2; }, "work mode 2"},
+        {"the caret past the closing CR", [](TEditeur& v) { PlaceSelectionField(v, &Selection::caret, v.Length() + 1); }, "caret"},
+        {"the caret before the first character", [](TEditeur& v) { PlaceSelectionField(v, &Selection::caret, 0); }, "caret"},
+        {"a selection past the text's end", [](TEditeur& v) { PlaceSelectionField(v, &Selection::selStart, 3); PlaceSelectionField(v, &Selection::selLength, v.Length()); }, "selection"},
+        {"two cuts at one place", [](TEditeur& v) { DocumentAccess::Of(v).AddCut({3, 1, 1, 2}); DocumentAccess::Of(v).AddCut({3, 1, 1, 2}); }, "two cuts at 3"},
+        {"a cut outside the text", [](TEditeur& v) { DocumentAccess::Of(v).AddCut({v.Length() + 2, 1, 1, 2}); }, "cut at"},
+        {"a negative pause", [](TEditeur& v) { DocumentAccess::Of(v).AddCut({4, 1, 1, -1}); }, "pause -1"},
+        {"a scan in preparation mode", [](TEditeur& v) { PlaceReadingField(v, &ReadingState::scanning, true); }, "a scan in preparation mode"},
+        {"a segment in preparation mode", [](TEditeur& v) { PlaceReadingField(v, &ReadingState::segFirst, 1); PlaceReadingField(v, &ReadingState::segLast, 3); }, "segment 1..3"},
+        {"a stop point past the text during a scan", [](TEditeur& v) { PlaceReadingField(v, &ReadingState::workMode, 1); PlaceReadingField(v, &ReadingState::scanning, true); PlaceReadingField(v, &ReadingState::stopPoints, std::vector<StopPoint>{{2, 99}}); }, "stop point 2..99"},
+        {"an unknown mode", [](TEditeur& v) { PlaceReadingField(v, &ReadingState::workMode, 2); }, "work mode 2"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.checks);
-        view.workMode = 0;
-        view.stopPoints.clear();
-        view.scanning = false;
+        PlaceReadingField(view, &ReadingState::workMode, 0);
+        PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{});
+        PlaceReadingField(view, &ReadingState::scanning, false);
         Given("abc def\r", 2);
         ASSERT_EQ(view.CheckInvariants(), "");
         row.breakIt(view);
         EXPECT_NE(view.CheckInvariants().find(row.named), std::string::npos) << view.CheckInvariants();
-        view.segFirst = view.segLast = 0;
-        view.selLength = 0;
+        PlaceReadingField(view, &ReadingState::segFirst, 0);
+        PlaceReadingField(view, &ReadingState::segLast, 0);
+        PlaceSelectionField(view, &Selection::selLength, 0);
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(JournalTest, CutBatchesRestoreTheListWithItsPauses)
     Given("un\rdeux\rtrois\r");
     view.SetCaret(2);
     view.SetCutAtCaret(true);
-    view.document().SetCutPause(0, 7);
+    DocumentAccess::Of(view).SetCutPause(0, 7);
     view.CutParagraphs();
     ASSERT_EQ(view.cuts().size(), 3u);
     view.Undo();
@@ -153,8 +153,8 @@ TEST_F(JournalTest, RecordsOfAnotherDocumentReplayWithinBounds)
     view.DeleteChars(50);
     view.SetCaret(60);
     view.SetCutAtCaret(true);
-    view.document().Reset("ab\r", view.styles());
-    view.caret = 1;
+    DocumentAccess::Of(view).Reset("ab\r", view.styles());
+    PlaceSelectionField(view, &Selection::caret, 1);
     for (int k = 0; k < 3; ++k) view.Undo();
     EXPECT_EQ(view.charStyles().size(), view.text().size() + 1);
     for (std::uint8_t s : view.charStyles()) EXPECT_LT(s, view.styles().size());
@@ -180,7 +180,7 @@ Bytes Framed(std::uint8_t kind, const Bytes& payload)
 Bytes StylesOf(const TEditeur& view)
 {
     platform::MemoryStream s;
-    WriteStyles(s, view);
+    WriteStyles(s, view.charStyles(), view.styles());
     return s.Data();
 }
 
@@ -325,7 +325,7 @@ TEST_F(JournalTest, UndoAndRedoGiveBackTheTextWhereItWas)
          [](JournalTest& t) {
              t.view.SetSelStart(5);
              t.view.DblClick();
-             t.view.dblClickPending = false;
+             PlaceSelectionField(t.view, &Selection::dblClickPending, false);
              t.Key(VK_LEFT);
              t.Type("X");
          },
@@ -410,7 +410,7 @@ TEST_F(JournalTest, UndoAndRedoGiveBackTheTextWhereItWas)
     for (const Case& c : cases) {
         program.Reset();
         Given(c.text);
-        for (int p : c.cuts) view.document().AddCut(Cut{p, 1, 20, 2});
+        for (int p : c.cuts) DocumentAccess::Of(view).AddCut(Cut{p, 1, 20, 2});
         c.edit(*this);
         ASSERT_EQ(view.text(), c.edited) << c.checks;
         int n = 0;

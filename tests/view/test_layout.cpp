@@ -37,11 +37,11 @@ TEST_F(LayoutTest, HitTestingAboveInBetweenAndBelowLines)
         {10, 25, 110, 14, "below the last line's band"},
     };
     for (const Case& c : cases) {
-        view.lineSpacing = c.spacing;
+        PlaceSettingsField(view, &ViewSettings::lineSpacing, c.spacing);
         EXPECT_EQ(view.PosAtPoint(c.x, c.y), c.expected) << c.what;
-        view.layoutPath = LayoutPath::PlainWalk;
+        view.SetLayoutPath(LayoutPath::PlainWalk);
         EXPECT_EQ(view.PosAtPoint(c.x, c.y), c.expected) << c.what << " (plain walk)";
-        view.layoutPath = LayoutPath::LineTable;
+        view.SetLayoutPath(LayoutPath::LineTable);
     }
 }
 
@@ -93,15 +93,15 @@ TEST_F(LayoutTest, EveryLineHoldsACharacterWhenNothingFits)
     // At the highest zoom a long word of the main window's narrowest view is cut into pieces
     // of what fits.
     host.size = {300, 400};
-    view.zoom = std::pow(1.2, 12);  // characters 89 pixels wide, m = 178, W = -56
+    PlaceSettingsField(view, &ViewSettings::zoom, std::pow(1.2, 12));  // characters 89 pixels wide, m = 178, W = -56
     Doc("anticonstitutionnellement\r");
-    EXPECT_EQ(view.FitLine(1, view.MarginPx(), view.WidthLimit(), view.zoom, host.canvas).last, 1);
+    EXPECT_EQ(view.FitLine(1, view.MarginPx(), view.WidthLimit(), view.zoom(), host.canvas).last, 1);
     EXPECT_EQ(view.CharRect(25).top, view.TopPx() + 24 * 178);
 }
 
 TEST_F(LayoutTest, ConsecutiveLineEndsSkipOneCR)
 {
-    view.lineSpacing = 10;
+    PlaceSettingsField(view, &ViewSettings::lineSpacing, 10);
     struct Case {
         const char* text;
         int i;
@@ -123,8 +123,8 @@ TEST_F(LayoutTest, ConsecutiveLineEndsSkipOneCR)
 
 TEST_F(LayoutTest, WordSpacingWidensEverySpaceAtTheZoom)
 {
-    view.zoom = 1.5;  // characters 15 pixels wide, margin 30
-    view.wordSpacing = 4;
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.5);  // characters 15 pixels wide, margin 30
+    PlaceSettingsField(view, &ViewSettings::wordSpacing, 4);
     host.size = {400, 400};
     Doc("a b c\r");
     view.SetCharFont(host.canvas, 1, 1.5);

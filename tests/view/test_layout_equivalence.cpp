@@ -52,21 +52,21 @@ Probe MakeProbe(TEditeur& view, std::mt19937& rng)
 
 Answers Ask(TEditeur& view, const Probe& probe, LayoutPath path)
 {
-    view.layoutPath = path;
+    view.SetLayoutPath(path);
     Answers a;
     for (int i = 0; i <= view.Length() + 1; ++i) a.charRects.push_back(view.CharRect(i));
     for (auto [x, y] : probe.points) a.positions.push_back(view.PosAtPoint(x, y));
-    for (auto [s, x] : probe.fits) a.fits.push_back(view.FitLine(s, x, view.WidthLimit(), view.zoom, view.ViewCanvas()));
+    for (auto [s, x] : probe.fits) a.fits.push_back(view.FitLine(s, x, view.WidthLimit(), view.zoom(), view.ViewCanvas()));
     for (auto [f, l] : probe.ranges) a.ranges.push_back(view.RangeRect(f, l));
-    view.layoutPath = LayoutPath::LineTable;
+    view.SetLayoutPath(LayoutPath::LineTable);
     return a;
 }
 
 std::string Describe(const TEditeur& view)
 {
     std::ostringstream out;
-    out << "zoom " << view.zoom << ", word spacing " << view.wordSpacing << ", line spacing " << view.lineSpacing
-        << ", width " << const_cast<TEditeur&>(view).Host().ClientSize().width << ", top " << view.topMargin << ", "
+    out << "zoom " << view.zoom() << ", word spacing " << view.wordSpacing() << ", line spacing " << view.lineSpacing()
+        << ", width " << const_cast<TEditeur&>(view).Host().ClientSize().width << ", top " << view.topMargin() << ", "
         << view.styles().size() << " styles, text of " << view.Length() << ":";
     for (char c : view.text()) out << (c == '\r' ? '|' : c);
     out << " styles:";
@@ -118,10 +118,10 @@ std::string Show(const FixedCanvas::Op& op)
 // The drawing ops of PaintView on the view's canvas that touch the view.
 std::vector<FixedCanvas::Op> PaintOps(TEditeur& view, FixedCanvas& canvas, LayoutPath path)
 {
-    view.layoutPath = path;
+    view.SetLayoutPath(path);
     canvas.ops.clear();
     view.PaintView();
-    view.layoutPath = LayoutPath::LineTable;
+    view.SetLayoutPath(LayoutPath::LineTable);
     const platform::Size size = view.Host().ClientSize();
     std::vector<FixedCanvas::Op> visible;
     for (const auto& op : canvas.ops) {
@@ -141,12 +141,12 @@ void ExpectSamePainting(TEditeur& view, FixedCanvas& canvas)
 
     // Printing draws on another canvas, with nothing left out.
     FixedCanvas printer;
-    view.DrawText({33, 50}, 500, view.zoom * 1.5, printer);
+    view.DrawText({33, 50}, 500, view.zoom() * 1.5, printer);
     const auto printed = printer.ops;
     printer.ops.clear();
-    view.layoutPath = LayoutPath::PlainWalk;
-    view.DrawText({33, 50}, 500, view.zoom * 1.5, printer);
-    view.layoutPath = LayoutPath::LineTable;
+    view.SetLayoutPath(LayoutPath::PlainWalk);
+    view.DrawText({33, 50}, 500, view.zoom() * 1.5, printer);
+    view.SetLayoutPath(LayoutPath::LineTable);
     ASSERT_EQ(printed.size(), printer.ops.size()) << Describe(view);
     for (std::size_t n = 0; n < printed.size(); ++n)
         ASSERT_TRUE(SameOp(printed[n], printer.ops[n])) << "printed op " << n << " " << Show(printed[n]) << " vs " << Show(printer.ops[n]) << " " << Describe(view);
@@ -179,7 +179,7 @@ void RandomDocument(TEditeur& view, std::mt19937& rng, const platform::Font& bas
         e.frame = (rng() % 4) == 0;
         styles.push_back(e);
     }
-    view.document().Reset(text, styles);
+    DocumentAccess::Of(view).Reset(text, styles);
     std::vector<std::uint8_t> indices(text.size());
     std::uniform_int_distribution<int> runLength(1, 40);
     std::uniform_int_distribution<int> stylePick(0, count - 1);
@@ -187,20 +187,20 @@ void RandomDocument(TEditeur& view, std::mt19937& rng, const platform::Font& bas
         const int s = stylePick(rng);
         for (int r = runLength(rng); r > 0 && k < indices.size(); --r, ++k) indices[k] = static_cast<std::uint8_t>(s);
     }
-    view.document().SetCharStyles(1, indices);
-    view.caret = text.empty() ? 0 : 1 + static_cast<int>(rng() % text.size());
-    view.selStart = static_cast<int>(rng() % (text.size() + 2));
-    view.selLength = static_cast<int>(rng() % 30);
+    DocumentAccess::Of(view).SetCharStyles(1, indices);
+    PlaceSelectionField(view, &Selection::caret, text.empty() ? 0 : 1 + static_cast<int>(rng() % text.size()));
+    PlaceSelectionField(view, &Selection::selStart, static_cast<int>(rng() % (text.size() + 2)));
+    PlaceSelectionField(view, &Selection::selLength, static_cast<int>(rng() % 30));
 }
 
 void RandomSettings(TEditeur& view, TestHost& host, std::mt19937& rng)
 {
     const double zooms[] = {1.0, std::pow(1.2, 3), std::pow(1.2, 5), std::pow(1.2, -2), std::pow(1.2, 12)};
     const int widths[] = {25, 140, 333, 950};
-    view.zoom = zooms[rng() % 5];
-    view.wordSpacing = static_cast<int>(rng() % 3) * 4;
-    view.lineSpacing = (rng() % 2) * 10;
-    view.topMargin = (rng() % 3 == 0) ? -30 : 20;
+    PlaceSettingsField(view, &ViewSettings::zoom, zooms[rng() % 5]);
+    PlaceSettingsField(view, &ViewSettings::wordSpacing, static_cast<int>(rng() % 3) * 4);
+    PlaceSettingsField(view, &ViewSettings::lineSpacing, (rng() % 2) * 10);
+    PlaceSettingsField(view, &ViewSettings::topMargin, (rng() % 3 == 0) ? -30 : 20);
     host.size = {widths[rng() % 4], 300};
 }
 
@@ -209,7 +209,7 @@ void ResizeStyle(TEditeur& view, int index, int height)
 {
     platform::Font f = view.styles()[static_cast<std::size_t>(index)].font;
     f.height = height;
-    view.document().SetStyleFont(index, f);
+    DocumentAccess::Of(view).SetStyleFont(index, f);
 }
 
 // Changes one thing the layout depends on: the document through its primitives, the view
@@ -217,7 +217,7 @@ void ResizeStyle(TEditeur& view, int index, int height)
 void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
 {
     const int L = view.Length();
-    Document& doc = view.document();
+    Document& doc = DocumentAccess::Of(view);
     switch (rng() % 9) {
     case 0:  // a character replaced in place: same length, other width or a new break
         if (L > 1) {
@@ -238,10 +238,10 @@ void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
             ResizeStyle(view, static_cast<int>(rng() % view.styles().size()), -8 - static_cast<int>(rng() % 40));
         break;
     case 3:
-        view.zoom *= 1.2;
+        PlaceSettingsField(view, &ViewSettings::zoom, view.zoom() * 1.2);
         break;
     case 4:
-        view.wordSpacing = (view.wordSpacing + 3) % 12;
+        PlaceSettingsField(view, &ViewSettings::wordSpacing, (view.wordSpacing() + 3) % 12);
         break;
     case 5:
         host.size.width += 37;
@@ -256,7 +256,7 @@ void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
         }
         break;
     case 8:
-        view.leftMargin = 20 + static_cast<int>(rng() % 3) * 5;
+        PlaceSettingsField(view, &ViewSettings::leftMargin, 20 + static_cast<int>(rng() % 3) * 5);
         break;
     }
 }
@@ -293,7 +293,7 @@ void ExpectSameLines(TEditeur& view)
     if (view.Length() == 0) return;
     ASSERT_NE(view.lineTable(), nullptr);
     LineTable scratch;
-    scratch.Update(view, view.ViewCanvas(), view.zoom, view.MarginPx(), view.WidthLimit());
+    scratch.Update(view, view.ViewCanvas(), view.zoom(), view.MarginPx(), view.WidthLimit());
     const auto& mended = view.lineTable()->lines();
     const auto& fresh = scratch.lines();
     ASSERT_EQ(mended.size(), fresh.size()) << Describe(view);
@@ -322,7 +322,7 @@ int EditPosition(int L, std::mt19937& rng)
 // says what it did.
 std::string RandomEdit(TEditeur& view, std::mt19937& rng)
 {
-    Document& doc = view.document();
+    Document& doc = DocumentAccess::Of(view);
     const int L = view.Length();
     const std::string pool = "aaabcdeeeiW     --\r\r,.";
     std::ostringstream what;
@@ -459,15 +459,15 @@ TEST(LayoutEquivalence, AnEditFitsAgainOnlyTheLinesAroundIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        c.edit(view.document());
+        c.edit(DocumentAccess::Of(view));
         const Rect last = view.CharRect(view.Length());
         EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds);
         EXPECT_LE(view.lineTable()->LastRefitLines(), 3u) << "lines fitted again";
         EXPECT_EQ(last.top - topBefore, c.lastTopMoves);
         ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
-        view.layoutPath = LayoutPath::PlainWalk;
+        view.SetLayoutPath(LayoutPath::PlainWalk);
         EXPECT_EQ(view.CharRect(view.Length()), last);
-        view.layoutPath = LayoutPath::LineTable;
+        view.SetLayoutPath(LayoutPath::LineTable);
     }
 }
 
@@ -505,7 +505,7 @@ TEST(LayoutEquivalence, EditsAtTheEdgesOfLinesAndOfTheText)
         f.Doc(row.text);
         TEditeur& view = f.view;
         view.CharRect(1);  // the table of the text before the edit
-        row.edit(view.document());
+        row.edit(DocumentAccess::Of(view));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
         ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
     }
@@ -528,9 +528,9 @@ TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
         // The closing CR replaced by the ending, in the CR's style.
         const int L = view.Length();
         const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(L));
-        view.document().Erase(L, 1);
-        view.document().Insert(std::max(L, 1), endings[round % std::size(endings)], style);
-        view.caret = view.Length() + 1;
+        DocumentAccess::Of(view).Erase(L, 1);
+        DocumentAccess::Of(view).Insert(std::max(L, 1), endings[round % std::size(endings)], style);
+        PlaceSelectionField(view, &Selection::caret, view.Length() + 1);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
         ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
@@ -548,17 +548,17 @@ TEST(LayoutEquivalence, WorkModePaintingIsTheSameOnBothPaths)
         RandomSettings(view, host, rng);
         const int L = view.Length();
         if (L < 10) continue;
-        view.workMode = 1;
-        view.scanning = true;
-        view.segFirst = 1 + static_cast<int>(rng() % (L / 2));
-        view.segLast = view.segFirst + static_cast<int>(rng() % (L / 2));
-        view.stopPoints = {{2, 5}, {view.segFirst, view.segFirst + 2}};
+        PlaceReadingField(view, &ReadingState::workMode, 1);
+        PlaceReadingField(view, &ReadingState::scanning, true);
+        PlaceReadingField(view, &ReadingState::segFirst, 1 + static_cast<int>(rng() % (L / 2)));
+        PlaceReadingField(view, &ReadingState::segLast, view.segFirst() + static_cast<int>(rng() % (L / 2)));
+        PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{2, 5}, {view.segFirst(), view.segFirst() + 2}});
         program.workOptions.rewriteText = (round % 2) == 1;
         program.workOptions.readingMode = 1;
-        view.hoverSuspended = false;
-        view.hoverLineTop = view.CharRect(view.segFirst).top;
-        view.hoverLineBottom = view.CharRect(view.segFirst).bottom;
-        view.markerRect = view.CharRect(3);
+        PlaceReadingField(view, &ReadingState::hoverSuspended, false);
+        PlaceReadingField(view, &ReadingState::hoverLineTop, view.CharRect(view.segFirst()).top);
+        PlaceReadingField(view, &ReadingState::hoverLineBottom, view.CharRect(view.segFirst()).bottom);
+        PlaceReadingField(view, &ReadingState::markerRect, view.CharRect(3));
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
     }
@@ -586,7 +586,7 @@ TEST(LayoutEquivalence, CutMarksInViewAreThoseOfEveryCut)
             cuts.push_back({p, 1 + static_cast<int>(rng() % 4), 5 + static_cast<int>(rng() % 40), 2});
         }
         if (!cuts.empty() && rng() % 2) cuts.push_back(cuts.front());
-        view.document().ReplaceCuts(cuts);
+        DocumentAccess::Of(view).ReplaceCuts(cuts);
         for (int edit = 0; edit < 3 && L > 2; ++edit) {
             const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(L - 1));
             view.SetCaret(at);
@@ -595,10 +595,10 @@ TEST(LayoutEquivalence, CutMarksInViewAreThoseOfEveryCut)
             else
                 view.DeleteChars(1 + static_cast<int>(rng() % 3));
         }
-        view.caret = std::clamp(view.caret, 1, std::max(1, view.Length()));
+        PlaceSelectionField(view, &Selection::caret, std::clamp(view.caret(), 1, std::max(1, view.Length())));
         const Rect last = view.CharRect(view.Length());
         for (int scroll = 0; scroll < 4; ++scroll) {
-            view.topMargin = 20 - 10 * static_cast<int>(rng() % static_cast<unsigned>(std::max(1, last.bottom / 10 + 3)));
+            PlaceSettingsField(view, &ViewSettings::topMargin, 20 - 10 * static_cast<int>(rng() % static_cast<unsigned>(std::max(1, last.bottom / 10 + 3))));
             SCOPED_TRACE("round " + std::to_string(round) + ", scroll " + std::to_string(scroll));
             ASSERT_NO_FATAL_FAILURE(ExpectSamePainting(view, host.canvas));
         }
@@ -631,13 +631,13 @@ TEST(LayoutEquivalence, SameAnswersWithRealFonts)
             platform::Font f = view.styles()[s].font;
             if (s % 2) f.name = "Liberation Serif";
             if (s == 2) f.style = platform::fsBold | platform::fsItalic;
-            view.document().SetStyleFont(static_cast<int>(s), f);
+            DocumentAccess::Of(view).SetStyleFont(static_cast<int>(s), f);
         }
         RandomSettings(view, host, rng);
-        if (view.zoom > 8) view.zoom = 1.2;
+        if (view.zoom() > 8) PlaceSettingsField(view, &ViewSettings::zoom, 1.2);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
-        view.zoom *= 1.2;
+        PlaceSettingsField(view, &ViewSettings::zoom, view.zoom() * 1.2);
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
     }
 }
@@ -651,7 +651,7 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     TEditeur view(host, program.Services());
     std::mt19937 rng(1);
     RandomDocument(view, rng, host.parentFont);
-    view.document().Reset(std::string(200, 'a') + "\r", view.styles());
+    DocumentAccess::Of(view).Reset(std::string(200, 'a') + "\r", view.styles());
     host.canvas.ops.clear();
     const int before = host.canvas.textWidthCalls;
     view.CharRect(100);
@@ -660,8 +660,8 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
         view.CharRect(150);
         view.PosAtPoint(60, 90);
     }
-    view.lineSpacing = 12;
-    view.topMargin = -40;
+    PlaceSettingsField(view, &ViewSettings::lineSpacing, 12);
+    PlaceSettingsField(view, &ViewSettings::topMargin, -40);
     view.CharRect(150);
     EXPECT_GT(afterFirst, before);
     EXPECT_EQ(host.canvas.textWidthCalls, afterFirst) << "no measuring after the table was built";
@@ -669,13 +669,13 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     const int rebuilds = view.lineTable()->RebuildCount();
     const int refits = view.lineTable()->RefitCount();
     // Character 11 becomes a space: the first line now breaks there.
-    view.document().Erase(11, 1);
-    view.document().Insert(11, " ", 0);
+    DocumentAccess::Of(view).Erase(11, 1);
+    DocumentAccess::Of(view).Insert(11, " ", 0);
     const Rect after150 = view.CharRect(150);
     EXPECT_NE(after150, before150) << "a changed character is noticed";
     EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds) << "an edit is no reason to lay everything out again";
     EXPECT_EQ(view.lineTable()->RefitCount(), refits + 1) << "both edits are mended at once";
-    view.layoutPath = LayoutPath::PlainWalk;
+    view.SetLayoutPath(LayoutPath::PlainWalk);
     EXPECT_EQ(view.CharRect(150), after150);
 }
 

@@ -37,8 +37,8 @@ struct PaintTest : LayoutFixture {
     }
     void WorkMode()
     {
-        view.workMode = 1;
-        view.caret = 0;
+        PlaceReadingField(view, &ReadingState::workMode, 1);
+        PlaceSelectionField(view, &Selection::caret, 0);
     }
 };
 
@@ -54,7 +54,7 @@ TEST_F(PaintTest, HighlightIsContinuousWithoutWordSpacingAndStopsAtSpacesWithIt)
     EXPECT_EQ(texts[0].rect, (Rect{20, 20, 70, 40}));
     EXPECT_EQ(texts[0].brush, (platform::Brush{kGreen, BrushStyle::Solid}));
 
-    view.wordSpacing = 4;
+    PlaceSettingsField(view, &ViewSettings::wordSpacing, 4);
     texts = Only(Paint(), Kind::Text);
     ASSERT_EQ(texts.size(), 2u) << "the space is not drawn, so nothing fills its place";
     EXPECT_EQ(texts[0].text, "ab");
@@ -96,7 +96,7 @@ TEST_F(PaintTest, UnderlineTakesTheEntrysColourAndStaysOnItsOwnLine)
     const int style = AddStyle(-20, kGreen, /*highlight=*/true, /*underline=*/true);
     Doc("abcd efgh\r");
     Style(1, 9, style);
-    view.lineSpacing = 20;
+    PlaceSettingsField(view, &ViewSettings::lineSpacing, 20);
     const auto ops = Paint();
     const auto underlines = LinesIn(ops, kGreen);
     ASSERT_EQ(underlines.size(), 2u);
@@ -108,9 +108,9 @@ TEST_F(PaintTest, UnderlineTakesTheEntrysColourAndStaysOnItsOwnLine)
 TEST_F(PaintTest, SelectionAndCaretAreInvertedWhereTheLayoutPutsThem)
 {
     Doc("abcd efgh\r");
-    view.selStart = 2;
-    view.selLength = 3;  // "bcd"
-    view.caret = 5;
+    PlaceSelectionField(view, &Selection::selStart, 2);
+    PlaceSelectionField(view, &Selection::selLength, 3);  // "bcd"
+    PlaceSelectionField(view, &Selection::caret, 5);
     auto copies = Only(Paint(), Kind::Copy);
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(copies[0].rect, (Rect{30, 20, 60, 38})) << "selection: the run's box without its bottom 2 pixels";
@@ -127,10 +127,10 @@ TEST_F(PaintTest, SelectionAndCaretAreInvertedWhereTheLayoutPutsThem)
         {"ab\r\r\rcd\r", 5, "on an empty line"},
         {"abcd efgh\r", 10, "on the closing CR"},
     };
-    view.selLength = 0;
+    PlaceSelectionField(view, &Selection::selLength, 0);
     for (const Case& c : cases) {
         Doc(c.text);
-        view.caret = c.caret;
+        PlaceSelectionField(view, &Selection::caret, c.caret);
         copies = Only(Paint(), Kind::Copy);
         const Rect r = view.CharRect(c.caret);
         ASSERT_EQ(copies.size(), 1u) << c.what;
@@ -139,7 +139,7 @@ TEST_F(PaintTest, SelectionAndCaretAreInvertedWhereTheLayoutPutsThem)
 
     // An empty text shows the caret where typing begins.
     Doc("");
-    view.caret = 1;
+    PlaceSelectionField(view, &Selection::caret, 1);
     copies = Only(Paint(), Kind::Copy);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].rect, (Rect{20, 20, 22, 40}));
@@ -148,7 +148,7 @@ TEST_F(PaintTest, SelectionAndCaretAreInvertedWhereTheLayoutPutsThem)
 TEST_F(PaintTest, TheLastLineIsDrawnWithOrWithoutTheClosingCRAndTheCaretStandsAfterIt)
 {
     // Lines 20 pixels high with a gap of 10: line 1 from 20 to 40, line 2 from 50 to 70.
-    view.lineSpacing = 10;
+    PlaceSettingsField(view, &ViewSettings::lineSpacing, 10);
     struct Line {
         std::string text;
         Rect rect;
@@ -178,8 +178,8 @@ TEST_F(PaintTest, TheLastLineIsDrawnWithOrWithoutTheClosingCRAndTheCaretStandsAf
         for (const Case& c : cases) {
             const std::string what = std::string(c.what) + (path == LayoutPath::PlainWalk ? " (plain walk)" : "");
             Doc(c.text);
-            view.caret = c.caret;
-            view.layoutPath = path;
+            PlaceSelectionField(view, &Selection::caret, c.caret);
+            view.SetLayoutPath(path);
             const auto ops = Paint();
             std::vector<Line> drawn;
             for (const Op& op : Only(ops, Kind::Text)) drawn.push_back({op.text, op.rect});
@@ -194,9 +194,9 @@ TEST_F(PaintTest, TheLastLineIsDrawnWithOrWithoutTheClosingCRAndTheCaretStandsAf
 TEST_F(PaintTest, CutMarksInPreparationAndTheReadingMarkerInWorkMode)
 {
     Doc("abcd efgh\r");
-    view.document().ReplaceCuts({{6, 2, 20, 2}});
-    view.markerRect = {20, 40, 30, 60};
-    view.zoom = 1.0;
+    DocumentAccess::Of(view).ReplaceCuts({{6, 2, 20, 2}});
+    PlaceReadingField(view, &ReadingState::markerRect, platform::Rect{20, 40, 30, 60});
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
     auto ops = Paint();
     auto marks = Only(ops, Kind::Rectangle);
     ASSERT_EQ(marks.size(), 1u);
@@ -220,9 +220,9 @@ TEST_F(PaintTest, RewritingShowsTheTextOnlyUpToTheSegment)
 {
     Doc("abcd efgh ijkl\r");
     WorkMode();
-    view.scanning = true;
-    view.segFirst = 6;
-    view.segLast = 8;
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 6);
+    PlaceReadingField(view, &ReadingState::segLast, 8);
     program.workOptions.rewriteText = true;
     auto texts = Only(Paint(), Kind::Text);
     ASSERT_EQ(texts.size(), 2u) << "line 3 is blank";
@@ -239,10 +239,10 @@ TEST_F(PaintTest, AStopPointInTheSegmentIsDrawnInTheSuspensionColour)
 {
     Doc("abcd efgh ijkl\r");
     WorkMode();
-    view.scanning = true;
-    view.segFirst = 6;
-    view.segLast = 9;
-    view.stopPoints = {{6, 7}};
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 6);
+    PlaceReadingField(view, &ReadingState::segLast, 9);
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{6, 7}});
     const WorkOptions& options = program.workOptions;
     const auto ops = Paint();
     std::vector<std::pair<std::string, platform::Color>> line2;
@@ -264,9 +264,9 @@ TEST_F(PaintTest, PointerReadingFadesTheOtherLines)
     Doc("abcd efgh ijkl\r");
     WorkMode();
     program.workOptions.readingMode = 1;
-    view.hoverSuspended = false;
-    view.hoverLineTop = 40;  // line 2 chosen
-    view.hoverLineBottom = 60;
+    PlaceReadingField(view, &ReadingState::hoverSuspended, false);
+    PlaceReadingField(view, &ReadingState::hoverLineTop, 40);  // line 2 chosen
+    PlaceReadingField(view, &ReadingState::hoverLineBottom, 60);
     struct Case {
         int occultation;
         platform::Color other;
@@ -284,7 +284,7 @@ TEST_F(PaintTest, PointerReadingFadesTheOtherLines)
                 << "occultation " << c.occultation << ", '" << op.text << "'";
         }
     }
-    view.hoverSuspended = true;
+    PlaceReadingField(view, &ReadingState::hoverSuspended, true);
     for (const Op& op : Only(Paint(), Kind::Text)) EXPECT_EQ(op.font.color, platform::clBlack) << "suspended: no fading";
 }
 
@@ -311,8 +311,8 @@ TEST_F(PaintTest, FadeColorMixesTowardTheTargetAndStaysInRange)
 TEST_F(PaintTest, GuidesAndBackgroundFillTheView)
 {
     Doc("ab\r");
-    view.guidesVisible = true;
-    view.zoom = std::pow(1.2, 3);  // margin round(34.56) = 35
+    PlaceSettingsField(view, &ViewSettings::guidesVisible, true);
+    PlaceSettingsField(view, &ViewSettings::zoom, std::pow(1.2, 3));  // margin round(34.56) = 35
     const auto fills = Only(Paint(), Kind::FillRect);
     ASSERT_GE(fills.size(), 3u);
     EXPECT_EQ(fills[0].rect, (Rect{0, 0, 140, 400}));
@@ -328,21 +328,21 @@ TEST_F(PaintTest, MarkStopPointsAddsOnePerLineAndRemovesThem)
     WorkMode();
     view.MarkStopPoints(true, 3, 12);
     const std::vector<StopPoint> expected = {{3, 5}, {6, 10}, {11, 12}};
-    EXPECT_EQ(view.stopPoints, expected);
+    EXPECT_EQ(view.stopPoints(), expected);
     const std::vector<Rect> rects = {{40, 20, 70, 40}, {20, 40, 70, 60}, {20, 60, 40, 80}};
     EXPECT_EQ(host.repaintedRects, rects);
     EXPECT_TRUE(view.IsInStopPoint(8));
     EXPECT_FALSE(view.IsInStopPoint(13));
 
     view.MarkStopPoints(false, 3, 12);
-    EXPECT_TRUE(view.stopPoints.empty());
+    EXPECT_TRUE(view.stopPoints().empty());
 
     program.workOptions.rewriteText = true;
     view.MarkStopPoints(true, 3, 12);
-    EXPECT_TRUE(view.stopPoints.empty()) << "while rewriting only with highlightLastWord";
+    EXPECT_TRUE(view.stopPoints().empty()) << "while rewriting only with highlightLastWord";
     program.workOptions.highlightLastWord = true;
     view.MarkStopPoints(true, 3, 4);
-    EXPECT_EQ(view.stopPoints, (std::vector<StopPoint>{{3, 4}}));
+    EXPECT_EQ(view.stopPoints(), (std::vector<StopPoint>{{3, 4}}));
 }
 
 }  // namespace
@@ -367,14 +367,14 @@ TEST_F(PaintTest, TheScanColourIsOneBandOverTheSegmentSpacesIncluded)
 {
     Doc("ab cd ef\r");
     WorkMode();
-    view.wordSpacing = 4;
-    view.scanning = true;
-    view.segFirst = 1;
-    view.segLast = 5;  // "ab cd"
+    PlaceSettingsField(view, &ViewSettings::wordSpacing, 4);
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 1);
+    PlaceReadingField(view, &ReadingState::segLast, 5);  // "ab cd"
     const WorkOptions& options = program.workOptions;
     // "ab" 20..40, a space of 14, "cd" 54..74, then " ef" outside the segment.
     EXPECT_EQ(FillsIn(Paint(), options.scanColor), (std::vector<Rect>{{20, 20, 74, 40}}));
-    view.wordSpacing = 0;
+    PlaceSettingsField(view, &ViewSettings::wordSpacing, 0);
     EXPECT_TRUE(FillsIn(Paint(), options.scanColor).empty()) << "without word spacing the text's own background does it";
 }
 
@@ -386,10 +386,10 @@ TEST_F(PaintTest, AStopPointOverAHighlightKeepsItAndShowsAsABandUnderTheLine)
     Doc("abcd efgh\r");
     Style(1, 2, marked);  // "ab" highlighted
     WorkMode();
-    view.scanning = true;
-    view.segFirst = 1;
-    view.segLast = 4;
-    view.stopPoints = {{1, 4}};
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 1);
+    PlaceReadingField(view, &ReadingState::segLast, 4);
+    PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 4}});
     const WorkOptions& options = program.workOptions;
     const auto ops = Paint();
     const std::vector<Rect> highlight = FillsIn(ops, kGreen);

@@ -16,8 +16,8 @@ struct PointerTest : LayoutFixture {
     PointerTest()
     {
         Doc("ab defg hi\r");
-        view.OnStateChanged = [this](TEditeur&) { ++stateChanges; };
-        view.OnFocusWanted = [this](TEditeur& v) { v.keysToView = true; };
+        view.SetOnStateChanged([this](TEditeur&) { ++stateChanges; });
+        view.SetOnFocusWanted([this](TEditeur& v) { v.SetKeysToView(true); });
     }
     static int X(int k) { return 15 + 10 * k; }
     void Press(int x, int y, MouseButton b = MouseButton::Left) { view.MouseDown(b, 0, x, y); }
@@ -32,29 +32,29 @@ struct PointerTest : LayoutFixture {
     }
     void Selection(int start, int length, int caret, const char* what)
     {
-        EXPECT_EQ(view.selStart, start) << what;
-        EXPECT_EQ(view.selLength, length) << what;
-        EXPECT_EQ(view.caret, caret) << what;
+        EXPECT_EQ(view.selStart(), start) << what;
+        EXPECT_EQ(view.selLength(), length) << what;
+        EXPECT_EQ(view.caret(), caret) << what;
     }
     int stateChanges = 0;
 };
 
 TEST_F(PointerTest, CaretAndSelectionSetters)
 {
-    view.caret = 5;
+    PlaceSelectionField(view, &Selection::caret, 5);
     view.SetCaret(0);
     view.SetCaret(12);
-    EXPECT_EQ(view.caret, 5) << "outside 1..length";
+    EXPECT_EQ(view.caret(), 5) << "outside 1..length";
     view.SetCaret(11);
-    EXPECT_EQ(view.caret, 11) << "before the final CR";
+    EXPECT_EQ(view.caret(), 11) << "before the final CR";
     EXPECT_EQ(stateChanges, 0) << "SetCaret raises no event";
 
-    view.selStart = 4;
+    PlaceSelectionField(view, &Selection::selStart, 4);
     view.SetSelStart(4);
     EXPECT_EQ(stateChanges, 0) << "the same start changes nothing";
     view.SetSelStart(-1);
-    EXPECT_EQ(view.selStart, -1);
-    EXPECT_EQ(view.caret, 11) << "the caret refuses -1";
+    EXPECT_EQ(view.selStart(), -1);
+    EXPECT_EQ(view.caret(), 11) << "the caret refuses -1";
     EXPECT_EQ(stateChanges, 1);
 
     view.SetSelStart(4);
@@ -80,15 +80,15 @@ TEST_F(PointerTest, PressesPlaceTheCaret)
     };
     for (const Case& c : cases) {
         Press(c.x, c.y, c.button);
-        EXPECT_EQ(view.selStart, c.selStart) << c.what;
-        EXPECT_EQ(view.selLength, 0) << c.what;
-        EXPECT_EQ(view.caret, c.caret) << c.what;
+        EXPECT_EQ(view.selStart(), c.selStart) << c.what;
+        EXPECT_EQ(view.selLength(), 0) << c.what;
+        EXPECT_EQ(view.caret(), c.caret) << c.what;
     }
 }
 
 TEST_F(PointerTest, DragsSelectBetweenThePressAndThePointer)
 {
-    view.keysToView = true;
+    view.SetKeysToView(true);
     Press(X(5), 25);
     Drag(X(7), 25);
     Selection(5, 2, 7, "moving right");
@@ -130,12 +130,12 @@ TEST_F(PointerTest, ADragGoesOnInTheNewTextFromItsStartWhenTheTextIsReplaced)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.checks);
         Doc("ab defg hi\r");
-        view.keysToView = true;
+        view.SetKeysToView(true);
         Press(25, 45);  // over 9
         view.SetText(row.newText);
         Drag(row.dragX, row.dragY);
         EXPECT_EQ(view.CheckInvariants(), "");
-        EXPECT_LE(view.selStart + view.selLength - 1, view.Length() + 1);
+        EXPECT_LE(view.selStart() + view.selLength() - 1, view.Length() + 1);
         if (!row.newText.empty()) Selection(row.start, row.length, row.start + row.length, "from the new text's start");
         Release(row.dragX, row.dragY);
     }
@@ -143,7 +143,7 @@ TEST_F(PointerTest, ADragGoesOnInTheNewTextFromItsStartWhenTheTextIsReplaced)
 
 TEST_F(PointerTest, AClickInsideASelectionClearsItAndKeepsTheCaret)
 {
-    view.keysToView = true;
+    view.SetKeysToView(true);
     view.SetSelStart(5);
     view.SetSelLength(4);
     Selection(5, 4, 9, "5..8");
@@ -155,7 +155,7 @@ TEST_F(PointerTest, AClickInsideASelectionClearsItAndKeepsTheCaret)
 
 TEST_F(PointerTest, MovesNeedTheKeyboardButTheFirstReleaseSelects)
 {
-    ASSERT_FALSE(view.keysToView);
+    ASSERT_FALSE(view.keysToView());
     Press(X(5), 25);
     Drag(25, 45);
     Selection(5, 0, 5, "moves do nothing before the view has the keyboard");
@@ -166,15 +166,15 @@ TEST_F(PointerTest, MovesNeedTheKeyboardButTheFirstReleaseSelects)
 
 TEST_F(PointerTest, DoubleClickSelectsTheWordAndItsSecondPressIsIgnored)
 {
-    view.keysToView = true;
+    view.SetKeysToView(true);
     ClickAt(X(5), 25);
     view.DblClick();
     Selection(4, 4, 8, "characters 4..7, the caret on the space after them");
-    EXPECT_TRUE(view.dblClickPending);
+    EXPECT_TRUE(view.dblClickPending());
     Press(X(5), 25);
     Release(X(5), 25);
     Selection(4, 4, 8, "the second press and release leave the word selected");
-    EXPECT_FALSE(view.dblClickPending);
+    EXPECT_FALSE(view.dblClickPending());
 
     struct Case {
         int x, y, caret;
@@ -200,25 +200,25 @@ TEST_F(PointerTest, DoubleClickSelectsTheWordAndItsSecondPressIsIgnored)
 
 TEST_F(PointerTest, InWorkModeAPressMovesTheReadingStartAndNeverSelects)
 {
-    view.workMode = 1;
-    view.keysToView = true;
+    PlaceReadingField(view, &ReadingState::workMode, 1);
+    view.SetKeysToView(true);
     Press(X(6), 25);
-    EXPECT_EQ(view.readingStart, 3) << "the break character before the word";
-    EXPECT_EQ(view.markerRect, view.CharRect(4));
+    EXPECT_EQ(view.readingStart(), 3) << "the break character before the word";
+    EXPECT_EQ(view.markerRect(), view.CharRect(4));
     view.MouseMove(platform::ssLeft, 25, 45);
     Release(25, 45);
-    EXPECT_EQ(view.selLength, 0);
-    view.document().ReplaceCuts({{6, 1, 20, 2}});
+    EXPECT_EQ(view.selLength(), 0);
+    DocumentAccess::Of(view).ReplaceCuts({{6, 1, 20, 2}});
     Press(25, 45);
-    EXPECT_EQ(view.readingStart, 6) << "with cuts: the last cut before the pointer";
+    EXPECT_EQ(view.readingStart(), 6) << "with cuts: the last cut before the pointer";
 }
 
 TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
 {
-    view.workMode = 1;
-    view.keysToView = true;
-    view.hoverSuspended = true;
-    view.hoverLineTop = -1;
+    PlaceReadingField(view, &ReadingState::workMode, 1);
+    view.SetKeysToView(true);
+    PlaceReadingField(view, &ReadingState::hoverSuspended, true);
+    PlaceReadingField(view, &ReadingState::hoverLineTop, -1);
     program.workOptions.readingMode = 1;
     auto recording = std::make_unique<platform::RecordingVoice>(std::vector<std::u16string>{u"eSpeak NG (fr-FR, French)"});
     platform::RecordingVoice& voice = *recording;
@@ -235,17 +235,17 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
 
     std::vector<int> words;  // hoverFirst after each move that changed it
     const auto move = [&](int x, int y) {
-        const int before = view.hoverFirst;
+        const int before = view.hoverFirst();
         view.MouseMove(0, x, y);
-        if (view.hoverFirst != before) words.push_back(view.hoverFirst);
+        if (view.hoverFirst() != before) words.push_back(view.hoverFirst());
     };
     move(X(1), 25);
     EXPECT_TRUE(words.empty()) << "suspended until the pointer passes through the left margin";
     move(5, 25);
     move(X(1), 25);
     move(X(2), 25);
-    EXPECT_EQ(view.hoverLineTop, 20);
-    EXPECT_EQ(view.hoverLineBottom, 40);
+    EXPECT_EQ(view.hoverLineTop(), 20);
+    EXPECT_EQ(view.hoverLineBottom(), 40);
     move(X(4), 25);
     move(X(5), 25);
     move(X(1), 25);
@@ -254,19 +254,19 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     EXPECT_EQ(host.repaintedRects.back(), (Rect{20, 20, 40, 40})) << "the word is repainted";
 
     move(X(2), 45);
-    EXPECT_EQ(view.hoverFirst, 1) << "another line is ignored once a line is chosen";
+    EXPECT_EQ(view.hoverFirst(), 1) << "another line is ignored once a line is chosen";
     move(X(3), 25);
-    EXPECT_EQ(view.hoverFirst, 0) << "a space leaves the word";
+    EXPECT_EQ(view.hoverFirst(), 0) << "a space leaves the word";
 
     move(X(2), 5);
-    EXPECT_TRUE(view.hoverSuspended) << "above the text";
-    EXPECT_EQ(view.hoverLineTop, -1);
+    EXPECT_TRUE(view.hoverSuspended()) << "above the text";
+    EXPECT_EQ(view.hoverLineTop(), -1);
     move(X(2), 45);
-    EXPECT_EQ(view.hoverFirst, 0) << "suspended again";
+    EXPECT_EQ(view.hoverFirst(), 0) << "suspended again";
     move(5, 45);
     move(X(2), 45);
-    EXPECT_EQ(view.hoverFirst, 7) << "after the left margin, line 2 can be chosen";
-    EXPECT_EQ(view.hoverLineTop, 40);
+    EXPECT_EQ(view.hoverFirst(), 7) << "after the left margin, line 2 can be chosen";
+    EXPECT_EQ(view.hoverLineTop(), 40);
 
     // While a word is heard, the pointer moving on to the next word neither interrupts it
     // nor queues the next one.
@@ -275,24 +275,24 @@ TEST_F(PointerTest, PointerReadingFollowsOneLineWordByWord)
     voice.onWait = [&] { move(X(1), 45); };
     move(X(5), 45);
     EXPECT_EQ(spokenWords(), (std::vector<std::string>{"gh"}));
-    EXPECT_EQ(view.hoverFirst, 10);
+    EXPECT_EQ(view.hoverFirst(), 10);
 
     program.workOptions.vocalisation = false;
     voice.onWait = nullptr;
     voice.ClearCalls();
     move(X(1), 45);
-    EXPECT_EQ(view.hoverFirst, 7);
+    EXPECT_EQ(view.hoverFirst(), 7);
     EXPECT_TRUE(spokenWords().empty()) << "without vocalisation the words are only shown";
 }
 
 TEST_F(PointerTest, ScrollingMovesTheTextAndShowsPassagesBelowTheView)
 {
-    view.zoom = std::pow(1.2, 3);
+    PlaceSettingsField(view, &ViewSettings::zoom, std::pow(1.2, 3));
     view.ScrollTo(3);
-    EXPECT_EQ(view.topMargin, -10);
+    EXPECT_EQ(view.topMargin(), -10);
     EXPECT_EQ(view.CharRect(1).top, -17) << "round(-10 x 1.728)";
-    EXPECT_EQ(view.markerRect, view.CharRect(view.readingStart + 1));
-    view.zoom = 1.0;
+    EXPECT_EQ(view.markerRect(), view.CharRect(view.readingStart() + 1));
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
     view.ScrollTo(0);
 
     struct Case {
@@ -312,7 +312,7 @@ TEST_F(PointerTest, ScrollingMovesTheTextAndShowsPassagesBelowTheView)
         host.SetScrollPosition(c.startPosition);
         EXPECT_EQ(view.ScrollToShow(c.passage), c.shown) << c.what;
         EXPECT_EQ(host.scrollPosition, c.endPosition) << c.what;
-        EXPECT_EQ(view.topMargin, 20 - 10 * c.endPosition) << c.what;
+        EXPECT_EQ(view.topMargin(), 20 - 10 * c.endPosition) << c.what;
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(PointerTest, RefreshRangeRepaintsLineByLineAndScrollsDown)
     const std::vector<Rect> expected = {{40, 20, 70, 40}, {20, 20, 70, 40}, {20, 20, 40, 40}};
     EXPECT_EQ(host.repaintedRects, expected);
     EXPECT_EQ(host.scrollPosition, 4);
-    EXPECT_EQ(view.topMargin, -20);
+    EXPECT_EQ(view.topMargin(), -20);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(PrintTest, ViewWidthFillsThePageWidthAtTheZoomTimesTheScale)
     const int big = AddStyle(-29, platform::clBlack);
     Doc(std::string(60, 'a') + "\r");
     Style(1, 60, big);
-    view.zoom = 1.2;
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.2);
 
     const PrintedPage printed = Print();
     EXPECT_NEAR(printed.scale, 4800.0 / 950.0, 1e-12);
@@ -95,7 +95,7 @@ TEST_F(PrintTest, ViewWidthFillsThePageWidthAtTheZoomTimesTheScale)
 TEST_F(PrintTest, HeaderWithAnEmptyNameKeepsItsThreeSpacesAndPrintsAtThePointSize)
 {
     Doc("Le chat dort.\r");
-    view.zoom = 2.0;  // the header is never zoomed
+    PlaceSettingsField(view, &ViewSettings::zoom, 2.0);  // the header is never zoomed
     const std::string header = PrintHeaderLine("Le 05/03/2025", "");
     EXPECT_EQ(header, "Le 05/03/2025   ");
 
@@ -124,7 +124,7 @@ TEST_F(PrintTest, ThePageIsTheSameWhetherTheViewIsScrolledOrNot)
     Print();
     const std::vector<Op> atTop = paper.ops;
     view.ScrollTo(7);
-    ASSERT_EQ(view.topMargin, -50);
+    ASSERT_EQ(view.topMargin(), -50);
     Print();
     ASSERT_EQ(paper.ops.size(), atTop.size());
     for (std::size_t k = 0; k < atTop.size(); ++k) {
@@ -168,7 +168,7 @@ TEST_F(PrintTest, TheCountFollowsTheLinesWithTheirSpacing)
     std::string text;
     for (int k = 0; k < 5; ++k) text += "ligne\r";
     Doc(text);
-    view.lineSpacing = 10;  // the layout adds it as it stands, between lines
+    PlaceSettingsField(view, &ViewSettings::lineSpacing, 10);  // the layout adds it as it stands, between lines
     EXPECT_EQ(Print().linesBelowPage, 0);
     const std::vector<Op> lines = TextOps();
     ASSERT_EQ(lines.size(), 5u);
@@ -183,11 +183,11 @@ TEST_F(PrintTest, PrintingDuringAScanPrintsTheSegmentInTheScanColour)
 {
     Doc("Le chat dort. Le chien aussi.\r");
     // As the scan leaves the view while it speaks the second segment.
-    view.workMode = 1;
-    view.caret = 0;
-    view.scanning = true;
-    view.segFirst = 15;
-    view.segLast = 29;
+    PlaceReadingField(view, &ReadingState::workMode, 1);
+    PlaceSelectionField(view, &Selection::caret, 0);
+    PlaceReadingField(view, &ReadingState::scanning, true);
+    PlaceReadingField(view, &ReadingState::segFirst, 15);
+    PlaceReadingField(view, &ReadingState::segLast, 29);
     program.workOptions.scanColor = platform::MakeColor(0, 255, 255);
 
     Print();
@@ -205,16 +205,16 @@ TEST_F(PrintTest, PrintingFlagIsSetWhileThePageIsDrawnAndClearedAfterAFailure)
     Doc("Le chat dort.\r");
     bool seen = false;
     PrintDocument(view, "h", paper, page, [&](platform::Canvas&, int, int top, int) {
-        seen = view.printing;
+        seen = view.printing();
         return top;
     });
     EXPECT_TRUE(seen);
-    EXPECT_FALSE(view.printing);
+    EXPECT_FALSE(view.printing());
 
     EXPECT_THROW(PrintDocument(view, "h", paper, page,
                                [](platform::Canvas&, int, int, int) -> int { throw std::runtime_error("panne"); }),
                  std::runtime_error);
-    EXPECT_FALSE(view.printing);
+    EXPECT_FALSE(view.printing());
 }
 
 TEST_F(PrintTest, ANarrowOrHiddenViewStillPrints)

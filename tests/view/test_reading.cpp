@@ -28,9 +28,9 @@ struct ReadingTest : ::testing::Test {
         host.view = &view;
         pump.step = 10;
         pump.onMessages = [this] { RunDue(); };
-        view.OnReadingStateChanged = [this](TEditeur& v) {
-            states.push_back({pump.tick, v.scanning, v.scanPaused, v.segFirst, v.segLast});
-        };
+        view.SetOnReadingStateChanged([this](TEditeur& v) {
+            states.push_back({pump.tick, v.scanning(), v.scanPaused(), v.segFirst(), v.segLast()});
+        });
     }
 
     // The text in work mode, with its cuts made at the caret in this order and given these pauses.
@@ -62,7 +62,7 @@ struct ReadingTest : ::testing::Test {
     }
     // Whole words read in order, from a text's segments.
     std::vector<std::string> Spoken() const { return speech.Texts(); }
-    bool Idle() const { return !view.scanning && view.segFirst == 0 && view.segLast == 0; }
+    bool Idle() const { return !view.scanning() && view.segFirst() == 0 && view.segLast() == 0; }
 
     struct State {
         std::uint32_t tick;
@@ -153,10 +153,10 @@ TEST_F(ReadingTest, APressChoosesTheSegmentWhereReadingStarts)
         speech.spoken.clear();
         host.repaintedRects.clear();
         view.MouseDown(platform::MouseButton::Left, 0, 15 + 10 * c.pressed, 30);
-        EXPECT_EQ(view.readingStart, c.readingStart) << c.what;
-        EXPECT_EQ(view.markerRect, view.CharRect(c.readingStart + 1)) << c.what << ": the marker stands before the start";
+        EXPECT_EQ(view.readingStart(), c.readingStart) << c.what;
+        EXPECT_EQ(view.markerRect(), view.CharRect(c.readingStart + 1)) << c.what << ": the marker stands before the start";
         ASSERT_GE(host.repaintedRects.size(), 2u) << c.what;
-        EXPECT_EQ(host.repaintedRects.back(), view.markerRect) << c.what << ": the new marker is repainted";
+        EXPECT_EQ(host.repaintedRects.back(), view.markerRect()) << c.what << ": the new marker is repainted";
         view.StartStopReading();
         ASSERT_FALSE(speech.spoken.empty()) << c.what;
         EXPECT_EQ(speech.spoken[0].text, c.firstRead) << c.what;
@@ -169,7 +169,7 @@ TEST_F(ReadingTest, APressDuringAScanMovesOnlyTheStartOfTheNextScan)
     At(15, [this] { view.MouseDown(platform::MouseButton::Left, 0, 15 + 10 * 10, 30); });
     view.StartStopReading();
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"un", "deux", "trois", "quatre"})) << "the scan went on from where it was";
-    EXPECT_EQ(view.readingStart, 8);
+    EXPECT_EQ(view.readingStart(), 8);
     speech.spoken.clear();
     view.StartStopReading();
     EXPECT_EQ(Spoken(), (std::vector<std::string>{"trois", "quatre"})) << "the next scan starts at the press";
@@ -320,7 +320,7 @@ TEST_F(PupilPresses, SpaceDuringSpeechLetsItFinishSkipsThePauseAndMarksTheStopPo
     };
     for (const Case& c : cases) {
         Given(kText, {{14, 5}, {30, 5}});
-        view.keepStopPoints = c.keep;
+        view.SetKeepStopPoints(c.keep);
         program.workOptions.highlightLastWord = c.highlightLastWord;
         program.workOptions.rewriteText = c.rewrite;
         speech.spoken.clear();
@@ -332,16 +332,16 @@ TEST_F(PupilPresses, SpaceDuringSpeechLetsItFinishSkipsThePauseAndMarksTheStopPo
         EXPECT_FALSE(speech.spoken[0].cut) << c.what << ": the speech is not cut";
         EXPECT_EQ(speech.spoken[0].end - start, 130u) << c.what;
         EXPECT_EQ(pump.tick - start, 130u) << c.what << ": the pause is skipped";
-        EXPECT_TRUE(view.scanning && view.scanPaused) << c.what << ": Paused";
-        EXPECT_EQ(view.segFirst, 1) << c.what;
-        EXPECT_EQ(view.segLast, 13) << c.what;
+        EXPECT_TRUE(view.scanning() && view.scanPaused()) << c.what << ": Paused";
+        EXPECT_EQ(view.segFirst(), 1) << c.what;
+        EXPECT_EQ(view.segLast(), 13) << c.what;
         const std::vector<StopPoint> mark{{1, 13}};
-        EXPECT_EQ(view.stopPoints, c.marked ? mark : std::vector<StopPoint>{}) << c.what;
+        EXPECT_EQ(view.stopPoints(), c.marked ? mark : std::vector<StopPoint>{}) << c.what;
 
         Space();
         EXPECT_EQ(Spoken(), (std::vector<std::string>{"Le chat dort.", " Le chien court.", " Papa lit.\r"}))
             << c.what << ": the space goes on with the next segment";
-        EXPECT_EQ(view.stopPoints, c.keptOnResume ? mark : std::vector<StopPoint>{}) << c.what;
+        EXPECT_EQ(view.stopPoints(), c.keptOnResume ? mark : std::vector<StopPoint>{}) << c.what;
         EXPECT_TRUE(Idle()) << c.what;
     }
 }
@@ -354,10 +354,10 @@ TEST_F(PupilPresses, ButtonDuringSpeechCutsItAndTheNextPressGoesOnWithTheNextSeg
     EXPECT_TRUE(speech.spoken[0].cut) << "the speech is cut";
     EXPECT_EQ(speech.spoken[0].end, 50u);
     EXPECT_EQ(pump.tick, 50u) << "no pause is waited";
-    EXPECT_FALSE(view.scanning);
-    EXPECT_TRUE(view.scanPaused);
-    EXPECT_EQ(view.segFirst, 1) << "Stopped on the segment";
-    EXPECT_TRUE(view.stopPoints.empty()) << "a stop makes no stop point";
+    EXPECT_FALSE(view.scanning());
+    EXPECT_TRUE(view.scanPaused());
+    EXPECT_EQ(view.segFirst(), 1) << "Stopped on the segment";
+    EXPECT_TRUE(view.stopPoints().empty()) << "a stop makes no stop point";
     ASSERT_FALSE(states.empty());
     EXPECT_FALSE(states.back().scanning) << "the button shows \"Lecture vocale\"";
 
@@ -431,9 +431,9 @@ TEST_F(PupilPresses, PressesDuringAWindingDownLoopWaitAndAreAppliedInOrder)
         Button();
         EXPECT_EQ(Spoken(), c.spoken) << c.what;
         EXPECT_TRUE(speech.nestedCalls.empty()) << c.what << ": no reading under a live speech";
-        EXPECT_EQ(view.scanning, c.scanning) << c.what;
-        EXPECT_EQ(view.scanPaused, c.paused) << c.what;
-        EXPECT_EQ(view.stopPoints, c.stopPoints) << c.what;
+        EXPECT_EQ(view.scanning(), c.scanning) << c.what;
+        EXPECT_EQ(view.scanPaused(), c.paused) << c.what;
+        EXPECT_EQ(view.stopPoints(), c.stopPoints) << c.what;
         EXPECT_FALSE(view.ReadingInProgress()) << c.what;
     }
 }
@@ -443,12 +443,12 @@ TEST_F(PupilPresses, APressWhileTheButtonsCaptionIsShownWaitsItsTurn)
     // The window shows the new caption at once, running the messages: a press arriving then
     // is applied after the one being shown, before the loop reads.
     int shown = 0;
-    view.OnReadingStateChanged = [&](TEditeur&) {
+    view.SetOnReadingStateChanged([&](TEditeur&) {
         if (++shown == 1) Button();  // right as the scan starts: it stops before anything is read
-    };
+    });
     Button();
     EXPECT_TRUE(speech.spoken.empty());
-    EXPECT_FALSE(view.scanning);
+    EXPECT_FALSE(view.scanning());
     EXPECT_TRUE(speech.nestedCalls.empty());
 }
 
@@ -457,18 +457,18 @@ TEST_F(PupilPresses, TheSpaceBarDoesNothingWithoutAScan)
     Space();
     EXPECT_TRUE(speech.spoken.empty());
     EXPECT_TRUE(Idle());
-    EXPECT_TRUE(view.scanPaused);
+    EXPECT_TRUE(view.scanPaused());
 }
 
 TEST_F(PupilPresses, ASpeechErrorLeavesTheScanRunningAndTheNextPressStopsIt)
 {
     speech.failWith = "Erreur de la synth\xC3\xA8se";
     EXPECT_THROW(Button(), std::runtime_error);
-    EXPECT_TRUE(view.scanning) << "the button shows \"Stop\"";
+    EXPECT_TRUE(view.scanning()) << "the button shows \"Stop\"";
     EXPECT_FALSE(view.ReadingInProgress());
     speech.failWith = nullptr;
     Button();
-    EXPECT_FALSE(view.scanning);
+    EXPECT_FALSE(view.scanning());
     EXPECT_TRUE(speech.spoken.empty());
 }
 
@@ -505,8 +505,8 @@ TEST_F(PupilPresses, ACommandThatChangesTheDocumentRunsOnceTheLoopHasReturned)
         EXPECT_FALSE(speaking) << c.what;
         ASSERT_EQ(speech.spoken.size(), 1u) << c.what << ": nothing more is read";
         EXPECT_TRUE(speech.spoken[0].cut) << c.what << ": the speech is cut";
-        EXPECT_FALSE(view.scanning) << c.what;
-        EXPECT_TRUE(view.stopPoints.empty()) << c.what;
+        EXPECT_FALSE(view.scanning()) << c.what;
+        EXPECT_TRUE(view.stopPoints().empty()) << c.what;
     }
 }
 
@@ -517,10 +517,10 @@ TEST_F(PupilPresses, ATextReplacedUnderTheLoopEndsItWithoutTouchingTheNewText)
     At(60, [this] { Space(); });
     Button();
     EXPECT_EQ(speech.spoken.size(), 1u);
-    EXPECT_FALSE(view.scanning);
-    EXPECT_EQ(view.segFirst, 0);
-    EXPECT_EQ(view.segLast, 0);
-    EXPECT_TRUE(view.stopPoints.empty()) << "no stop point over the new text";
+    EXPECT_FALSE(view.scanning());
+    EXPECT_EQ(view.segFirst(), 0);
+    EXPECT_EQ(view.segLast(), 0);
+    EXPECT_TRUE(view.stopPoints().empty()) << "no stop point over the new text";
 }
 
 TEST_F(PupilPresses, ACommandAfterADeferredResumeStillStopsTheScan)
@@ -534,7 +534,7 @@ TEST_F(PupilPresses, ACommandAfterADeferredResumeStillStopsTheScan)
     Button();
     EXPECT_TRUE(ran);
     EXPECT_EQ(speech.spoken.size(), 1u) << "the command, made after the resume, stopped it again";
-    EXPECT_FALSE(view.scanning);
+    EXPECT_FALSE(view.scanning());
 }
 
 TEST_F(PupilPresses, APressBehindASwitchToPreparationReadsNothing)
@@ -558,8 +558,8 @@ TEST_F(PupilPresses, APressBehindASwitchToPreparationReadsNothing)
             row.press();
         });
         Button();
-        EXPECT_EQ(view.workMode, 0);
-        EXPECT_FALSE(view.scanning);
+        EXPECT_EQ(view.workMode(), 0);
+        EXPECT_FALSE(view.scanning());
         EXPECT_EQ(speech.spoken.size(), 1u) << "nothing read after the switch";
         EXPECT_EQ(view.CheckInvariants(), "");
     }
@@ -569,11 +569,11 @@ TEST_F(PupilPresses, ACommandWithoutARunningLoopStopsAPausedScanAndRunsAtOnce)
 {
     At(50, [this] { Space(); });
     Button();
-    ASSERT_TRUE(view.scanning && view.scanPaused);
+    ASSERT_TRUE(view.scanning() && view.scanPaused());
     bool ran = false;
     view.RunWhenScanStopped([&] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(view.scanning) << "Stopped";
+    EXPECT_FALSE(view.scanning()) << "Stopped";
     Button();
     EXPECT_EQ(speech.spoken.back().text, " Papa lit.\r") << "the button goes on after the segment";
 }
@@ -643,7 +643,7 @@ TEST_F(PupilPresses, TheSegmentIsPaintedInTheScanColourTheStopPointInTheSuspendC
 TEST_F(ReadingTest, EditVocalChangeAsksUnderTheWordAndKeepsOneEntryPerWord)
 {
     view.SetText("un chat noir\r");
-    view.document().SetModified(false);
+    view.SetModified(false);
     const auto journalSize = program.journal.Size();
     struct Asked {
         Rect at;
@@ -662,8 +662,8 @@ TEST_F(ReadingTest, EditVocalChangeAsksUnderTheWordAndKeepsOneEntryPerWord)
     EXPECT_EQ(asked[0].shown, "chat") << "the selected word";
     EXPECT_EQ(asked[0].at, view.CharRect(4).Translated(host.screenOrigin.x, host.screenOrigin.y))
         << "the word's first character, on the screen";
-    EXPECT_EQ(view.selStart, 4);
-    EXPECT_EQ(view.selLength, 4) << "the word is selected";
+    EXPECT_EQ(view.selStart(), 4);
+    EXPECT_EQ(view.selLength(), 4) << "the word is selected";
     ASSERT_EQ(view.vocalChanges().size(), 1u);
     EXPECT_EQ(view.vocalChanges()[0].start, 4);
     EXPECT_EQ(view.vocalChanges()[0].length, 4);
@@ -706,16 +706,16 @@ TEST_F(ReadingTest, TheCharacterBeforeAChosenStartIsNotLeftInTheScanColour)
 {
     Given("un deux trois\r");
     view.SetReadingStart(5);
-    ASSERT_EQ(view.readingStart, 3);
+    ASSERT_EQ(view.readingStart(), 3);
     const platform::Rect before = view.CharRect(3);
     std::size_t sentinel = 0;
     int fullAtSentinel = -1;
-    view.OnReadingStateChanged = [&](TEditeur& v) {
-        if (v.scanning && v.segFirst == 3 && v.segLast == 3) {
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
+        if (v.scanning() && v.segFirst() == 3 && v.segLast() == 3) {
             sentinel = host.repaintedRects.size();
             fullAtSentinel = host.fullRepaints;
         }
-    };
+    });
     view.StartStopReading();
     ASSERT_GE(fullAtSentinel, 0);
     EXPECT_EQ(speech.Texts().front(), "deux");
@@ -732,20 +732,20 @@ TEST_F(ReadingTest, ResumingWithRewritingHidesTheRestOfTheTextAtOnce)
     program.workOptions.rewriteText = true;
     At(10, [this] { view.StartStopReading(); });
     view.StartStopReading();
-    ASSERT_FALSE(view.scanning);
-    ASSERT_EQ(view.segFirst, 1);
+    ASSERT_FALSE(view.scanning());
+    ASSERT_EQ(view.segFirst(), 1);
     const int fullAtStop = host.fullRepaints;
     std::string drawn;
     int fullAtResume = -1;
-    view.OnReadingStateChanged = [&](TEditeur& v) {
-        if (fullAtResume >= 0 || !v.scanning) return;
+    view.SetOnReadingStateChanged([&](TEditeur& v) {
+        if (fullAtResume >= 0 || !v.scanning()) return;
         fullAtResume = host.fullRepaints;
         host.canvas.ops.clear();
         v.PaintView();
         for (const auto& op : host.canvas.ops) {
             if (op.kind == platform::FixedCanvas::OpKind::Text) drawn += op.text;
         }
-    };
+    });
     view.StartStopReading();
     EXPECT_GT(fullAtResume, fullAtStop) << "the whole view is repainted as the scan resumes";
     EXPECT_EQ(drawn, "un") << "up to the stopped segment, nothing after it";

@@ -10,6 +10,7 @@
 #include "ProgramSet.h"
 #include "view/EditorWidget.h"
 #include "view/uEditeur.h"
+#include "PlaceState.h"
 
 #include <QApplication>
 #include <QImage>
@@ -58,14 +59,14 @@ struct Screenshot : ::testing::Test {
         e.highlight = highlight;
         e.underline = underline;
         e.frame = frame;
-        return view->document().AddStyle(e);
+        return DocumentAccess::Of(*view).AddStyle(e);
     }
     // Gives the characters of the first occurrence of `words` style s; returns its range.
     std::pair<int, int> Mark(const std::string& words, int s)
     {
         const int first = static_cast<int>(view->text().find(words)) + 1;
         const int last = first + static_cast<int>(words.size()) - 1;
-        view->document().SetCharStyle(first, last, static_cast<std::uint8_t>(s));
+        DocumentAccess::Of(*view).SetCharStyle(first, last, static_cast<std::uint8_t>(s));
         return {first, last};
     }
     void SaveScreen(const char* variable)
@@ -118,12 +119,12 @@ TEST_F(Screenshot, BackgroundsLinesAndFramesSitOnTheGlyphs)
     Mark("les feuilles tombent-elles en automne", framed);  // crosses a line end at this zoom
     Mark("cueilli des pommes", both);
     view->SetZoom(std::pow(1.2, 3));
-    view->lineSpacing = 10;
+    PlaceSettingsField(*view, &ViewSettings::lineSpacing, 10);
     view->SetWordSpacing(4);
     view->SetGuidesVisible(true);
-    view->selStart = static_cast<int>(view->text().find("phrase")) + 1;
-    view->selLength = 6;
-    view->caret = static_cast<int>(view->text().find("prunes")) + 3;
+    PlaceSelectionField(*view, &Selection::selStart, static_cast<int>(view->text().find("phrase")) + 1);
+    PlaceSelectionField(*view, &Selection::selLength, 6);
+    PlaceSelectionField(*view, &Selection::caret, static_cast<int>(view->text().find("prunes")) + 3);
 
     const QImage image = Shoot();
     SaveScreen("QOR_SCREENSHOT");
@@ -132,7 +133,7 @@ TEST_F(Screenshot, BackgroundsLinesAndFramesSitOnTheGlyphs)
     ASSERT_EQ(view->CharRect(hlFirst).top, view->CharRect(hlLast).top) << "one line";
     const platform::Rect petit = view->RangeRect(hlFirst, hlFirst + 4);
     const platform::Rect chat = view->RangeRect(hlLast - 3, hlLast);
-    view->SetCharFont(view->ViewCanvas(), hlFirst, view->zoom);
+    view->SetCharFont(view->ViewCanvas(), hlFirst, view->zoom());
     const int cell = view->ViewCanvas().TextHeight("I");
     const int row = petit.bottom - cell + 1;  // the run's top row: above the glyphs
     EXPECT_EQ(ColumnsOf(image, row, petit.left - 3, petit.right + 3, Rgb(kYellow)).front(), petit.left);
@@ -178,12 +179,12 @@ TEST_F(Screenshot, ColouredLettersTakeTheirColoursAndKeepHighlightsAndUnderlines
     constexpr platform::Color kViolet = platform::MakeColor(128, 0, 255);
     view->ApplyFrame(m, m + 4, kViolet);
     view->SetZoom(std::pow(1.2, 2));
-    view->lineSpacing = 10;
+    PlaceSettingsField(*view, &ViewSettings::lineSpacing, 10);
     LetterColouring how;
     how.kind = LetterColouring::WrittenSyllables;
     how.colours = {kRed, kBlue};
     view->ColourLetters(1, view->Length(), how);
-    view->caret = 1;
+    PlaceSelectionField(*view, &Selection::caret, 1);
 
     QImage image = Shoot();
     SaveScreen("QOR_SYLLABLES_SCREENSHOT");

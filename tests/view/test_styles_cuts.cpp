@@ -61,7 +61,7 @@ TEST_F(Styles, TheBaseFontChangesPlainTextOnly)
     Font big = view.styles()[0].font;
     big.name = "Liberation Serif";
     big.height = -40;
-    view.document().SetModified(false);
+    view.SetModified(false);
     const bool modifiedBefore = view.modified();
     view.SetBaseFont(big);
     EXPECT_EQ(view.modified(), modifiedBefore);
@@ -82,7 +82,7 @@ TEST_F(Styles, OnlyAFrameRefreshesTheMainWindow)
 {
     Given("abc\r");
     int refreshes = 0;
-    view.OnStateChanged = [&](TEditeur&) { ++refreshes; };
+    view.SetOnStateChanged([&](TEditeur&) { ++refreshes; });
     view.ApplyHighlight(1, 2, kYellow);
     view.ApplyUnderline(1, 2, kYellow);
     view.ApplyFont(1, 2, view.styles()[0].font);
@@ -159,7 +159,7 @@ TEST_F(Cuts, AManualCutTakesThePauseOfWhatPrecedesIt)
 TEST_F(Cuts, TheMarkIsMeasuredOnTheCutsCharacter)
 {
     Given("abcd\r", 3);
-    view.zoom = 1.5;  // characters 15 x 30 pixels
+    PlaceSettingsField(view, &ViewSettings::zoom, 1.5);  // characters 15 x 30 pixels
     view.SetCutAtCaret(true);
     ASSERT_EQ(view.cuts().size(), 1u);
     EXPECT_EQ(view.cuts()[0].markWidth, 3);    // 15 / 8 + 1 = 2.875

@@ -410,7 +410,7 @@ TEST_F(LetterColouringView, AFullStyleTableLeavesTheCharactersThatNeedANewEntryA
         StyleEntry e = view.styles()[0];
         e.highlight = true;
         e.color = MakeColor(i, 1, 2);
-        view.document().AddStyle(e);
+        DocumentAccess::Of(view).AddStyle(e);
     }
     ASSERT_EQ(view.styles().size(), 255u);
     const std::vector<std::uint8_t> before = Chars();
