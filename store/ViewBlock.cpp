@@ -83,7 +83,7 @@ void ReadWorkState(platform::Stream& s, WorkState& w)
 void WriteContent(platform::Stream& s, const StoredView& view, const PunctuationPauses& pauses)
 {
     // The text, its styles and its cuts make nearly all of the bytes: room for them at once.
-    s.Reserve(view.text().size() + view.charStyles().size() + 16 * view.cuts().size() + 4096);
+    s.Reserve(view.text.size() + view.charStyles.size() + 16 * view.cuts.size() + 4096);
     s.WriteValue<std::uint16_t>(kContentVersion);
     WriteString(s, view.text);
     s.WriteValue<double>(view.zoom);
@@ -129,7 +129,7 @@ void MakeContentConsistent(StoredView& view)
     double& zoom = view.zoom;
     if (!std::isfinite(zoom)) zoom = 1.0;
     // Within the range that SetZoom accepts, which is open at both ends.
-    constexpr double low = TEditeur::kMinZoom, high = TEditeur::kMaxZoom;
+    constexpr double low = ViewSettings::kMinZoom, high = ViewSettings::kMaxZoom;
     zoom = std::clamp(zoom, std::nextafter(low, high), std::nextafter(high, low));
 
     std::erase_if(view.cuts, [n](const Cut& c) { return c.position < 1 || c.position > n; });

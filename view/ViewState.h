@@ -27,6 +27,10 @@ struct StopPoint {
 // The view settings: the zoom, the margins (unzoomed; topMargin follows the scroll bar), the
 // spacing added between lines and to every space, the guides and the background colour.
 struct ViewSettings {
+    // The zoom's range, open at both ends: SetZoom takes only kMinZoom < z < kMaxZoom, and a
+    // stored zoom is kept within it.
+    static constexpr double kMinZoom = 0.2;
+    static constexpr double kMaxZoom = 10.0;
     double zoom = 1.0;
     std::int32_t leftMargin = 20;
     std::int32_t topMargin = 20;

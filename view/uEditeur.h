@@ -164,9 +164,9 @@ public:
     // Puts the settings exactly as given, without the checks of the setters below, and asks
     // for no repaint: a whole state put back at once (tests set up views this way).
     void PlaceSettings(const ViewSettings& settings);
-    // The zoom's range, open at both ends.
-    static constexpr double kMinZoom = 0.2;
-    static constexpr double kMaxZoom = 10.0;
+    // The zoom's range (ViewSettings), open at both ends.
+    static constexpr double kMinZoom = ViewSettings::kMinZoom;
+    static constexpr double kMaxZoom = ViewSettings::kMaxZoom;
     // Accepted only when kMinZoom < z < kMaxZoom and z differs from the zoom.
     void SetZoom(double z);
     // Accepted only when 0 <= n < 50 and n differs from the line spacing.
