@@ -9,7 +9,7 @@
 #include "platform/Stream.h"
 #include "store/Documents.h"
 #include "store/OfficeText.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <cctype>
 #include <optional>

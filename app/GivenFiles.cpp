@@ -1,6 +1,6 @@
 #include "app/GivenFiles.h"
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "platform/Dialogs.h"
 #include "store/Documents.h"
 

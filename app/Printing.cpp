@@ -1,7 +1,7 @@
 #include "app/Printing.h"
 
 #include "platform/Dialogs.h"
-#include "platform/QtCanvas.h"
+#include "desktop/QtCanvas.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/Shell.h"
 #include "platform/Win1252.h"

@@ -1,12 +1,12 @@
 #include "app/Program.h"
 
-#include "app/Unit1.h"
-#include "app/uconsigne.h"
-#include "view/uEditeur.h"
-#include "speech/DlgSpeng.h"
-#include "speech/udlgmodifson.h"
-#include "speech/udlgponct.h"
-#include "speech/uoptions.h"
+#include "app/MainWindow.h"
+#include "app/InstructionWindow.h"
+#include "view/Editor.h"
+#include "app/SpeechDialog.h"
+#include "app/VocalChangeDialog.h"
+#include "app/PunctuationPauseDialog.h"
+#include "app/WorkOptionsDialog.h"
 #include "store/ReadingSettingsBlocks.h"
 
 #include <QGuiApplication>

@@ -9,11 +9,11 @@
 #pragma once
 
 #include "speech/ReadingSettings.h"
-#include "speech/Usapi.h"
+#include "speech/SpeechLayer.h"
 #include "store/Documents.h"
 #include "store/InstructionSettings.h"
 #include "view/ViewServices.h"
-#include "view/usauve.h"
+#include "view/Journal.h"
 
 #include <QPointer>
 

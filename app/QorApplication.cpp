@@ -2,15 +2,15 @@
 
 #include "app/GivenFiles.h"
 #include "app/Program.h"
-#include "app/Unit1.h"
-#include "app/udlginfo.h"
-#include "view/Udlgtempo.h"
-#include "platform/AudioOutput.h"
+#include "app/MainWindow.h"
+#include "app/AboutDialog.h"
+#include "app/CutPauseDialog.h"
+#include "desktop/AudioOutput.h"
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/Voice.h"
-#include "speech/DlgSpeng.h"
+#include "app/SpeechDialog.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -151,7 +151,7 @@ void QorApplication::PrepareProcess()
 {
     // A glyph cache limit raised above Qt's default (64 pixels) makes Qt 6.4 draw nothing for
     // larger glyphs: the big sizes of the font dialog's sample, any widget's large text. The
-    // reading view caches its glyphs itself (platform/QtCanvas.cpp) and needs no such limit,
+    // reading view caches its glyphs itself (desktop/QtCanvas.cpp) and needs no such limit,
     // so one inherited from the desktop's environment is dropped.
     qunsetenv("QT_MAX_CACHED_GLYPH_SIZE");
     // A speech service that goes away while its client library writes to it must not end the

@@ -1,4 +1,4 @@
-// The pupil's situations: names from the history (store/uhst), the blocks in the situation's
+// The pupil's situations: names from the history (store/PupilHistory), the blocks in the situation's
 // order (store/Documents), the safe replacement of files, and the unsaved-work prompt of the
 // document's files.
 #include "app/SituationFiles.h"
@@ -8,7 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/SafeFile.h"
 #include "platform/Stream.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <utility>
 

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "store/Documents.h"
-#include "store/uhst.h"
+#include "store/PupilHistory.h"
 
 #include <functional>
 #include <string>

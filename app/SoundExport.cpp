@@ -4,13 +4,13 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
-#include "platform/SoundFile.h"
+#include "desktop/SoundFile.h"
 #include "platform/VoiceSet.h"
-#include "speech/Usapi.h"
-#include "view/uEditeur.h"
+#include "speech/SpeechLayer.h"
+#include "view/Editor.h"
 
 #include <atomic>
 #include <cerrno>

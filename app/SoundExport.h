@@ -10,7 +10,7 @@
 // speech service does not hand its sound over.
 #pragma once
 
-#include "speech/Usapi.h"
+#include "speech/SpeechLayer.h"
 
 #include <cstddef>
 #include <cstdint>

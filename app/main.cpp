@@ -7,7 +7,7 @@
 // its own streams locked while it waits for the service (fflush of every stream then waited
 // for it, some 170 ms), and the program's files are closed by the time the window has gone.
 #include "app/QorApplication.h"
-#include "platform/QtSpeechVoice.h"
+#include "desktop/QtSpeechVoice.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "ProgramSet.h"
-#include "platform/QtCanvas.h"
+#include "desktop/QtCanvas.h"
 #include "view/ViewHost.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <QGuiApplication>
 #include <QImage>

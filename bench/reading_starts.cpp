@@ -8,10 +8,10 @@
 #include "BenchView.h"
 
 #include "app/Program.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
-#include "platform/EspeakVoice.h"
-#include "speech/Usapi.h"
+#include "desktop/EspeakVoice.h"
+#include "speech/SpeechLayer.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // a 100 000-character Speak takes while it is heard; the time the dictionary takes to give
 // a segment its spoken form.
 // With no sound server the samples go to the silent output; the figure is the same path.
-#include "platform/EspeakVoice.h"
-#include "speech/Usapi.h"
+#include "desktop/EspeakVoice.h"
+#include "speech/SpeechLayer.h"
 
 #include <benchmark/benchmark.h>
 

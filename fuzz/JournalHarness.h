@@ -13,7 +13,7 @@
 #include "ProgramSet.h"
 #include "ReadersHarness.h"
 #include "TestHost.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <cstdint>
 #include <string>

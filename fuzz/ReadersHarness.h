@@ -14,7 +14,7 @@
 #include "store/Documents.h"
 #include "store/OfficeText.h"
 #include "platform/Win1252.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <cstdint>
 #include <string>

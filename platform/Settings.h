@@ -73,7 +73,7 @@ std::string UserSettingsPath();
 void SetUserSettings(SettingsStore* store);
 
 // How a store speaks to the user: `tell` shows an error, `ask` a question answered "&Oui"
-// (true) or "&Non". The desktop's dialogs install them (platform/Dialogs.cpp), through the
+// (true) or "&Non". The desktop's dialogs install them (desktop/QtDialogs.cpp), through the
 // installed Dialogs; without them nothing is shown and an unreadable file is never replaced.
 struct SettingsUser {
     std::function<void(const std::string&)> tell;

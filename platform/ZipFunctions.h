@@ -1,5 +1,5 @@
 // The functions of libzip that the office import calls, as the module qor-zip gives them
-// (platform/ZipModule.cpp): the program does not link libzip, which loads libcrypto, libbz2
+// (desktop/ZipModule.cpp): the program does not link libzip, which loads libcrypto, libbz2
 // and others, only for the import of a Word or LibreOffice document.
 //
 // Invariants: the module fills every member; the table is constant for the whole run.

@@ -12,13 +12,13 @@
 #include "ScriptedDialogs.h"
 
 #include "app/Program.h"
-#include "app/Unit1.h"
-#include "app/uconsigne.h"
+#include "app/MainWindow.h"
+#include "app/InstructionWindow.h"
 #include "platform/RecordingVoice.h"
 #include "platform/Settings.h"
-#include "view/EditorWidget.h"
-#include "view/uEditeur.h"
-#include "view/usauve.h"
+#include "app/EditorWidget.h"
+#include "view/Editor.h"
+#include "view/Journal.h"
 
 #include <QAbstractPrintDialog>
 #include <QAbstractSpinBox>

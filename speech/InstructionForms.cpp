@@ -1,6 +1,6 @@
 #include "speech/InstructionForms.h"
 
-#include "speech/Uchar.h"
+#include "speech/CharClasses.h"
 
 #include <algorithm>
 

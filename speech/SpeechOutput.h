@@ -1,7 +1,7 @@
 // The speech call as the code above the speech layer sees it (the view's pointer reading,
 // the guided reading): speak a text and come back once it has been heard, the window's
 // messages running meanwhile so that a nested handler can stop it. The program's one
-// speech layer (speech/Usapi.h) is the implementation.
+// speech layer (speech/SpeechLayer.h) is the implementation.
 #pragma once
 
 #include <functional>

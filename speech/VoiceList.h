@@ -9,7 +9,7 @@
 //      alphabetical order; without it, only the kept one, if it is such a voice.
 #pragma once
 
-#include "speech/Usapi.h"
+#include "speech/SpeechLayer.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "store/InstructionSettings.h"
 
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "store/ReadingSettingsBlocks.h"
 
 #include "platform/SafeFile.h"
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 #include "platform/Shell.h"
 
 #include <algorithm>

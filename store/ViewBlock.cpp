@@ -6,7 +6,7 @@
 // the wrong length) is dropped or brought back into range once the block has been read.
 #include "store/ViewBlock.h"
 
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 #include "store/ReadingSettingsBlocks.h"
 
 #include <algorithm>

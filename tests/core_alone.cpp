@@ -6,7 +6,7 @@
 #include "ProgramSet.h"
 #include "TestHost.h"
 #include "store/Documents.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <cstdio>
 

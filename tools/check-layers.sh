@@ -38,37 +38,6 @@ set -uo pipefail
 FOLDERS=(platform speech view store desktop app)
 declare -A LIBRARY=([platform]=core [speech]=core [view]=core [store]=core [desktop]=desktop [app]=desktop)
 
-# ---- Moved at the end of the session: delete this block once the files below have moved. ----
-# The windows and the desktop's services that still sit in a core folder: for the rules they
-# stand in desktop/, where they are going.
-declare -A MOVING=(
-    [platform/Dialogs.cpp]=desktop
-    [platform/QtCanvas.cpp]=desktop [platform/QtCanvas.h]=desktop
-    [platform/QtKeys.cpp]=desktop [platform/QtKeys.h]=desktop
-    [platform/Browser.cpp]=desktop [platform/Browser.h]=desktop
-    [platform/AudioOutput.cpp]=desktop [platform/AudioOutput.h]=desktop
-    [platform/EspeakVoice.cpp]=desktop [platform/EspeakVoice.h]=desktop
-    [platform/SoundFile.cpp]=desktop [platform/SoundFile.h]=desktop
-    [platform/QtSpeechVoice.cpp]=desktop [platform/QtSpeechVoice.h]=desktop
-    [platform/SystemVoice.cpp]=desktop
-    [platform/LanguageNames.cpp]=desktop [platform/LanguageNames.h]=desktop
-    [platform/StandardIcons.cpp]=desktop [platform/StandardIcons.h]=desktop
-    [view/EditorWidget.cpp]=desktop [view/EditorWidget.h]=desktop
-    [view/Udlgtempo.cpp]=desktop [view/Udlgtempo.h]=desktop
-    [speech/DlgSpeng.cpp]=desktop [speech/DlgSpeng.h]=desktop
-    [speech/udlgponct.cpp]=desktop [speech/udlgponct.h]=desktop
-    [speech/uoptions.cpp]=desktop [speech/uoptions.h]=desktop
-    [speech/udlgmodifson.cpp]=desktop [speech/udlgmodifson.h]=desktop
-    [platform/ZipModule.cpp]=desktop [platform/SndfileModule.cpp]=desktop
-    [platform/AudioDevice.cpp]=desktop [platform/AudioEngine.h]=desktop
-    [platform/SndfileFunctions.h]=desktop
-    [platform/WindowPlacement.cpp]=desktop [platform/WindowPlacement.h]=desktop
-)
-# Includes that break the order until then: "FROM TO".
-MOVING_INCLUDES=(
-    "view/usauve.cpp store/Blocks.h"
-)
-# ---- End of the block moved at the end of the session. ----
 
 expect= compilerFile=
 while [ $# -gt 0 ]; do
@@ -110,8 +79,6 @@ while read -r f; do [ -n "$f" ] && listed[$f]=desktop; done <"$lists/desktop.txt
 
 declare -A rank
 for i in "${!FOLDERS[@]}"; do rank[${FOLDERS[$i]}]=$i; done
-declare -A movingInclude
-for pair in "${MOVING_INCLUDES[@]}"; do movingInclude[$pair]=1; done
 
 found=()
 breach() {
@@ -119,10 +86,7 @@ breach() {
 }
 
 # The folder a file stands in for the rules.
-folder_of() {
-    local f=$1
-    if [ -n "${MOVING[$f]:-}" ]; then echo "${MOVING[$f]}"; else echo "${f%%/*}"; fi
-}
+folder_of() { echo "${1%%/*}"; }
 
 for dir in "${FOLDERS[@]}"; do
     for path in "$src/$dir"/*.cpp "$src/$dir"/*.h; do
@@ -186,7 +150,7 @@ while IFS=$'\t' read -r includer path complaint; do
         from=$(folder_of "$file") toDir=$(folder_of "$to")
         printf '%s %s\n' "$file" "$to" >>"$graph"
         if [ -n "${rank[$toDir]:-}" ] && [ -n "${rank[$from]:-}" ] &&
-            [ "${rank[$toDir]}" -gt "${rank[$from]}" ] && [ -z "${movingInclude["$file $to"]:-}" ]; then
+            [ "${rank[$toDir]}" -gt "${rank[$from]}" ] ; then
             breach "upward $file $to: $from/ may not include $toDir/, which stands above it"
         fi
         if [ "$lib" = core ] && [ "${listed[$to]:-}" = desktop ]; then

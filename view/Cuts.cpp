@@ -1,7 +1,7 @@
 // Reading cuts: placed one by one at the caret or automatically after sentences, punctuation
 // marks or paragraph ends; each carries the pause that follows its segment.
-#include "view/uEditeur.h"
-#include "view/usauve.h"
+#include "view/Editor.h"
+#include "view/Journal.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // Every change keeps charStyles and the cut positions in step with the characters and writes
 // its journal record before it changes anything.
 #include "platform/Keys.h"
-#include "view/uEditeur.h"
-#include "view/usauve.h"
+#include "view/Editor.h"
+#include "view/Journal.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 // The answer is empty when everything holds, otherwise one line per broken rule, in English,
 // for the developer who reads a failing run.
 #include "view/Layout.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <set>
 #include <sstream>

@@ -17,7 +17,7 @@
 // beyond the left edge.
 #include "view/Layout.h"
 
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // Invariants: the caret never goes after the final CR (LastCaret); a selection made with the
 // keys keeps one fixed end, the other being the caret; scrolling stays within the scroll
 // bar's range (the bar clamps).
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 #include <cmath>

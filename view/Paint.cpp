@@ -9,7 +9,7 @@
 // reach into it, which is invisible on screen: a paint costs what the view shows, not the
 // length of the text or the number of its cuts.
 #include "view/Layout.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // scan starts and, in pointer reading, the word under the pointer is read. Also the caret
 // and selection setters, and vertical scrolling.
 #include "platform/Messages.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 #include <cmath>

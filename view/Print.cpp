@@ -3,7 +3,7 @@
 // nothing else of it.
 #include "view/Print.h"
 
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 #include <cstdlib>

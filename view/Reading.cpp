@@ -21,7 +21,7 @@
 //    nested command) returns at once and touches no position again;
 //  - while a loop runs and is not winding down, scanning is true.
 #include "view/Layout.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 #include <limits>

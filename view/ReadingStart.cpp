@@ -1,6 +1,6 @@
 // Where the next scan starts: a press in work mode moves the reading start to the beginning
 // of the segment under the pointer and moves the reading marker with it.
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Fonts and decorations of passages. Characters point into a shared style table; applying a
 // style re-points them to an equal entry or appends a new one.
-#include "view/uEditeur.h"
-#include "view/usauve.h"
+#include "view/Editor.h"
+#include "view/Journal.h"
 
 #include <algorithm>
 #include <vector>

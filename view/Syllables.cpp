@@ -3,8 +3,8 @@
 // recorded as one journal record.
 #include "view/Syllables.h"
 
-#include "view/uEditeur.h"
-#include "view/usauve.h"
+#include "view/Editor.h"
+#include "view/Journal.h"
 
 #include <algorithm>
 #include <map>

@@ -4,7 +4,7 @@
 // A change belongs to one position of one document: it is found by its start alone (its
 // length plays no part in reading), and it stays on its position when the text is edited.
 // The changes are written in one place only, StoreVocalChange.
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 

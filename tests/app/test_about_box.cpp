@@ -1,5 +1,5 @@
 // The about box tells which program runs: its name, its version and the date it was built.
-#include "app/udlginfo.h"
+#include "app/AboutDialog.h"
 
 #include <QDate>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "ViewFixture.h"
 #include "app/DocumentFiles.h"
 #include "platform/Stream.h"
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 #include "store/Documents.h"
 
 #include <QTemporaryDir>

@@ -5,11 +5,11 @@
 #include "ScriptedDialogs.h"
 #include "store/InstructionSettings.h"
 #include "app/Program.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "platform/SafeFile.h"
 #include "store/Documents.h"
-#include "view/EditorWidget.h"
-#include "view/uEditeur.h"
+#include "app/EditorWidget.h"
+#include "view/Editor.h"
 
 #include <QAction>
 #include <QTemporaryDir>

@@ -9,7 +9,7 @@
 #include "ViewFixture.h"
 #include "app/DocumentFiles.h"
 #include "app/SituationFiles.h"
-#include "platform/AudioOutput.h"
+#include "desktop/AudioOutput.h"
 #include "platform/SafeFile.h"
 #include "platform/Wav.h"
 #include "store/Documents.h"

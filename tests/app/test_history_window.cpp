@@ -5,10 +5,10 @@
 #include "app/GivenFiles.h"
 #include "ScriptedDialogs.h"
 #include "app/Program.h"
-#include "app/Unit1.h"
-#include "store/uhst.h"
-#include "view/EditorWidget.h"
-#include "view/uEditeur.h"
+#include "app/MainWindow.h"
+#include "store/PupilHistory.h"
+#include "app/EditorWidget.h"
+#include "view/Editor.h"
 #include "PlaceState.h"
 
 #include <QAbstractItemModel>

@@ -4,7 +4,7 @@
 // following the main window, a read document's settings, the printed page's header, and
 // "Imprimer" and "Aperçu avant impression" from the menu, printed to a real PDF file.
 #include "app/Printing.h"
-#include "app/uconsigne.h"
+#include "app/InstructionWindow.h"
 #include "platform/RecordingVoice.h"
 
 #include "MainWindowFixture.h"

@@ -6,7 +6,7 @@
 // With QOR_SCREENSHOT_DIR set, the screen is saved there as consigne-edit.png and
 // consigne-present.png (tools/screenshot-instruction.sh runs this under Xvfb, with a window
 // manager when one is installed, so that the edited window has a real frame).
-#include "app/uconsigne.h"
+#include "app/InstructionWindow.h"
 
 #include "MainWindowFixture.h"
 

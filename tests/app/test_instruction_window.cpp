@@ -6,11 +6,11 @@
 // Speech goes through the real speech layer on a recording voice; a speech lasts as many
 // 100 ms waits as the voice is told, and the test plays the timer's ticks and the pupil's
 // keys and presses inside those waits, as they would arrive while the speech is heard.
-#include "app/uconsigne.h"
-#include "platform/QtCanvas.h"
+#include "app/InstructionWindow.h"
+#include "desktop/QtCanvas.h"
 #include "platform/RecordingVoice.h"
 #include "platform/Stream.h"
-#include "speech/Usapi.h"
+#include "speech/SpeechLayer.h"
 
 #include "FakePump.h"
 #include "ScriptedDialogs.h"

@@ -3,10 +3,10 @@
 #include "platform/Errors.h"
 #include "app/Program.h"
 #include "app/QorApplication.h"
-#include "app/Unit1.h"
-#include "app/udlginfo.h"
-#include "view/EditorWidget.h"
-#include "view/uEditeur.h"
+#include "app/MainWindow.h"
+#include "app/AboutDialog.h"
+#include "app/EditorWidget.h"
+#include "view/Editor.h"
 
 #include <QAction>
 #include <QApplication>

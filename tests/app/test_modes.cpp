@@ -1,10 +1,10 @@
 #include "MainWindowFixture.h"
 #include "ScriptedDialogs.h"
 #include "app/Program.h"
-#include "app/Unit1.h"
-#include "view/EditorWidget.h"
-#include "view/Udlgtempo.h"
-#include "view/uEditeur.h"
+#include "app/MainWindow.h"
+#include "app/EditorWidget.h"
+#include "app/CutPauseDialog.h"
+#include "view/Editor.h"
 #include "PlaceState.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "app/Printing.h"
 #include "app/QorApplication.h"
 #include "platform/Shell.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "Modal.h"
 
 #include "platform/RecordingVoice.h"
-#include "speech/udlgmodifson.h"
-#include "speech/udlgponct.h"
-#include "speech/uoptions.h"
+#include "app/VocalChangeDialog.h"
+#include "app/PunctuationPauseDialog.h"
+#include "app/WorkOptionsDialog.h"
 #include "store/ReadingSettingsBlocks.h"
 
 #include <QAction>

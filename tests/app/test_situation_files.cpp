@@ -10,7 +10,7 @@
 #include "platform/SafeFile.h"
 #include "platform/Stream.h"
 #include "store/Documents.h"
-#include "store/uhst.h"
+#include "store/PupilHistory.h"
 
 #include <QTemporaryDir>
 

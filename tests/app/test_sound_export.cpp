@@ -6,15 +6,15 @@
 // must be those the speech layer makes for the segments written out by hand here. The
 // lengths are checked against a synthesis of those segments of its own.
 #include "app/SoundExport.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "platform/Errors.h"
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/RecordingVoice.h"
 #include "platform/Shell.h"
-#include "platform/SoundFile.h"
+#include "desktop/SoundFile.h"
 #include "platform/VoiceSet.h"
-#include "speech/Usapi.h"
-#include "view/uEditeur.h"
+#include "speech/SpeechLayer.h"
+#include "view/Editor.h"
 
 #include "MainWindowFixture.h"
 #include "platform/Settings.h"

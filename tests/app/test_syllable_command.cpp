@@ -7,8 +7,8 @@
 #include "MainWindowFixture.h"
 #include "Modal.h"
 #include "ScriptedDialogs.h"
-#include "app/udlgsyllabes.h"
-#include "platform/QtCanvas.h"
+#include "app/ColouringDialogs.h"
+#include "desktop/QtCanvas.h"
 #include "platform/Settings.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "ScriptedDialogs.h"
 
 #include "app/RecentFiles.h"
-#include "platform/Browser.h"
+#include "desktop/Browser.h"
 #include "platform/DataFiles.h"
 #include "platform/Settings.h"
 #include "platform/Shell.h"

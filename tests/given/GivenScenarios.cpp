@@ -8,7 +8,7 @@
 #include "platform/Shell.h"
 #include "platform/Stream.h"
 #include "store/Documents.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <cerrno>
 #include <sys/stat.h>

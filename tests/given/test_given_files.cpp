@@ -8,8 +8,8 @@
 #include "app/GivenFiles.h"
 #include "app/Program.h"
 #include "app/QorApplication.h"
-#include "app/Unit1.h"
-#include "view/uEditeur.h"
+#include "app/MainWindow.h"
+#include "view/Editor.h"
 
 #include <QAction>
 #include <QCheckBox>

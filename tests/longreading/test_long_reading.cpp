@@ -18,13 +18,13 @@
 //
 // The length comes from $QOR_LONG_READING_CHARS (2 000 characters unless set; `make
 // long-reading` reads 100 000 in a release build). The figures are printed.
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/SpeechMarkup.h"
 #include "platform/Wav.h"
 #include "platform/Win1252.h"
-#include "speech/DlgSpeng.h"
-#include "speech/Usapi.h"
-#include "view/uEditeur.h"
+#include "app/SpeechDialog.h"
+#include "speech/SpeechLayer.h"
+#include "view/Editor.h"
 
 #include "MainWindowFixture.h"
 #include "SoundSink.h"

@@ -2,7 +2,7 @@
 // first block alone, and the output takes it before the next one comes. What the output
 // writes after the speech so that the server plays its last samples out must not be written
 // then, in the middle of the sound.
-#include "platform/AudioOutput.h"
+#include "desktop/AudioOutput.h"
 
 #include "SoundSink.h"
 

@@ -3,7 +3,7 @@
 // makes stale, the actions run when a sample is played, its end; and the sound files that
 // callers name. The device half is heard
 // through the null sink by the speech tests.
-#include "platform/AudioOutput.h"
+#include "desktop/AudioOutput.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 

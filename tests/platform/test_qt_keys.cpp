@@ -1,6 +1,6 @@
 // Key translation: the calls of the view's key handlers that each Qt key event and each
 // input-method commit makes, recorded in order, and the modifier keys of pointer events.
-#include "platform/QtKeys.h"
+#include "desktop/QtKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ScriptedDialogs.h"
-#include "platform/QtCanvas.h"
+#include "desktop/QtCanvas.h"
 #include "platform/Win1252.h"
 
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 // The canvas on a printer: a PDF file, read back with poppler, holds the text as text and
 // shows inversions as the screen does, although PDF has no raster operations.
 #include "PdfPages.h"
-#include "platform/QtCanvas.h"
+#include "desktop/QtCanvas.h"
 
 #include <QPageLayout>
 #include <QPrinter>

@@ -2,7 +2,7 @@
 // name's extension alone, and each format's bytes a whole file; a sound of no sample at all
 // (the reading of a text of spaces) makes no file in any format.
 #include "platform/Errors.h"
-#include "platform/SoundFile.h"
+#include "desktop/SoundFile.h"
 
 #include <QTemporaryDir>
 

@@ -4,13 +4,13 @@
 // returning when its last sample has been played. Unless the test command already runs one,
 // a private PulseAudio server with a null sink is started for this program
 // (support/SoundCheck.h); the sink's monitor is recorded with parec.
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/Errors.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
 #include "platform/Wav.h"
-#include "speech/Usapi.h"
+#include "speech/SpeechLayer.h"
 
 #include "ScriptedDialogs.h"
 #include "SoundSink.h"

@@ -2,17 +2,17 @@
 // report, led back through the markup and the dictionary to the words of the text; and,
 // heard through the null sink, each word marked by the view within 50 ms of the moment its
 // first sample is played, taken from the word events' sample positions and the recording.
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
 #include "platform/Voice.h"
 #include "platform/Win1252.h"
-#include "speech/Usapi.h"
-#include "view/uEditeur.h"
+#include "speech/SpeechLayer.h"
+#include "view/Editor.h"
 
 #include "platform/Settings.h"
-#include "speech/uBasreg.h"
-#include "speech/uoptions.h"
+#include "speech/SavedSpeechSettings.h"
+#include "app/WorkOptionsDialog.h"
 
 #include "MainWindowFixture.h"
 #include "Modal.h"

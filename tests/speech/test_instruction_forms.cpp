@@ -1,6 +1,6 @@
 // The written and spoken forms of an instruction, and its CR LF line ends.
 #include "speech/InstructionForms.h"
-#include "speech/Uchar.h"
+#include "speech/CharClasses.h"
 
 #include <gtest/gtest.h>
 

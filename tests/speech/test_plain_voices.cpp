@@ -4,7 +4,7 @@
 // service's one after the other and lets the current voice's object speak.
 #include "platform/RecordingVoice.h"
 #include "platform/VoiceSet.h"
-#include "speech/Usapi.h"
+#include "speech/SpeechLayer.h"
 
 #include <QString>
 

@@ -3,12 +3,12 @@
 // the silence after each (espeak-ng's own silence around the segments, measured on
 // espeak-ng's synthesis of the same markup, plus the cut's pause), and the time from the
 // press to the first sound. And the processor time the program takes while it waits a pause.
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/Messages.h"
 #include "platform/Voice.h"
 #include "platform/Shell.h"
-#include "speech/Usapi.h"
-#include "view/uEditeur.h"
+#include "speech/SpeechLayer.h"
+#include "view/Editor.h"
 
 #include "MainWindowFixture.h"
 #include "ProgramSet.h"

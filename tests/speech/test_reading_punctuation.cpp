@@ -4,10 +4,10 @@
 // "Lecture par ponctuation", and left without cuts (word by word), each reading is started by
 // one press and reaches the end of the text with every segment given to the voice once; the
 // pointer reading over the same words speaks each word once.
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/Shell.h"
-#include "speech/Usapi.h"
-#include "view/uEditeur.h"
+#include "speech/SpeechLayer.h"
+#include "view/Editor.h"
 
 #include "MainWindowFixture.h"
 #include "SoundSink.h"

@@ -4,8 +4,8 @@
 // could not be read is replaced only after "&Oui".
 #include "platform/RecordingVoice.h"
 #include "platform/Settings.h"
-#include "speech/DlgSpeng.h"
-#include "speech/uBasreg.h"
+#include "app/SpeechDialog.h"
+#include "speech/SavedSpeechSettings.h"
 
 #include "ScriptedDialogs.h"
 

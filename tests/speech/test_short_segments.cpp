@@ -3,11 +3,11 @@
 // milliseconds of sound of some ("." or "'"), none at all of others (" ", "-", a line end);
 // each must end once its sound has been played, alone and as a segment of a reading, with
 // and without a recorder on the sink, and a reading made of them must reach its end.
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/Messages.h"
 #include "platform/Shell.h"
-#include "speech/Usapi.h"
-#include "view/uEditeur.h"
+#include "speech/SpeechLayer.h"
+#include "view/Editor.h"
 
 #include "ProgramSet.h"
 #include "SoundSink.h"

@@ -3,15 +3,15 @@
 // that is gone, a value of the wrong type, a saved voice of the desktop's speech service that
 // is not asked for before the window shows; the voice list's order and filter, on named
 // voices and on espeak-ng's own; and the copy of server voice tokens.
-#include "platform/EspeakVoice.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/RecordingVoice.h"
 #include "platform/Settings.h"
 #include "platform/VoiceSet.h"
 #include "platform/Win1252.h"
-#include "speech/DlgSpeng.h"
+#include "app/SpeechDialog.h"
 #include "speech/VoiceList.h"
-#include "speech/regvoix.h"
-#include "speech/uBasreg.h"
+#include "speech/SettingsStore.h"
+#include "speech/SavedSpeechSettings.h"
 
 #include "ScriptedDialogs.h"
 

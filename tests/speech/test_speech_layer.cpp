@@ -5,8 +5,8 @@
 #include "platform/SafeFile.h"
 #include "platform/Shell.h"
 #include "platform/RecordingVoice.h"
-#include "speech/Uchar.h"
-#include "speech/Usapi.h"
+#include "speech/CharClasses.h"
+#include "speech/SpeechLayer.h"
 
 #include <QString>
 #include <QTemporaryDir>

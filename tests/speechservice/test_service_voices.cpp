@@ -12,16 +12,16 @@
 // With QOR_SCREENSHOT set to a file name, the dialog's open voice list is saved there, and the
 // dialog with its list closed beside it, "-closed" added to the name
 // (tools/screenshot-speech-dialog.sh runs it under Xvfb).
-#include "platform/AudioOutput.h"
-#include "platform/EspeakVoice.h"
-#include "platform/QtSpeechVoice.h"
+#include "desktop/AudioOutput.h"
+#include "desktop/EspeakVoice.h"
+#include "desktop/QtSpeechVoice.h"
 #include "platform/Shell.h"
 #include "platform/VoiceSet.h"
 #include "platform/Win1252.h"
-#include "speech/DlgSpeng.h"
-#include "speech/Usapi.h"
-#include "speech/uBasreg.h"
-#include "view/uEditeur.h"
+#include "app/SpeechDialog.h"
+#include "speech/SpeechLayer.h"
+#include "speech/SavedSpeechSettings.h"
+#include "view/Editor.h"
 
 #include "ProgramSet.h"
 #include "SoundSink.h"

@@ -4,9 +4,9 @@
 // the program's environment while every test, run in another one, passed.
 #include "app/Program.h"
 #include "app/QorApplication.h"
-#include "app/Unit1.h"
-#include "view/EditorWidget.h"
-#include "view/uEditeur.h"
+#include "app/MainWindow.h"
+#include "app/EditorWidget.h"
+#include "view/Editor.h"
 #include "PlaceState.h"
 
 #include <QImage>

@@ -3,14 +3,14 @@
 // reading button, the options in force taken from the dialog.
 #include "app/Program.h"
 #include "app/QorApplication.h"
-#include "app/Unit1.h"
-#include "app/udlginfo.h"
-#include "speech/DlgSpeng.h"
-#include "speech/udlgmodifson.h"
-#include "speech/udlgponct.h"
-#include "speech/uoptions.h"
-#include "view/Udlgtempo.h"
-#include "view/uEditeur.h"
+#include "app/MainWindow.h"
+#include "app/AboutDialog.h"
+#include "app/SpeechDialog.h"
+#include "app/VocalChangeDialog.h"
+#include "app/PunctuationPauseDialog.h"
+#include "app/WorkOptionsDialog.h"
+#include "app/CutPauseDialog.h"
+#include "view/Editor.h"
 
 #include "Modal.h"
 

@@ -7,7 +7,7 @@
 #include "TestHost.h"
 #include "platform/Stream.h"
 #include "store/ViewBlock.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "store/InstructionSettings.h"
 #include "store/ReadingSettingsBlocks.h"
 #include "store/Documents.h"
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 
 #include <functional>
 #include <string>

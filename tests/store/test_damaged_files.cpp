@@ -4,7 +4,7 @@
 
 #include "store/InstructionSettings.h"
 #include "store/Documents.h"
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // names of new situations, whose files a pupil owns (hyphens in names included), the order
 // of the list, and the names that must never make a file.
 #include "platform/Errors.h"
-#include "store/uhst.h"
+#include "store/PupilHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "TestHost.h"
 #include "store/Documents.h"
 #include "store/OfficeText.h"
-#include "view/uEditeur.h"
-#include "view/usauve.h"
+#include "view/Editor.h"
+#include "view/Journal.h"
 
 #include "platform/Win1252.h"
 

@@ -13,8 +13,8 @@
 // entry with that font colour, everything else kept.
 #pragma once
 
-#include "view/usauve.h"
-#include "view/uEditeur.h"
+#include "view/Journal.h"
+#include "view/Editor.h"
 #include "view/Syllables.h"
 #include "platform/Keys.h"
 #include "PlaceState.h"

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "app/Program.h"
-#include "app/Unit1.h"
-#include "app/uconsigne.h"
-#include "view/EditorWidget.h"
-#include "view/uEditeur.h"
+#include "app/MainWindow.h"
+#include "app/InstructionWindow.h"
+#include "app/EditorWidget.h"
+#include "view/Editor.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 // that set up a state directly, including states that the view's operations never make.
 #pragma once
 
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 template <typename T, typename V>
 void PlaceSelectionField(TEditeur& view, T Selection::*field, V value)

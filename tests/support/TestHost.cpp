@@ -1,6 +1,6 @@
 #include "TestHost.h"
 
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <algorithm>
 

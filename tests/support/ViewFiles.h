@@ -6,11 +6,11 @@
 // save does.
 #pragma once
 
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 #include "store/Documents.h"
 #include "store/OfficeText.h"
 #include "store/ViewBlock.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <string>
 #include <vector>

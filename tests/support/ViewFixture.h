@@ -4,7 +4,7 @@
 
 #include "ProgramSet.h"
 #include "TestHost.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 //    other gives, also on a text that has cuts already.
 #include "ProgramSet.h"
 #include "TestHost.h"
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 #include "view/Document.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // release; a double click as the double click followed by its second press. A repaint of
 // a few separate rectangles leaves the rest of the view as it was.
 #include "ProgramSet.h"
-#include "view/EditorWidget.h"
-#include "view/uEditeur.h"
+#include "app/EditorWidget.h"
+#include "view/Editor.h"
 #include "PlaceState.h"
 
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "ByteImages.h"
 #include "ViewFixture.h"
 #include "platform/Keys.h"
-#include "store/Blocks.h"
+#include "view/StoredRecords.h"
 
 using namespace platform;
 

@@ -7,7 +7,7 @@
 
 #include "view/Layout.h"
 
-#include "platform/QtCanvas.h"
+#include "desktop/QtCanvas.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "LayoutFixture.h"
 
 #include "platform/RecordingVoice.h"
-#include "speech/Usapi.h"
+#include "speech/SpeechLayer.h"
 
 #include <cmath>
 

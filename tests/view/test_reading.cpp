@@ -5,7 +5,7 @@
 #include "ProgramSet.h"
 #include "ScriptedSpeech.h"
 #include "TestHost.h"
-#include "view/uEditeur.h"
+#include "view/Editor.h"
 
 #include <gtest/gtest.h>
 

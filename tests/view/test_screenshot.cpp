@@ -8,8 +8,8 @@
 // QOR_SYLLABLES_SCREENSHOT and QOR_SOUNDS_SCREENSHOT, the pictures of a text whose letters
 // are coloured by syllables, then by sounds.
 #include "ProgramSet.h"
-#include "view/EditorWidget.h"
-#include "view/uEditeur.h"
+#include "app/EditorWidget.h"
+#include "view/Editor.h"
 #include "PlaceState.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 //
 // With QOR_SCREENSHOT_DIR set, the screen is saved there as consigne-reopened-edit.png and
 // consigne-reopened-present.png after the document was read back.
-#include "app/uconsigne.h"
+#include "app/InstructionWindow.h"
 
 #include "MainWindowFixture.h"
 
