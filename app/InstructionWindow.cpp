@@ -182,7 +182,7 @@ TFconsigne::TFconsigne(InstructionSettings& settings, InstructionSpeech speech, 
     RBConsigneorale = new QRadioButton(QStringLiteral("Consigne orale uniquement"), Panel1);
     RBConsigneorale->setObjectName(QStringLiteral("RBConsigneorale"));
     RBConsigneorale->setGeometry(20, 27, 186, 21);
-    boutPolice = PictureButton(Panel1, "boutPolice", FontPicture(), QStringLiteral("Modifier la police de caractères"), {210, 5, 41, 41});
+    boutPolice = PictureButton(Panel1, "boutPolice", FontPicture, kPictureSize, QStringLiteral("Modifier la police de caractères"), {210, 5, 41, 41});
     chboralisation = new QCheckBox(QStringLiteral("Oralisation automatique à l'ouverture"), Panel1);
     chboralisation->setObjectName(QStringLiteral("chboralisation"));
     chboralisation->setGeometry(262, 1, 239, 21);
@@ -206,7 +206,7 @@ TFconsigne::TFconsigne(InstructionSettings& settings, InstructionSpeech speech, 
 
     Panel2 = new QWidget(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    BoutSon = PictureButton(Panel2, "BoutSon", SpeakerPicture(), QString(), {12, 0, 41, 40});
+    BoutSon = PictureButton(Panel2, "BoutSon", SpeakerPicture, kPictureSize, QString(), {12, 0, 41, 40});
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

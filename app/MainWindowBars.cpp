@@ -227,20 +227,20 @@ void TFqor::BuildToolbar()
     BoutEncadre = TextButton(Panel1, "BoutEncadre", QStringLiteral("En&cadre"), {313, 10, 92, 31});
     for (QPushButton* b : {BoutPolice, BoutSurligne, BoutSouligne, BoutEncadre}) b->setEnabled(false);
 
-    BoutCoupure = PictureButton(Panel1, "BoutCoupure", pictures::Cut(), QStringLiteral("Coupure du texte"), {423, 10, 29, 27});
-    boutsupcoupure = PictureButton(Panel1, "boutsupcoupure", pictures::RemoveCut(),
+    BoutCoupure = PictureButton(Panel1, "BoutCoupure", pictures::Cut, pictures::kSize, QStringLiteral("Coupure du texte"), {423, 10, 29, 27});
+    boutsupcoupure = PictureButton(Panel1, "boutsupcoupure", pictures::RemoveCut, pictures::kSize,
                                    QStringLiteral("Suppression d'une coupure du texte"), {453, 10, 28, 27});
-    BoutZoomplus = PictureButton(Panel1, "BoutZoomplus", pictures::ZoomIn(), QStringLiteral("Augmenter le zoom"), {498, 10, 28, 27});
-    BoutZoomMoins = PictureButton(Panel1, "BoutZoomMoins", pictures::ZoomOut(), QStringLiteral("Diminuer le zoom"), {527, 10, 29, 27});
-    BoutIntLgplus = PictureButton(Panel1, "BoutIntLgplus", pictures::LineSpacingUp(),
+    BoutZoomplus = PictureButton(Panel1, "BoutZoomplus", pictures::ZoomIn, pictures::kSize, QStringLiteral("Augmenter le zoom"), {498, 10, 28, 27});
+    BoutZoomMoins = PictureButton(Panel1, "BoutZoomMoins", pictures::ZoomOut, pictures::kSize, QStringLiteral("Diminuer le zoom"), {527, 10, 29, 27});
+    BoutIntLgplus = PictureButton(Panel1, "BoutIntLgplus", pictures::LineSpacingUp, pictures::kSize,
                                   QStringLiteral("Augmenter l'interlignage"), {559, 10, 29, 27});
-    BoutIntLgmoins = PictureButton(Panel1, "BoutIntLgmoins", pictures::LineSpacingDown(),
+    BoutIntLgmoins = PictureButton(Panel1, "BoutIntLgmoins", pictures::LineSpacingDown, pictures::kSize,
                                    QStringLiteral("Diminuer l'interlignage"), {589, 10, 28, 27});
-    BoutEspmotplus = PictureButton(Panel1, "BoutEspmotplus", pictures::WordSpacingUp(),
+    BoutEspmotplus = PictureButton(Panel1, "BoutEspmotplus", pictures::WordSpacingUp, pictures::kSize,
                                    QStringLiteral("Augmente l'espace entre les mots"), {621, 10, 28, 27});
-    BoutEspmotmoins = PictureButton(Panel1, "BoutEspmotmoins", pictures::WordSpacingDown(),
+    BoutEspmotmoins = PictureButton(Panel1, "BoutEspmotmoins", pictures::WordSpacingDown, pictures::kSize,
                                     QStringLiteral("Diminue l'espace entre les mots"), {652, 10, 28, 27});
-    boutConsigne = PictureButton(Panel1, "boutConsigne", pictures::Instruction(), QStringLiteral("Consigne"), {686, 10, 27, 27});
+    boutConsigne = PictureButton(Panel1, "boutConsigne", pictures::Instruction, pictures::kSize, QStringLiteral("Consigne"), {686, 10, 27, 27});
     BoutMode = TextButton(Panel1, "BoutMode", QStringLiteral("=>Mode Trv"), {719, 10, 104, 31});
 
     connect(BoutPolice, &QPushButton::clicked, this, &TFqor::BoutPoliceClick);
@@ -309,14 +309,14 @@ void TFqor::BuildBottomBar()
     EditNomEleve->raise();
     Label1->setBuddy(EditNomEleve);
 
-    BoutEnregSituation = PictureButton(Panel2, "BoutEnregSituation", pictures::SaveSituation(),
+    BoutEnregSituation = PictureButton(Panel2, "BoutEnregSituation", pictures::SaveSituation, pictures::kSize,
                                        QStringLiteral("Enregistrer la situation"), {411, 7, 29, 28});
     BoutEnregSituation->setEnabled(false);
     combohst = new QComboBox(Panel2);
     combohst->setObjectName(QStringLiteral("combohst"));
     combohst->setEditable(true);
     combohst->setGeometry(448, 8, 217, 24);
-    BoutRestaureSit = PictureButton(Panel2, "BoutRestaureSit", pictures::RestoreSituation(),
+    BoutRestaureSit = PictureButton(Panel2, "BoutRestaureSit", pictures::RestoreSituation, pictures::kSize,
                                     QStringLiteral("Restaure la situation"), {674, 6, 29, 29});
     BoutRestaureSit->setEnabled(false);
 

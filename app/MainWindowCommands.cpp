@@ -214,10 +214,16 @@ void TFqor::RefreshControls()
         BoutMode->setToolTip(QStringLiteral("Revenir en mode préparation"));
     }
     for (QAction* a : {Enregistrer1, Enregistrersous1, Imprimer1, Aperuavantimpression1}) a->setEnabled(text);
-    const bool exportable = SoundExportPossible(program_.speech);
-    Exporterlalecture1->setEnabled(text && exportable);
-    Exporterlalecture1->setToolTip(exportable ? QString() : QString::fromUtf8(kSoundExportHint));
-    Exporterlalecture1->setStatusTip(Exporterlalecture1->toolTip());
+    // Whether the voice can write a sound file is asked only when there is a text to export:
+    // the question lists the voices, which an empty window at start-up does not need.
+    if (text) {
+        const bool exportable = SoundExportPossible(program_.speech);
+        Exporterlalecture1->setEnabled(exportable);
+        Exporterlalecture1->setToolTip(exportable ? QString() : QString::fromUtf8(kSoundExportHint));
+        Exporterlalecture1->setStatusTip(Exporterlalecture1->toolTip());
+    } else {
+        Exporterlalecture1->setEnabled(false);
+    }
     BoutEnregSituation->setEnabled(text && !EditNomEleve->text().isEmpty());
     ShowRestoreState();
     for (QWidget* w : std::initializer_list<QWidget*>{BoutZoomplus, BoutZoomMoins, BoutIntLgplus, BoutIntLgmoins, BoutEspmotplus,

@@ -1,6 +1,8 @@
-// The pictures of the picture buttons and of the about box, drawn at start-up, and the
-// picture buttons of the windows' bars: a button shows its picture at the picture's own size
-// and never takes the keyboard's focus, which stays in the text.
+// The pictures of the picture buttons and of the about box, and the picture buttons of the
+// windows' bars: a button shows its picture at the picture's own size and never takes the
+// keyboard's focus, which stays in the text. A button's picture is drawn when the button is
+// first drawn, not when it is made: a bar's hidden buttons draw nothing (nor load the faces
+// their letters use) at start-up.
 #pragma once
 
 #include <QPixmap>
@@ -14,6 +16,9 @@ namespace pictures {
 
 // A transparent square of size pixels, for a picture to be drawn on.
 QPixmap Blank(int size);
+
+// The size of the bars' pictures below (but the about box's).
+constexpr int kSize = 20;
 
 QPixmap Cut();            // a red cut mark between two letters
 QPixmap RemoveCut();      // the cut mark crossed out
@@ -31,5 +36,6 @@ QPixmap AboutBox();       // an open book, 32 x 32 in 16 colours
 }  // namespace pictures
 
 // A picture button named name (its object name), with hint as its tool tip, at geometry in
-// parent.
-QToolButton* PictureButton(QWidget* parent, const char* name, const QPixmap& picture, const QString& hint, QRect geometry);
+// parent, showing the picture that draw gives (size x size pixels), drawn once, when first
+// shown.
+QToolButton* PictureButton(QWidget* parent, const char* name, QPixmap (*draw)(), int size, const QString& hint, QRect geometry);

@@ -229,18 +229,28 @@ void QorApplication::CreateWindows()
     program.PausesDialog();
 }
 
+namespace {
+
+// How long after the first paint the sound output's libraries are loaded.
+constexpr int kAudioPreloadDelayMs = 400;
+
+}  // namespace
+
 void QorApplication::FirstPainted()
 {
-    // Qt Multimedia and what it loads, off the window's thread; a module that cannot be loaded
-    // is reported at the first sound, which tries again.
-    if (!preload_.joinable()) {
+    // Qt Multimedia and what it loads, off the window's thread, once the window is up and
+    // has answered its first events: the first sound needs it, the window does not (a sound
+    // asked for sooner loads it itself). A module that cannot be loaded is reported at the
+    // first sound, which tries again.
+    QTimer::singleShot(kAudioPreloadDelayMs, this, [this] {
+        if (preload_.joinable() || program_->closing) return;
         preload_ = std::thread([] {
             try {
                 platform::AudioOutput::Preload();
             } catch (const std::exception&) {
             }
         });
-    }
+    });
     // A saved voice of the speech service: its voices are asked for now, not before the window shows.
     if (program_->dlgSpeech) program_->dlgSpeech->StartLateListing();
 }
