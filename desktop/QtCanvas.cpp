@@ -317,7 +317,8 @@ GlyphImages& TheGlyphImages()
 
 }  // namespace
 
-QFont ToQFont(const Font& f) { return MetricsFor(f, PixelsPerInch()).font; }
+// The font alone: a window's control takes it without the glyph table that drawing needs.
+QFont ToQFont(const Font& f) { return MakeQFont(f, PixelSizeFor(f, PixelsPerInch())); }
 
 QColor ToQColor(Color c)
 {
