@@ -33,6 +33,8 @@ TEST_F(Invariants, StatesTheOperationsMakeHoldEveryRule)
 
 TEST_F(Invariants, EachBrokenRuleIsNamed)
 {
+    // The broken cuts are made with the document's own primitives (DocumentAccess): no
+    // operation of the view makes them, and the adoption takes only checked documents.
     const struct {
         const char* checks;
         std::function<void(TEditeur&)> breakIt;
