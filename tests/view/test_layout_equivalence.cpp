@@ -618,10 +618,8 @@ TEST(LayoutEquivalence, CutMarksInViewAreThoseOfEveryCut)
             cuts.push_back({p, 1 + static_cast<int>(rng() % 4), 5 + static_cast<int>(rng() % 40), 2});
         }
         if (!cuts.empty() && rng() % 2) cuts.push_back(cuts.front());
-        // Cuts as a file may hold them, the caret and the random selection kept.
-        const Selection kept = view.selection();
-        AdoptChanged(view, [&](StoredView& stored) { stored.cuts = cuts; });
-        view.PlaceSelection(kept);
+        // Cuts outside the text: no operation makes them and the adoption takes checked documents only.
+        DocumentAccess::Of(view).ReplaceCuts(cuts);
         for (int edit = 0; edit < 3 && L > 2; ++edit) {
             const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(L - 1));
             view.SetCaret(at);
