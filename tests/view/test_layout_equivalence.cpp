@@ -400,11 +400,17 @@ std::string RandomEdit(TEditeur& view, std::mt19937& rng)
         if (L > 0 && view.Ch(L) == '\r') EraseAt(view, L, 1);
         what << "erase the last character";
         break;
-    case 5: {  // a passage in the font of another style of the table
+    case 5: {  // a passage in the font of another style of the table, or decorated
         const int first = EditPosition(L, rng);
         const int last = first + static_cast<int>(rng() % 30);
-        FontOf(view, first, last, static_cast<int>(rng() % view.styles().size()));
-        what << "restyle " << first << ".." << last;
+        const platform::Color col = platform::MakeColor(0, 100 * static_cast<int>(rng() % 3), 200);
+        switch (rng() % 4) {
+        case 0: view.ApplyHighlight(first, last, col); what << "highlight "; break;
+        case 1: view.ApplyUnderline(first, last, col); what << "underline "; break;
+        case 2: view.ApplyFrame(first, last, col); what << "frame "; break;
+        default: FontOf(view, first, last, static_cast<int>(rng() % view.styles().size())); what << "restyle "; break;
+        }
+        what << first << ".." << last;
         break;
     }
     case 6: {  // a passage in a new size: its lines change height
