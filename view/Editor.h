@@ -121,8 +121,8 @@ public:
 
     // The document itself. Its primitives keep its invariants and its revision, but not the
     // view's: the caret, the selection and the journal are the editing operations' business.
-    // Changing it is left to the view, the journal and whoever builds a document state
-    // directly (DocumentAccess, below).
+    // Changing it is left to the view, the journal and whoever must build a document state
+    // that no operation makes (DocumentAccess, below).
     const Document& document() const { return doc_; }
 
     LayoutPath layoutPath() const { return layoutPath_; }
@@ -595,9 +595,10 @@ private:
 };
 
 // The view's document to change with its own primitives, past the view's editing operations:
-// for the view's own helpers, the journal's replays (view/Journal.cpp) and the tests and
-// benchmarks that build a document state directly (cuts with given marks, states that no
-// command makes). The view's other state stays behind its operations.
+// for the view's own helpers, the journal's replays (view/Journal.cpp), the benchmarks and the
+// fuzz harness, and the tests that need a state no operation makes (cuts outside the text, a
+// document changed behind the journal's back); other tests go through the operations and the
+// adoption. The view's other state stays behind its operations.
 struct DocumentAccess {
     static Document& Of(TEditeur& view) { return view.doc_; }
 };

@@ -71,7 +71,7 @@ struct DamagedDocumentsTest : ViewFixture {
         view.ApplyHighlight(1, 7, 0x0000FFFF);
         view.SetCaret(14);
         view.SetCutAtCaret(true);
-        DocumentAccess::Of(view).ReplaceVocalChanges({{4, 4, "cha"}});
+        AdoptChanged(view, [](StoredView& stored) { stored.vocalChanges = {{4, 4, "cha"}}; });
         PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 3}});
         program.instruction.instructionText = "Lis le texte.";
         platform::MemoryStream out;

@@ -68,7 +68,7 @@ struct DocumentFixture : ::testing::Test {
         Cut cut = view.cuts().at(0);
         cut.markWidth = 2;
         cut.markHeight = 33;
-        DocumentAccess::Of(view).ReplaceCuts({cut});
+        AdoptChanged(view, [&](StoredView& stored) { stored.cuts = {cut}; });
         program.instruction.instructionBounds = {198, 114, 979, 154};
     }
 

@@ -225,8 +225,10 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
 
     // A document with every block and every list holding more than one item.
     MakeWorkedExample();
-    DocumentAccess::Of(view).AddCut({5, 2, 33, 10});
-    DocumentAccess::Of(view).ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "bé"}});
+    AdoptChanged(view, [](StoredView& stored) {
+        stored.cuts.push_back({5, 2, 33, 10});
+        stored.vocalChanges = {{1, 1, "ah"}, {4, 1, "bé"}};
+    });
     PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 2}, {4, 4}});
     program.workOptions = {1, false, 35, 3, 0x00112233, 0x00445566, true, true, 12};
     program.punctuationPauses = {1, 2, 3, 4, 5, 7, 8, 0, 1, 13};
@@ -273,8 +275,10 @@ TEST_F(DocumentFixture, SettingsThatACutFileDoesNotReachKeepTheirValues)
 TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheReading)
 {
     MakeWorkedExample();
-    DocumentAccess::Of(view).AddCut({5, 2, 33, 10});
-    DocumentAccess::Of(view).ReplaceVocalChanges({{1, 1, "ah"}, {4, 1, "be"}});
+    AdoptChanged(view, [](StoredView& stored) {
+        stored.cuts.push_back({5, 2, 33, 10});
+        stored.vocalChanges = {{1, 1, "ah"}, {4, 1, "be"}};
+    });
     PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 2}, {4, 4}});
     platform::MemoryStream out;
     WriteContent(out, view, program.punctuationPauses);
@@ -301,7 +305,7 @@ TEST_F(DocumentFixture, AListThatRunsPastTheEndKeepsTheItemsThatFitAndEndsTheRea
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // What the view held before: the lists that the cut bytes do not reach keep it.
-        DocumentAccess::Of(view).ReplaceVocalChanges({{2, 1, "point"}});
+        AdoptChanged(view, [](StoredView& stored) { stored.vocalChanges = {{2, 1, "point"}}; });
         PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{3, 3}});
         platform::MemoryStream s(Bytes(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(c.cut)));
         ReadContent(s, view, program.punctuationPauses);

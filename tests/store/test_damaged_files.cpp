@@ -48,7 +48,7 @@ void ExpectConsistent(const TEditeur& view)
 TEST_F(DocumentFixture, EveryShortenedDocumentAndSituationIsReadWithoutHarm)
 {
     MakeWorkedExample();
-    DocumentAccess::Of(view).ReplaceVocalChanges({{4, 1, "bé"}});
+    AdoptChanged(view, [](StoredView& stored) { stored.vocalChanges = {{4, 1, "bé"}}; });
     platform::MemoryStream docStream;
     WriteDocumentTo(docStream, view, program.Parts());
     view.SetWorkMode(1);
@@ -243,7 +243,7 @@ TEST_F(DocumentFixture, FontRecordsCannotAskForGiganticFonts)
     platform::MemoryStream s;
     platform::Font huge = view.styles()[0].font;
     huge.height = std::numeric_limits<std::int32_t>::min();
-    DocumentAccess::Of(view).SetStyleFont(0, huge);
+    view.SetBaseFont(huge);
     WriteStyles(s, view.charStyles(), view.styles());
     s.Seek(0);
     std::vector<std::uint8_t> charStyles;

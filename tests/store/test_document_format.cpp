@@ -253,7 +253,7 @@ TEST_F(DocumentFixture, ViewBlocksOfEveryVersionReadTheirListsAndLeaveTheOthersA
         view.SetText("xyz\r");
         view.SetCaret(2);
         view.SetCutAtCaret(true);
-        DocumentAccess::Of(view).ReplaceVocalChanges({{2, 1, "avant"}});
+        AdoptChanged(view, [](StoredView& stored) { stored.vocalChanges = {{2, 1, "avant"}}; });
         PlaceReadingField(view, &ReadingState::stopPoints, std::vector<StopPoint>{{1, 3}});
         PunctuationPauses before;
         before.pauseComma = 7;

@@ -376,6 +376,7 @@ TEST(DocumentStorage, OnePassCutsAreTheCutsMadeOneByOne)
                 for (int n = 0; n < 8; ++n)
                     cuts.push_back({static_cast<std::int32_t>(again() % 130), 1 + static_cast<std::int32_t>(again() % 4), 20,
                                     static_cast<std::int32_t>(again() % 30)});
+                // Cuts outside the text: no operation makes them and the adoption takes checked documents only.
                 DocumentAccess::Of(v).ReplaceCuts(cuts);
             }
             v.SetCaret(1 + static_cast<int>(draws[2] % static_cast<unsigned>(std::max(1, v.Length()))));

@@ -84,8 +84,11 @@ TEST_F(Editing, InsertedCharactersTakeTheStyleOfTheCharacterBeforeThem)
     Given("abcd\r");
     StyleEntry highlighted = view.styles()[0];
     highlighted.highlight = true;
-    ASSERT_EQ(DocumentAccess::Of(view).AddStyle(highlighted), 1);
-    DocumentAccess::Of(view).SetCharStyles(1, std::vector<std::uint8_t>{0, 1, 1, 0, 0});
+    AdoptChanged(view, [&](StoredView& s) {
+        s.styles.push_back(highlighted);
+        s.charStyles = {0, 0, 1, 1, 0, 0};
+    });
+    ASSERT_EQ(view.styles().size(), 2u);
     ASSERT_EQ(view.charStyles(), (std::vector<std::uint8_t>{0, 0, 1, 1, 0, 0}));
     view.SetCaret(4);  // after the highlighted "b c"
     view.InsertText("XY");
@@ -110,14 +113,18 @@ TEST_F(Editing, CutsFollowTheTextAndDisappearWithIt)
         {{2, 5}, 6, {2}},  // the cut just before the deleted character goes with it
     };
     for (const auto& d : deletions) {
-        Given("ab.xy\r", d.caret);
-        for (int p : d.cuts) DocumentAccess::Of(view).AddCut(Cut{p, 1, 20, 2});
+        Given("ab.xy\r");
+        AdoptChanged(view, [&](StoredView& s) {
+            for (int p : d.cuts) s.cuts.push_back(Cut{p, 1, 20, 2});
+        });
+        view.SetCaret(d.caret);
         Key(VK_DELETE);
         EXPECT_EQ(CutPositions(view), d.after) << "caret " << d.caret;
     }
 
-    Given("abcdef\r", 3);
-    DocumentAccess::Of(view).ReplaceCuts({Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}});
+    Given("abcdef\r");
+    AdoptChanged(view, [](StoredView& s) { s.cuts = {Cut{3, 1, 20, 2}, Cut{2, 1, 20, 2}}; });
+    view.SetCaret(3);
     view.InsertText("XY");
     EXPECT_EQ(CutPositions(view), (std::vector<int>{5, 2})) << "a cut at the caret moves after the insertion";
 }

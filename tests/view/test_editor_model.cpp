@@ -20,7 +20,12 @@ struct ModelTest : ::testing::Test {
         StyleEntry base;
         base.font = host.parentFont;
         base.color = view.backColor();
-        DocumentAccess::Of(view).Reset("ab\r", {base});
+        AdoptChanged(view, [&](StoredView& s) {
+            s.text = "ab\r";
+            s.charStyles.clear();
+            s.styles = {base};
+        });
+        host.fullRepaints = 0;  // the repaints counted are those after the set-up
     }
 };
 

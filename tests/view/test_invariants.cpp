@@ -41,6 +41,7 @@ TEST_F(Invariants, EachBrokenRuleIsNamed)
         {"the caret past the closing CR", [](TEditeur& v) { PlaceSelectionField(v, &Selection::caret, v.Length() + 1); }, "caret"},
         {"the caret before the first character", [](TEditeur& v) { PlaceSelectionField(v, &Selection::caret, 0); }, "caret"},
         {"a selection past the text's end", [](TEditeur& v) { PlaceSelectionField(v, &Selection::selStart, 3); PlaceSelectionField(v, &Selection::selLength, v.Length()); }, "selection"},
+        // No operation makes these cuts and the adoption takes only checked documents: the document's primitives.
         {"two cuts at one place", [](TEditeur& v) { DocumentAccess::Of(v).AddCut({3, 1, 1, 2}); DocumentAccess::Of(v).AddCut({3, 1, 1, 2}); }, "two cuts at 3"},
         {"a cut outside the text", [](TEditeur& v) { DocumentAccess::Of(v).AddCut({v.Length() + 2, 1, 1, 2}); }, "cut at"},
         {"a negative pause", [](TEditeur& v) { DocumentAccess::Of(v).AddCut({4, 1, 1, -1}); }, "pause -1"},

@@ -122,7 +122,8 @@ TEST_F(JournalTest, CutBatchesRestoreTheListWithItsPauses)
     Given("un\rdeux\rtrois\r");
     view.SetCaret(2);
     view.SetCutAtCaret(true);
-    DocumentAccess::Of(view).SetCutPause(0, 7);
+    view.SetCutPauseAtCaret(7);
+    ASSERT_EQ(view.cuts()[0].pause, 7);
     view.CutParagraphs();
     ASSERT_EQ(view.cuts().size(), 3u);
     view.Undo();
@@ -153,6 +154,7 @@ TEST_F(JournalTest, RecordsOfAnotherDocumentReplayWithinBounds)
     view.DeleteChars(50);
     view.SetCaret(60);
     view.SetCutAtCaret(true);
+    // Another document behind the journal's back: the adoption a file would make clears the journal.
     DocumentAccess::Of(view).Reset("ab\r", view.styles());
     PlaceSelectionField(view, &Selection::caret, 1);
     for (int k = 0; k < 3; ++k) view.Undo();
@@ -410,7 +412,9 @@ TEST_F(JournalTest, UndoAndRedoGiveBackTheTextWhereItWas)
     for (const Case& c : cases) {
         program.Reset();
         Given(c.text);
-        for (int p : c.cuts) DocumentAccess::Of(view).AddCut(Cut{p, 1, 20, 2});
+        AdoptChanged(view, [&](StoredView& s) {
+            for (int p : c.cuts) s.cuts.push_back(Cut{p, 1, 20, 2});
+        });
         c.edit(*this);
         ASSERT_EQ(view.text(), c.edited) << c.checks;
         int n = 0;

@@ -1,8 +1,8 @@
 // The line table against the plain walk from the first character: on random styled
 // documents, at several zooms, spacings and widths, every layout answer and every drawing
-// must be the same, also after the document was edited between the questions (the table
-// then fits again only the lines an edit touched) and after the view settings or the canvas
-// changed behind the view's back.
+// must be the same, also after the document was edited between the questions by the view's
+// editing and style operations (the table then fits again only the lines an edit touched) and
+// after the view settings or the canvas changed behind the view's back.
 #include "LayoutFixture.h"
 
 #include "view/Layout.h"
@@ -179,15 +179,20 @@ void RandomDocument(TEditeur& view, std::mt19937& rng, const platform::Font& bas
         e.frame = (rng() % 4) == 0;
         styles.push_back(e);
     }
-    DocumentAccess::Of(view).Reset(text, styles);
-    std::vector<std::uint8_t> indices(text.size());
+    // Entry 0 of the character styles belongs to no character.
+    std::vector<std::uint8_t> indices(text.size() + 1, 0);
     std::uniform_int_distribution<int> runLength(1, 40);
     std::uniform_int_distribution<int> stylePick(0, count - 1);
-    for (std::size_t k = 0; k < indices.size();) {
+    for (std::size_t k = 1; k < indices.size();) {
         const int s = stylePick(rng);
         for (int r = runLength(rng); r > 0 && k < indices.size(); --r, ++k) indices[k] = static_cast<std::uint8_t>(s);
     }
-    DocumentAccess::Of(view).SetCharStyles(1, indices);
+    AdoptChanged(view, [&](StoredView& stored) {
+        stored.text = text;
+        stored.charStyles = indices;
+        stored.styles = styles;
+        stored.cuts.clear();
+    });
     PlaceSelectionField(view, &Selection::caret, text.empty() ? 0 : 1 + static_cast<int>(rng() % text.size()));
     PlaceSelectionField(view, &Selection::selStart, static_cast<int>(rng() % (text.size() + 2)));
     PlaceSelectionField(view, &Selection::selLength, static_cast<int>(rng() % 30));
@@ -204,7 +209,9 @@ void RandomSettings(TEditeur& view, TestHost& host, std::mt19937& rng)
     host.size = {widths[rng() % 4], 300};
 }
 
-// A font of the style table at another height.
+// A font of the style table at another height. No operation of the view changes the font of
+// an entry in place but the base one's, and the table must notice that change by itself: the
+// entry is changed with the document's primitive.
 void ResizeStyle(TEditeur& view, int index, int height)
 {
     platform::Font f = view.styles()[static_cast<std::size_t>(index)].font;
@@ -212,25 +219,56 @@ void ResizeStyle(TEditeur& view, int index, int height)
     DocumentAccess::Of(view).SetStyleFont(index, f);
 }
 
-// Changes one thing the layout depends on: the document through its primitives, the view
-// settings and the canvas directly.
+// The editing operations at a place: the caret put there without a selection, the operation
+// run, and the caret and the selection put back as they stood, so that the answers and the
+// drawings are compared with the view's own caret and selection.
+template <typename Operation>
+void EditAt(TEditeur& view, int at, Operation operation)
+{
+    const Selection kept = view.selection();
+    Selection there = kept;
+    there.caret = at;
+    there.selStart = at;
+    there.selLength = 0;
+    view.PlaceSelection(there);
+    operation();
+    view.PlaceSelection(kept);
+}
+// Inserts s before character `at` (1 .. length + 1), in the style of the character before.
+void InsertAt(TEditeur& view, int at, const std::string& s)
+{
+    EditAt(view, at, [&] { view.InsertText(s); });
+}
+// Deletes n characters from `at` on, as far as the text goes.
+void EraseAt(TEditeur& view, int at, int n)
+{
+    EditAt(view, at, [&] { view.DeleteChars(n); });
+}
+// Characters first..last take the font of entry `index` of the style table (a copy: the
+// operation may append entries to the table).
+void FontOf(TEditeur& view, int first, int last, int index)
+{
+    const platform::Font font = view.styles()[static_cast<std::size_t>(index)].font;
+    view.ApplyFont(first, last, font);
+}
+
+// Changes one thing the layout depends on: the document through the view's operations (and
+// a style entry's font through its primitive), the view settings and the canvas directly.
 void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
 {
     const int L = view.Length();
-    Document& doc = DocumentAccess::Of(view);
     switch (rng() % 9) {
     case 0:  // a character replaced in place: same length, other width or a new break
         if (L > 1) {
             const int k = 1 + static_cast<int>(rng() % (L - 1));
-            const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(k));
-            doc.Erase(k, 1);
-            doc.Insert(k, std::string(1, "W -\ri"[rng() % 5]), style);
+            EraseAt(view, k, 1);
+            InsertAt(view, k, std::string(1, "W -\ri"[rng() % 5]));
         }
         break;
-    case 1:  // another style for one character
+    case 1:  // another style's font for one character
         if (L > 1) {
             const int k = 1 + static_cast<int>(rng() % (L - 1));
-            doc.SetCharStyle(k, k, static_cast<std::uint8_t>(rng() % view.styles().size()));
+            FontOf(view, k, k, static_cast<int>(rng() % view.styles().size()));
         }
         break;
     case 2:
@@ -249,10 +287,10 @@ void RandomChange(TEditeur& view, TestHost& host, std::mt19937& rng)
     case 6:  // the canvas measures a character differently
         host.canvas.SetCharWidth(static_cast<unsigned char>("aeW -"[rng() % 5]), 5 + static_cast<int>(rng() % 20));
         break;
-    case 7:  // text inserted as the editing code does it, styles following
+    case 7:  // text inserted, styles following
         if (L > 1) {
             const int at = 1 + static_cast<int>(rng() % (L - 1));
-            doc.Insert(at, "xyz \r", static_cast<std::uint8_t>(view.StyleIndexOf(at - 1)));
+            InsertAt(view, at, "xyz \r");
         }
         break;
     case 8:
@@ -318,11 +356,9 @@ int EditPosition(int L, std::mt19937& rng)
     }
 }
 
-// One edit of the kinds the editing operations make, through the document's primitives;
-// says what it did.
+// One edit through the view's editing and style operations; says what it did.
 std::string RandomEdit(TEditeur& view, std::mt19937& rng)
 {
-    Document& doc = DocumentAccess::Of(view);
     const int L = view.Length();
     const std::string pool = "aaabcdeeeiW     --\r\r,.";
     std::ostringstream what;
@@ -333,14 +369,14 @@ std::string RandomEdit(TEditeur& view, std::mt19937& rng)
         const int n = rng() % 3 == 0 ? 1 + static_cast<int>(rng() % 25) : 1;
         std::string s;
         for (int k = 0; k < n; ++k) s += pool[rng() % pool.size()];
-        doc.Insert(at, s, static_cast<std::uint8_t>(view.StyleIndexOf(at - 1)));
+        InsertAt(view, at, s);
         what << "insert " << n << " at " << at;
         break;
     }
     case 2: {  // a deletion, of a character or of a passage
         const int at = EditPosition(L, rng);
         const int n = 1 + static_cast<int>(rng() % (rng() % 3 == 0 ? 60 : 3));
-        doc.Erase(at, n);
+        EraseAt(view, at, n);
         what << "erase " << n << " at " << at;
         break;
     }
@@ -351,44 +387,48 @@ std::string RandomEdit(TEditeur& view, std::mt19937& rng)
         }
         if (!crs.empty() && rng() % 2) {
             const int at = crs[rng() % crs.size()];
-            doc.Erase(at, 1);
+            EraseAt(view, at, 1);
             what << "erase CR at " << at;
         } else {
             const int at = EditPosition(L, rng);
-            doc.Insert(at, "\r", static_cast<std::uint8_t>(view.StyleIndexOf(at - 1)));
+            InsertAt(view, at, "\r");
             what << "insert CR at " << at;
         }
         break;
     }
     case 4:  // the closing CR deleted
-        if (L > 0 && view.Ch(L) == '\r') doc.Erase(L, 1);
+        if (L > 0 && view.Ch(L) == '\r') EraseAt(view, L, 1);
         what << "erase the last character";
         break;
-    case 5: {  // a passage in another style of the table
+    case 5: {  // a passage in the font of another style of the table, or decorated
         const int first = EditPosition(L, rng);
         const int last = first + static_cast<int>(rng() % 30);
-        doc.SetCharStyle(first, last, static_cast<std::uint8_t>(rng() % view.styles().size()));
-        what << "restyle " << first << ".." << last;
+        const platform::Color col = platform::MakeColor(0, 100 * static_cast<int>(rng() % 3), 200);
+        switch (rng() % 4) {
+        case 0: view.ApplyHighlight(first, last, col); what << "highlight "; break;
+        case 1: view.ApplyUnderline(first, last, col); what << "underline "; break;
+        case 2: view.ApplyFrame(first, last, col); what << "frame "; break;
+        default: FontOf(view, first, last, static_cast<int>(rng() % view.styles().size())); what << "restyle "; break;
+        }
+        what << first << ".." << last;
         break;
     }
     case 6: {  // a passage in a new size: its lines change height
         const int heights[] = {-12, -28, -45, 30};
-        StyleEntry e = view.styles()[rng() % view.styles().size()];
-        e.font.height = heights[rng() % 4];
-        e.color = platform::MakeColor(static_cast<int>(rng() % 256), 0, 0);
-        const int index = doc.AddStyle(e);
+        platform::Font f = view.styles()[rng() % view.styles().size()].font;
+        f.height = heights[rng() % 4];
+        f.color = platform::MakeColor(static_cast<int>(rng() % 256), 0, 0);
         const int first = EditPosition(L, rng);
         const int last = first + static_cast<int>(rng() % 12);
-        if (index < static_cast<int>(Document::kMaxStyles)) doc.SetCharStyle(first, last, static_cast<std::uint8_t>(index));
-        what << "resize " << first << ".." << last << " to " << e.font.height;
+        view.ApplyFont(first, last, f);
+        what << "resize " << first << ".." << last << " to " << f.height;
         break;
     }
     case 7: {  // a word replaced: a deletion and an insertion at one place
         const int at = EditPosition(L, rng);
         const int n = 1 + static_cast<int>(rng() % 8);
-        const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(at));
-        doc.Erase(at, n);
-        doc.Insert(at, std::string(static_cast<std::size_t>(1 + rng() % 10), "aW i"[rng() % 4]), style);
+        EraseAt(view, at, n);
+        InsertAt(view, at, std::string(static_cast<std::size_t>(1 + rng() % 10), "aW i"[rng() % 4]));
         what << "replace " << n << " at " << at;
         break;
     }
@@ -446,20 +486,19 @@ TEST(LayoutEquivalence, AnEditFitsAgainOnlyTheLinesAroundIt)
     const int rebuilds = view.lineTable()->RebuildCount();
     const struct {
         const char* what;
-        std::function<void(Document&)> edit;
+        std::function<void(TEditeur&)> edit;
         int lastTopMoves;  // how far the last character has moved down since before every edit
     } cases[] = {
-        {"a character typed at the start of line 58", [](Document& d) { d.Insert(400, "x", 0); }, 0},
-        {"a character of that line made taller: the line is 40 high",
-         [big](Document& d) { d.SetCharStyle(402, 402, static_cast<std::uint8_t>(big)); }, 20},
-        {"the character back in the base size", [](Document& d) { d.SetCharStyle(402, 402, 0); }, 0},
-        {"the whole line deleted: every later line moves up", [](Document& d) { d.Erase(400, 8); }, -20},
-        {"a line end typed within the first line", [](Document& d) { d.Insert(4, "\r", 0); }, 0},
-        {"the closing CR deleted: the last line is measured to its end", [](Document& d) { d.Erase(d.Length(), 1); }, 0},
+        {"a character typed at the start of line 58", [](TEditeur& v) { InsertAt(v, 400, "x"); }, 0},
+        {"a character of that line made taller: the line is 40 high", [big](TEditeur& v) { FontOf(v, 402, 402, big); }, 20},
+        {"the character back in the base size", [](TEditeur& v) { FontOf(v, 402, 402, 0); }, 0},
+        {"the whole line deleted: every later line moves up", [](TEditeur& v) { EraseAt(v, 400, 8); }, -20},
+        {"a line end typed within the first line", [](TEditeur& v) { InsertAt(v, 4, "\r"); }, 0},
+        {"the closing CR deleted: the last line is measured to its end", [](TEditeur& v) { EraseAt(v, v.Length(), 1); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        c.edit(DocumentAccess::Of(view));
+        c.edit(view);
         const Rect last = view.CharRect(view.Length());
         EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds);
         EXPECT_LE(view.lineTable()->LastRefitLines(), 3u) << "lines fitted again";
@@ -477,24 +516,24 @@ TEST(LayoutEquivalence, EditsAtTheEdgesOfLinesAndOfTheText)
     // built; the mended table must be the one laid out from scratch.
     const struct {
         const char* text;
-        std::function<void(Document&)> edit;
+        std::function<void(TEditeur&)> edit;
         const char* checks;
     } rows[] = {
-        {"abcd efgh ij\r", [](Document& d) { d.Erase(6, 3); },
+        {"abcd efgh ij\r", [](TEditeur& v) { EraseAt(v, 6, 3); },
          "a word at a line's start shortened moves up to the line before"},
-        {"abcd h ij\r", [](Document& d) { d.Insert(6, "efg", 0); }, "a word at a line's start lengthened moves down"},
-        {"ab\r\rcd\r", [](Document& d) { d.Erase(5, 3); },
+        {"abcd h ij\r", [](TEditeur& v) { InsertAt(v, 6, "efg"); }, "a word at a line's start lengthened moves down"},
+        {"ab\r\rcd\r", [](TEditeur& v) { EraseAt(v, 5, 3); },
          "the line before a skipped CR becomes the last when what followed goes"},
-        {"ab\r\r", [](Document& d) { d.Insert(5, "cd\r", 0); }, "a line appears after a skipped CR at the end"},
-        {"ab\r\rcd\r", [](Document& d) { d.Erase(4, 1); }, "the skipped CR deleted"},
-        {"ab\rcd\r", [](Document& d) { d.Insert(4, "\r", 0); }, "a second CR typed: it is skipped"},
-        {"ab cd\r", [](Document& d) { d.Erase(6, 1); }, "the closing CR deleted"},
-        {"ab cd", [](Document& d) { d.Insert(6, "e", 0); }, "typing after the last character once the CR is gone"},
-        {"ab cd\r", [](Document& d) { d.Insert(1, "\r", 0); }, "a CR typed before the first character"},
-        {"\rab cd\r", [](Document& d) { d.Erase(1, 1); }, "the CR before the first character deleted"},
-        {"", [](Document& d) { d.Insert(1, "ab\r", 0); }, "the first characters of an empty text"},
-        {"ab cd\r", [](Document& d) { d.Erase(1, 6); }, "every character deleted"},
-        {"abcdefghijklmnop\r", [](Document& d) { d.Insert(8, " ", 0); }, "a space typed into a word broken at the limit"},
+        {"ab\r\r", [](TEditeur& v) { InsertAt(v, 5, "cd\r"); }, "a line appears after a skipped CR at the end"},
+        {"ab\r\rcd\r", [](TEditeur& v) { EraseAt(v, 4, 1); }, "the skipped CR deleted"},
+        {"ab\rcd\r", [](TEditeur& v) { InsertAt(v, 4, "\r"); }, "a second CR typed: it is skipped"},
+        {"ab cd\r", [](TEditeur& v) { EraseAt(v, 6, 1); }, "the closing CR deleted"},
+        {"ab cd", [](TEditeur& v) { InsertAt(v, 6, "e"); }, "typing after the last character once the CR is gone"},
+        {"ab cd\r", [](TEditeur& v) { InsertAt(v, 1, "\r"); }, "a CR typed before the first character"},
+        {"\rab cd\r", [](TEditeur& v) { EraseAt(v, 1, 1); }, "the CR before the first character deleted"},
+        {"", [](TEditeur& v) { InsertAt(v, 1, "ab\r"); }, "the first characters of an empty text"},
+        {"ab cd\r", [](TEditeur& v) { EraseAt(v, 1, 6); }, "every character deleted"},
+        {"abcdefghijklmnop\r", [](TEditeur& v) { InsertAt(v, 8, " "); }, "a space typed into a word broken at the limit"},
     };
     std::mt19937 rng(8);
     for (const auto& row : rows) {
@@ -505,7 +544,7 @@ TEST(LayoutEquivalence, EditsAtTheEdgesOfLinesAndOfTheText)
         f.Doc(row.text);
         TEditeur& view = f.view;
         view.CharRect(1);  // the table of the text before the edit
-        row.edit(DocumentAccess::Of(view));
+        row.edit(view);
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
         ASSERT_NO_FATAL_FAILURE(ExpectSameLines(view));
     }
@@ -525,11 +564,10 @@ TEST(LayoutEquivalence, SameAnswersWhenTheTextEndsWithoutItsClosingCR)
         host.canvas.SetCharWidth('W', 25);
         RandomDocument(view, rng, host.parentFont);
         RandomSettings(view, host, rng);
-        // The closing CR replaced by the ending, in the CR's style.
+        // The closing CR replaced by the ending, in the style of the character before it.
         const int L = view.Length();
-        const auto style = static_cast<std::uint8_t>(view.StyleIndexOf(L));
-        DocumentAccess::Of(view).Erase(L, 1);
-        DocumentAccess::Of(view).Insert(std::max(L, 1), endings[round % std::size(endings)], style);
+        EraseAt(view, L, 1);
+        InsertAt(view, std::max(L, 1), endings[round % std::size(endings)]);
         PlaceSelectionField(view, &Selection::caret, view.Length() + 1);
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(view, rng));
@@ -586,6 +624,7 @@ TEST(LayoutEquivalence, CutMarksInViewAreThoseOfEveryCut)
             cuts.push_back({p, 1 + static_cast<int>(rng() % 4), 5 + static_cast<int>(rng() % 40), 2});
         }
         if (!cuts.empty() && rng() % 2) cuts.push_back(cuts.front());
+        // Cuts outside the text: no operation makes them and the adoption takes checked documents only.
         DocumentAccess::Of(view).ReplaceCuts(cuts);
         for (int edit = 0; edit < 3 && L > 2; ++edit) {
             const int at = 1 + static_cast<int>(rng() % static_cast<unsigned>(L - 1));
@@ -627,12 +666,18 @@ TEST(LayoutEquivalence, SameAnswersWithRealFonts)
         base.height = -29;
         base.color = platform::clBlack;
         RandomDocument(view, rng, base);
+        std::vector<platform::Font> fonts;
         for (std::size_t s = 1; s < view.styles().size(); ++s) {
             platform::Font f = view.styles()[s].font;
             if (s % 2) f.name = "Liberation Serif";
             if (s == 2) f.style = platform::fsBold | platform::fsItalic;
-            DocumentAccess::Of(view).SetStyleFont(static_cast<int>(s), f);
+            fonts.push_back(f);
         }
+        const Selection kept = view.selection();
+        AdoptChanged(view, [&](StoredView& stored) {
+            for (std::size_t s = 1; s < stored.styles.size(); ++s) stored.styles[s].font = fonts[s - 1];
+        });
+        view.PlaceSelection(kept);
         RandomSettings(view, host, rng);
         if (view.zoom() > 8) PlaceSettingsField(view, &ViewSettings::zoom, 1.2);
         SCOPED_TRACE("round " + std::to_string(round));
@@ -651,7 +696,10 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     TEditeur view(host, program.Services());
     std::mt19937 rng(1);
     RandomDocument(view, rng, host.parentFont);
-    DocumentAccess::Of(view).Reset(std::string(200, 'a') + "\r", view.styles());
+    AdoptChanged(view, [](StoredView& stored) {
+        stored.text = std::string(200, 'a') + "\r";
+        stored.charStyles.clear();
+    });
     host.canvas.ops.clear();
     const int before = host.canvas.textWidthCalls;
     view.CharRect(100);
@@ -669,8 +717,8 @@ TEST(LayoutEquivalence, TheLineTableIsRebuiltOnlyWhenSomethingItDependsOnChanges
     const int rebuilds = view.lineTable()->RebuildCount();
     const int refits = view.lineTable()->RefitCount();
     // Character 11 becomes a space: the first line now breaks there.
-    DocumentAccess::Of(view).Erase(11, 1);
-    DocumentAccess::Of(view).Insert(11, " ", 0);
+    EraseAt(view, 11, 1);
+    InsertAt(view, 11, " ");
     const Rect after150 = view.CharRect(150);
     EXPECT_NE(after150, before150) << "a changed character is noticed";
     EXPECT_EQ(view.lineTable()->RebuildCount(), rebuilds) << "an edit is no reason to lay everything out again";

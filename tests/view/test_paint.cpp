@@ -194,7 +194,7 @@ TEST_F(PaintTest, TheLastLineIsDrawnWithOrWithoutTheClosingCRAndTheCaretStandsAf
 TEST_F(PaintTest, CutMarksInPreparationAndTheReadingMarkerInWorkMode)
 {
     Doc("abcd efgh\r");
-    DocumentAccess::Of(view).ReplaceCuts({{6, 2, 20, 2}});
+    AdoptChanged(view, [](StoredView& s) { s.cuts = {{6, 2, 20, 2}}; });
     PlaceReadingField(view, &ReadingState::markerRect, platform::Rect{20, 40, 30, 60});
     PlaceSettingsField(view, &ViewSettings::zoom, 1.0);
     auto ops = Paint();

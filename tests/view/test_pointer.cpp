@@ -208,7 +208,7 @@ TEST_F(PointerTest, InWorkModeAPressMovesTheReadingStartAndNeverSelects)
     view.MouseMove(platform::ssLeft, 25, 45);
     Release(25, 45);
     EXPECT_EQ(view.selLength(), 0);
-    DocumentAccess::Of(view).ReplaceCuts({{6, 1, 20, 2}});
+    AdoptChanged(view, [](StoredView& s) { s.cuts = {{6, 1, 20, 2}}; });
     Press(25, 45);
     EXPECT_EQ(view.readingStart(), 6) << "with cuts: the last cut before the pointer";
 }

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,15 +60,27 @@ struct Screenshot : ::testing::Test {
         e.highlight = highlight;
         e.underline = underline;
         e.frame = frame;
-        return DocumentAccess::Of(*view).AddStyle(e);
+        Readopt([&](StoredView& s) { s.styles.push_back(e); });
+        return static_cast<int>(view->styles().size()) - 1;
     }
     // Gives the characters of the first occurrence of `words` style s; returns its range.
     std::pair<int, int> Mark(const std::string& words, int s)
     {
         const int first = static_cast<int>(view->text().find(words)) + 1;
         const int last = first + static_cast<int>(words.size()) - 1;
-        DocumentAccess::Of(*view).SetCharStyle(first, last, static_cast<std::uint8_t>(s));
+        Readopt([&](StoredView& stored) {
+            for (int k = std::max(first, 1); k <= std::min<int>(last, static_cast<int>(stored.text.size())); ++k)
+                stored.charStyles[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(s);
+        });
         return {first, last};
+    }
+    // The document changed as `change` says, the caret and the selection kept as they stand.
+    template <typename Change>
+    void Readopt(Change change)
+    {
+        const Selection kept = view->selection();
+        AdoptChanged(*view, change);
+        view->PlaceSelection(kept);
     }
     void SaveScreen(const char* variable)
     {

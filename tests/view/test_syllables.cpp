@@ -406,12 +406,14 @@ TEST_F(LetterColouringView, OneUndoTakesTheWholeColouringBackAndOneRedoBringsItA
 TEST_F(LetterColouringView, AFullStyleTableLeavesTheCharactersThatNeedANewEntryAsTheyWere)
 {
     Given("papa\r");
-    for (int i = static_cast<int>(view.styles().size()); i < TEditeur::kNoStyle; ++i) {
-        StyleEntry e = view.styles()[0];
-        e.highlight = true;
-        e.color = MakeColor(i, 1, 2);
-        DocumentAccess::Of(view).AddStyle(e);
-    }
+    AdoptChanged(view, [](StoredView& s) {
+        for (int i = static_cast<int>(s.styles.size()); i < TEditeur::kNoStyle; ++i) {
+            StyleEntry e = s.styles[0];
+            e.highlight = true;
+            e.color = MakeColor(i, 1, 2);
+            s.styles.push_back(e);
+        }
+    });
     ASSERT_EQ(view.styles().size(), 255u);
     const std::vector<std::uint8_t> before = Chars();
     view.ColourLetters(1, 4, Syllables());
