@@ -339,7 +339,7 @@ public:
     // The index of the first entry equal to e, kNoStyle when there is none.
     int FindStyle(const StyleEntry& e) const;
     // Characters first..last (the part inside the text) take font f, or a decoration in col.
-    void ApplyFont(int first, int last, const platform::Font& f);
+    void ApplyFont(int first, int last, platform::Font f);
     void ApplyHighlight(int first, int last, platform::Color col);
     void ApplyUnderline(int first, int last, platform::Color col);
     void ApplyFrame(int first, int last, platform::Color col);

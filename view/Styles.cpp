@@ -89,7 +89,9 @@ void TEditeur::ApplyFrame(int first, int last, platform::Color col)
     RaiseStateChanged();
 }
 
-void TEditeur::ApplyFont(int first, int last, const platform::Font& f)
+// The font is taken by value: a caller may pass an entry of the style table itself, which
+// restyling can grow and so move.
+void TEditeur::ApplyFont(int first, int last, platform::Font f)
 {
     services_.journal.RecordFontRange(*this, first, last, f);
     if (!styles().empty()) {

@@ -43,6 +43,27 @@ TEST_F(Styles, EachSourceStyleGetsItsOwnDecoratedEntry)
     EXPECT_TRUE(view.styles()[view.charStyles()[4]].underline);
 }
 
+// A font passed straight from the style table: restyling grows the table (and may move it)
+// while the font is still to be read.
+TEST_F(Styles, AFontTakenFromTheTableItselfIsApplied)
+{
+    Given("abcdefg\r");
+    Font bold = view.styles()[0].font;
+    bold.style = fsBold;
+    bold.name = "Liberation Serif";
+    view.ApplyFont(7, 7, bold);
+    for (int k = 1; k <= 5; ++k) view.ApplyHighlight(k, k, MakeColor(k * 40, 0, 7));
+    const std::size_t boldEntry = view.charStyles()[7];
+    // Five new entries (the bold face with each highlight): the table grows under the font.
+    view.ApplyFont(1, 5, view.styles()[boldEntry].font);
+    for (int k = 1; k <= 5; ++k) {
+        const StyleEntry& e = view.styles()[view.charStyles()[static_cast<std::size_t>(k)]];
+        EXPECT_EQ(e.font.name, "Liberation Serif") << k;
+        EXPECT_TRUE(e.font.Bold()) << k;
+        EXPECT_TRUE(e.highlight) << k;
+    }
+}
+
 TEST_F(Styles, OneColourServesEveryDecorationOfAnEntry)
 {
     Given("abc\r");
