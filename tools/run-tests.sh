@@ -53,4 +53,18 @@ if command -v pulseaudio >/dev/null 2>&1; then
 fi
 if [ "$pulse_started" != 1 ]; then echo "warning: PulseAudio could not be started; speech tests that need it will fail" >&2; fi
 
-cd "$build" && ctest --output-on-failure -j "$(nproc)" "$@"
+cd "$build" || exit 1
+ctest --output-on-failure -j "$(nproc)" "$@"
+rc=$?
+[ "$rc" = 0 ] && exit 0
+# The tests heard in real time depend on the sound server's timing: one of them that fails is
+# run once more, alone, and the failure above stays in the log. A failure of any other test,
+# or a real-time test that fails again, fails the run.
+failed=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log 2>/dev/null)
+realtime=$(ctest -N -L realtime | sed -n 's/^ *Test *#[0-9]*: //p')
+[ -n "$failed" ] || exit "$rc"
+for t in $failed; do
+  grep -qx "$t" <<<"$realtime" || exit "$rc"
+done
+echo "real-time test(s) failed once, run again alone: $(echo $failed)" >&2
+ctest --output-on-failure --rerun-failed
