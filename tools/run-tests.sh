@@ -33,24 +33,31 @@ export XDG_DATA_HOME=$runtime/data
 pulse_started=0
 stop_pulse() {
   if [ "$pulse_started" = 1 ]; then pulseaudio --kill >/dev/null 2>&1 || true; fi
+  pulse_started=0
+}
+cleanup() {
+  stop_pulse
   rm -rf "$runtime"
 }
-trap stop_pulse EXIT
+trap cleanup EXIT
 
-if command -v pulseaudio >/dev/null 2>&1; then
-  if pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit=no --system=false \
-       --disable-shm=yes -n \
-       --load="module-null-sink sink_name=qor_null sink_properties=device.description=qor_null" \
-       --load="module-native-protocol-unix" \
-       --log-target=file:"$runtime/pulse.log" >/dev/null 2>&1; then
-    for _ in $(seq 1 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-    if pactl info >/dev/null 2>&1; then
-      pactl set-default-sink qor_null >/dev/null 2>&1 || true
-      pulse_started=1
-      export QOR_PULSE_SINK=qor_null
+start_pulse() {
+  if command -v pulseaudio >/dev/null 2>&1; then
+    if pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit=no --system=false \
+         --disable-shm=yes -n \
+         --load="module-null-sink sink_name=qor_null sink_properties=device.description=qor_null" \
+         --load="module-native-protocol-unix" \
+         --log-target=file:"$runtime/pulse.log" >/dev/null 2>&1; then
+      for _ in $(seq 1 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+      if pactl info >/dev/null 2>&1; then
+        pactl set-default-sink qor_null >/dev/null 2>&1 || true
+        pulse_started=1
+        export QOR_PULSE_SINK=qor_null
+      fi
     fi
   fi
-fi
+}
+start_pulse
 if [ "$pulse_started" != 1 ]; then echo "warning: PulseAudio could not be started; speech tests that need it will fail" >&2; fi
 
 cd "$build" || exit 1
@@ -66,5 +73,8 @@ realtime=$(ctest -N -L realtime | sed -n 's/^ *Test *#[0-9]*: //p')
 for t in $failed; do
   grep -qx "$t" <<<"$realtime" || exit "$rc"
 done
-echo "real-time test(s) failed once, run again alone: $(echo $failed)" >&2
+echo "real-time test(s) failed once, run again alone on a fresh sound server: $(echo $failed)" >&2
+stop_pulse
+for _ in $(seq 1 50); do pactl info >/dev/null 2>&1 || break; sleep 0.1; done
+start_pulse
 ctest --output-on-failure --rerun-failed
