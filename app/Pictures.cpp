@@ -2,8 +2,9 @@
 // picture buttons that show them.
 #include "app/Pictures.h"
 
+#include "desktop/StandardIcons.h"
+
 #include <QIcon>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -246,54 +247,11 @@ QPixmap AboutBox()
 
 }  // namespace pictures
 
-namespace {
-
-// An icon whose picture is drawn at its first use: until a button is drawn, or its disabled
-// look asked for, nothing is painted. Its size is known without drawing it.
-class LatePicture final : public QIconEngine {
-public:
-    LatePicture(QPixmap (*draw)(), int size) : draw_(draw), size_(size) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override { return Icon().pixmap(size, mode, state); }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return Icon().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
-    {
-        return QSize(size_, size_).scaled(size, Qt::KeepAspectRatio).boundedTo(QSize(size_, size_));
-    }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(size_, size_)}; }
-    bool isNull() override { return false; }
-    QIconEngine* clone() const override { return new LatePicture(draw_, size_); }
-
-private:
-    QIcon& Icon()
-    {
-        if (!drawn_) {
-            icon_ = QIcon(draw_());
-            drawn_ = true;
-        }
-        return icon_;
-    }
-
-    QPixmap (*draw_)();
-    int size_;
-    bool drawn_ = false;
-    QIcon icon_;
-};
-
-}  // namespace
-
 QToolButton* PictureButton(QWidget* parent, const char* name, QPixmap (*draw)(), int size, const QString& hint, QRect geometry)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(QIcon(new LatePicture(draw, size)));
+    b->setIcon(platform::LateIcon([draw] { return QIcon(draw()); }, QSize(size, size)));
     b->setIconSize(QSize(size, size));
     b->setToolTip(hint);
     b->setGeometry(geometry);

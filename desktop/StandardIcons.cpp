@@ -7,9 +7,9 @@ namespace platform {
 
 namespace {
 
-class LateStandardIcon final : public QIconEngine {
+class LateIconEngine final : public QIconEngine {
 public:
-    explicit LateStandardIcon(QStyle::StandardPixmap which) : which_(which) {}
+    LateIconEngine(std::function<QIcon()> make, QSize size) : make_(std::move(make)), size_(size) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -20,31 +20,45 @@ public:
     {
         return Icon().pixmap(size, scale, mode, state);
     }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override { return Icon().actualSize(size, mode, state); }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return Icon().availableSizes(mode, state); }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        if (size_.isValid() && !made_) return size_.scaled(size, Qt::KeepAspectRatio).boundedTo(size_);
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        if (size_.isValid() && !made_) return {size_};
+        return Icon().availableSizes(mode, state);
+    }
     QString iconName() override { return Icon().name(); }
-    // The style always has these (its own pictures stand in for a theme's): asking whether
-    // the icon is there, as a button's size does, looks nothing up.
+    // Both kinds always have a picture (the style's own pictures stand in for a theme's):
+    // asking whether the icon is there, as a button's size does, makes nothing.
     bool isNull() override { return false; }
-    QIconEngine* clone() const override { return new LateStandardIcon(which_); }
+    QIconEngine* clone() const override { return new LateIconEngine(make_, size_); }
 
 private:
     QIcon& Icon()
     {
-        if (!looked_) {
-            icon_ = QApplication::style()->standardIcon(which_);
-            looked_ = true;
+        if (!made_) {
+            icon_ = make_();
+            made_ = true;
         }
         return icon_;
     }
 
-    QStyle::StandardPixmap which_;
-    bool looked_ = false;
+    std::function<QIcon()> make_;
+    QSize size_;
+    bool made_ = false;
     QIcon icon_;
 };
 
 }  // namespace
 
-QIcon StandardIcon(QStyle::StandardPixmap which) { return QIcon(new LateStandardIcon(which)); }
+QIcon LateIcon(std::function<QIcon()> make, QSize size) { return QIcon(new LateIconEngine(std::move(make), size)); }
+
+QIcon StandardIcon(QStyle::StandardPixmap which)
+{
+    return LateIcon([which] { return QApplication::style()->standardIcon(which); });
+}
 
 }  // namespace platform
