@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -44,9 +45,18 @@ constexpr int kIdleMs = 2000;
 // The audio thread's pace.
 constexpr int kTickMs = 10;
 // How much silence may wait in the device's buffer after the end of a sound while the server
-// plays it: enough that the server plays the last samples out without running dry between two
-// ticks, and no more, since the next sound is heard only after it.
-constexpr int kPadLeadMs = 2 * kTickMs;
+// plays it, and no more, since the next sound is heard only after it. The server tells what it
+// holds only when it asks for more (every 20 to 30 ms on the null sink), so a stream kept one
+// tick ahead may run dry just before its end: a server that runs dry with a few samples left
+// plays them only once more comes, after a few milliseconds of silence. Within a sound's own
+// quiet end (espeak-ng ends every text with tens of milliseconds of silence) that is not heard,
+// and one tick ahead keeps the next segment close behind; a sound whose last samples are loud
+// (a tone, a sound file) is kept far enough ahead that the server never runs dry before them.
+constexpr int kPadLeadMs = kTickMs;
+constexpr int kLoudEndLeadMs = 60;
+// A sound ends quietly when none of its last kQuietEndMs stands above kQuietLevel.
+constexpr int kQuietEndMs = 10;
+constexpr int kQuietLevel = 64;
 // The margin of the bound on a sound's end: past (what was handed to the device + the
 // device's latency + this), a sound counts as heard whatever the device says. A sound server
 // that has been idle may keep the first block of a new sound for most of a second before it
@@ -74,9 +84,10 @@ constexpr int kAdvanceQuietMs = 200;
 // it is what the server reports as played, with its real latency, and no estimate of ours is
 // added to it. Until a mark, nothing but the producer's samples is written, however long the
 // queue stays empty (no silence inside a sound); after a mark, silence follows it so that the
-// server plays the last samples out: kPadLeadMs while the server plays, the whole free buffer
-// while it has not started (a server that waits for its prebuffer would otherwise hold a
-// short sound for ever). A sound that has no sample ends at once.
+// server plays the last samples out: kPadLeadMs ahead (kLoudEndLeadMs after a loud end) while
+// the server plays, the whole free buffer while it has not started (a server that waits for
+// its prebuffer would otherwise hold a short sound for ever). A mark due before the next tick
+// is looked at when it is due. A sound that has no sample ends at once.
 //
 // Every end is bounded: a mark not reached by (what was still to play when it was set + the
 // device's buffer + kEndMarginMs) counts as reached once the device's processed time has
@@ -131,6 +142,12 @@ public:
                 const std::size_t k = std::min(n - done, capacity_ - size_);
                 for (std::size_t i = 0; i < k; ++i) {
                     ring_[(head_ + size_ + i) % capacity_] = static_cast<std::int16_t>(samples[done + i] * volume / 100);
+                }
+                for (std::size_t i = k; i-- > 0;) {
+                    if (std::abs(samples[done + i] * volume / 100) > kQuietLevel) {
+                        afterLastLoud_ = pushed_ + i + 1;
+                        break;
+                    }
                 }
                 size_ += k;
                 done += k;
@@ -487,6 +504,7 @@ private:
         else if (busy) FeedDevice();
         ReleasePlayed();
         NoteHeard(now);
+        FeedAtTheMark();
         bool wake = false, idle = false;
         {
             std::lock_guard lock(mutex_);
@@ -574,7 +592,7 @@ private:
             // Silence only after the end of a sound, never inside one: the mark is the last
             // thing pushed and every sample before it has been written.
             if (markPending_ && size_ == 0 && markIndex_ == pushed_ && !heardLocked() && free > 0) {
-                const std::size_t lead = static_cast<std::size_t>(rate_) * kPadLeadMs / 1000;
+                const std::size_t lead = static_cast<std::size_t>(rate_) * (loudEnd_ ? kLoudEndLeadMs : kPadLeadMs) / 1000;
                 // A server that waits for its prebuffer (the output had run dry, or it has not
                 // played for two ticks) would hold a short sound: fill it.
                 if (!playing_ || stalledTicks_ >= 2) silence = free;
@@ -585,6 +603,21 @@ private:
             silence_.assign(silence, 0);
             NoteWritten(static_cast<std::size_t>(std::max<qint64>(0, io_->write(reinterpret_cast<const char*>(silence_.data()), static_cast<qint64>(silence * 2)))) / 2);
         }
+    }
+
+    // A mark that the device will reach before the next tick is looked at again right when
+    // it should be played: the waiting thread hears of the end at once, and no more silence
+    // is written behind the sound, since the next one can only follow that silence.
+    void FeedAtTheMark()
+    {
+        std::int64_t dueMs = -1;
+        {
+            std::lock_guard lock(mutex_);
+            if (markPending_ && size_ == 0 && !silent_ && sink_ && markSinkForSpeech_ == sink_ && lastSpeechPos_ > lastPlayed_)
+                dueMs = static_cast<std::int64_t>((lastSpeechPos_ - lastPlayed_) * 1000 / static_cast<std::uint64_t>(rate_));
+        }
+        if (dueMs >= 0 && dueMs < kTickMs)
+            QTimer::singleShot(static_cast<int>(dueMs) + 1, Qt::PreciseTimer, &context_, [this] { Feed(); });
     }
 
     // Once the sound up to the last mark has been heard: when, and the waiting thread woken
@@ -611,6 +644,7 @@ public:
             std::lock_guard lock(mutex_);
             if (gen != gen_ || closed_) return;
             markIndex_ = pushed_;
+            loudEnd_ = pushed_ - std::min(pushed_, afterLastLoud_) < static_cast<std::uint64_t>(rate_) * kQuietEndMs / 1000;
             expired_ = false;
             if (size_ == 0 && heardLocked()) return;  // nothing left to play: heard at once
             // What is still to be played: the queue, and what the device holds of the sound.
@@ -666,6 +700,8 @@ private:
     bool expired_ = false;             // the last mark's bound passed: counted as heard
     std::int64_t lastAdvanceMs_ = 0;   // when the device's processed time last moved on
     std::uint64_t markIndex_ = 0;
+    bool loudEnd_ = false;              // the last samples before the mark are loud
+    std::uint64_t afterLastLoud_ = 0;   // the queue's index right after the last loud sample
     std::int64_t deadlineMs_ = 0;
     std::int64_t lastProgressMs_ = 0;  // when the device last took samples from the queue
     std::int64_t startingSinceMs_ = 0;  // a device output is being started since then

@@ -203,6 +203,7 @@ struct EspeakVoice::Impl {
     bool quit = false;
     std::atomic<std::uint64_t> gen{1};
     std::thread worker;
+    EspeakVoice::SampleTap tap;  // set while the worker is idle, read by it
 
     ~Impl()
     {
@@ -397,6 +398,7 @@ struct EspeakVoice::Impl {
         if (ctx->item->gen != ctx->impl->gen.load()) return 1;
         // The events of a block fall on its own samples: they are placed before the samples are queued.
         if (ctx->item->follow) FollowWords(*ctx, events);
+        if (wav && count > 0 && ctx->impl->tap) ctx->impl->tap(ctx->impl->player->Pushed(), wav, static_cast<std::size_t>(count));
         if (wav && count > 0 && !ctx->impl->player->Push(wav, static_cast<std::size_t>(count), ctx->item->gen, ctx->item->volume)) return 1;
         return 0;
     }
@@ -405,6 +407,7 @@ struct EspeakVoice::Impl {
     {
         if (item.gen != gen.load()) return;
         if (item.kind == Item::Sound) {
+            if (tap && !item.samples.empty()) tap(player->Pushed(), item.samples.data(), item.samples.size());
             (void)player->Push(item.samples.data(), item.samples.size(), item.gen, item.volume);
             return;
         }
@@ -529,6 +532,14 @@ void EspeakVoice::SetIdleMs(int ms)
 }
 
 std::uint64_t EspeakVoice::SamplesHanded() const { return d_->player ? d_->player->Handed() : 0; }
+
+void EspeakVoice::SetSampleTap(SampleTap tap)
+{
+    std::lock_guard lock(d_->mutex);
+    d_->tap = std::move(tap);
+}
+
+std::uint64_t EspeakVoice::SamplesQueued() const { return d_->player ? d_->player->Pushed() : 0; }
 
 int EspeakVoice::OutputStarts() const { return d_->player ? d_->player->Starts() : 0; }
 

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,15 @@ public:
     void UseSilentOutput();
     // Samples handed to the output device so far (silence padding not counted).
     std::uint64_t SamplesHanded() const;
+    // What the voice makes heard, sample for sample as it is queued for the output: each
+    // block with the output's index of its first sample (see SamplesQueued), on the synthesis
+    // thread, before the volume is applied. Set while nothing is spoken; tests compare it with
+    // what the sound server played.
+    using SampleTap = std::function<void(std::uint64_t index, const std::int16_t* samples, std::size_t n)>;
+    void SetSampleTap(SampleTap tap);
+    // The output's index of the next sample queued: every sample of the speeches that are done
+    // lies below it.
+    std::uint64_t SamplesQueued() const;
     // How long the output keeps running without speech before it is paused (2 s unless
     // set); tests shorten it to go through many pauses.
     void SetIdleMs(int ms);

@@ -24,13 +24,18 @@ std::vector<std::int16_t> Tone(int ms, double hz)
     return s;
 }
 
-// The longest run of samples from..to that stays under the threshold.
-long LongestQuiet(const std::vector<std::int16_t>& s, long from, long to, int threshold = 300)
+// The longest run of samples from..to that stays under the threshold: where it ends, and
+// how long it is.
+struct Quiet {
+    long end = 0, length = 0;
+};
+Quiet LongestQuiet(const std::vector<std::int16_t>& s, long from, long to, int threshold = 300)
 {
-    long longest = 0, run = 0;
+    Quiet longest;
+    long run = 0;
     for (long i = from; i <= to; ++i) {
         run = std::abs(s[static_cast<std::size_t>(i)]) <= threshold ? run + 1 : 0;
-        longest = std::max(longest, run);
+        if (run > longest.length) longest = {i, run};
     }
     return longest;
 }
@@ -39,8 +44,9 @@ TEST(SoundOutputStart, ASoundWhoseFirstBlockIsTakenAloneIsHeardWithoutAGap)
 {
     ASSERT_FALSE(PulseServer::Sink().empty()) << "no PulseAudio server with a null sink could be started";
     const std::vector<std::int16_t> tone = Tone(600, 440.0);
-    // As espeak-ng hands its blocks: a first one, of 14 or 30 ms (under and over the silence
-    // the output keeps ahead of the server after a sound), then the rest in blocks.
+    // As espeak-ng hands its blocks: a first one, of 14 or 30 ms (over and under the silence
+    // the output keeps ahead of the server after a sound that ends quietly; this tone ends
+    // loud, and ends in silence only once it has been played whole), then the rest in blocks.
     constexpr std::size_t kFirstBlocks[] = {300, 650}, kBlock = 720;
     // On a fresh output, then on one that ran out after a sound, as between segments.
     constexpr int kRounds = 4;
@@ -73,8 +79,10 @@ TEST(SoundOutputStart, ASoundWhoseFirstBlockIsTakenAloneIsHeardWithoutAGap)
         EXPECT_NEAR(heard.Seconds(), 0.6, 0.01) << "round " << round << ": the tone heard once, whole";
         // A 440 Hz tone at that loudness stays under the threshold for a sample or two
         // around each zero.
-        EXPECT_LT(LongestQuiet(rec, heard.first, heard.last) * 1000.0 / kRate, 1.0)
-            << "round " << round << ": silence inside the tone";
+        const Quiet quiet = LongestQuiet(rec, heard.first, heard.last);
+        EXPECT_LT(quiet.length * 1000.0 / kRate, 1.0)
+            << "round " << round << ": silence inside the tone, ending "
+            << (quiet.end - heard.first) * 1000.0 / kRate << " ms after its start";
     }
 }
 

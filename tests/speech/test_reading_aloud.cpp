@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -41,10 +42,12 @@ public:
     bool Speaking() const override { return inner_.Speaking(); }
     void Speak(const std::string& text) override
     {
+        if (beforeSpeak) beforeSpeak();
         inner_.Speak(text);
         if (afterSpeak) afterSpeak();
     }
     void StopSpeaking() override { inner_.StopSpeaking(); }
+    std::function<void()> beforeSpeak;
     std::function<void()> afterSpeak;
 
 private:
@@ -135,14 +138,19 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
     view.SetOnReadingStateChanged([&](TEditeur& v) {
         if (v.scanning()) stepEnds.push_back(recorder.SamplesSoFar());
     });
-    // What the voice made of each segment: espeak-ng's output in this process, whose silences
-    // may differ by a few tens of milliseconds from a fresh synthesiser's after other texts.
-    std::vector<long> made;
-    std::uint64_t handed = voice->SamplesHanded();
-    speech.afterSpeak = [&] {
-        made.push_back(static_cast<long>(voice->SamplesHanded() - handed));
-        handed = voice->SamplesHanded();
-    };
+    // What the voice made, sample for sample, and where each segment's samples begin in it:
+    // a segment starts once the one before it is done, so everything queued before its
+    // speech belongs to the segments before it.
+    std::mutex madeMutex;
+    std::vector<std::int16_t> made;
+    std::uint64_t madeFrom = voice->SamplesQueued();
+    voice->SetSampleTap([&](std::uint64_t index, const std::int16_t* samples, std::size_t n) {
+        std::lock_guard lock(madeMutex);
+        made.resize(static_cast<std::size_t>(index - madeFrom));
+        made.insert(made.end(), samples, samples + n);
+    });
+    std::vector<long> begins;
+    speech.beforeSpeak = [&] { begins.push_back(static_cast<long>(voice->SamplesQueued() - madeFrom)); };
     RecordingClock clock(recorder);
     long pressedAt = -1;
     qint64 pressedMs = -1;
@@ -191,16 +199,20 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
             << "segment " << k << " \"" << segments[k] << "\" heard whole and in its place";
     }
     // Between two segments the recording holds the end of what espeak-ng made of the first
-    // (its own silence after the sound), the pause, and the beginning of the second: where
-    // each segment's synthesis begins is its first sound less its own lead.
-    ASSERT_EQ(made.size(), segments.size());
+    // (its own silence after the sound), the pause, and the beginning of the second (its own
+    // silence before the sound): whatever more the recording holds, the output added.
+    voice->SetSampleTap(nullptr);
+    ASSERT_EQ(begins.size(), segments.size());
+    begins.push_back(static_cast<long>(made.size()));
     for (std::size_t k = 0; k + 1 < segments.size(); ++k) {
-        const long begins = heard[k].first - LoudSpan(references[k]).first;
-        const long nextBegins = heard[k + 1].first - LoudSpan(references[k + 1]).first;
-        const double own = Ms(begins + made[k] - 1 - heard[k].last) + Ms(LoudSpan(references[k + 1]).first);
-        const double added = Ms(nextBegins - (begins + made[k]));
-        const double pause = program.workOptions.pauseUnit * pauses[k] * 100.0;
+        const long lastMade = LastLoud(made, begins[k], begins[k + 1]);
+        const long firstMade = FirstLoud(made, begins[k + 1], begins[k + 2]);
+        ASSERT_GE(lastMade, 0) << "segment " << k << " made no sound";
+        ASSERT_GE(firstMade, 0) << "segment " << k + 1 << " made no sound";
+        const double own = Ms(firstMade - lastMade);
         const double silence = Ms(heard[k + 1].first - heard[k].last);
+        const double added = silence - own;
+        const double pause = program.workOptions.pauseUnit * pauses[k] * 100.0;
         std::printf("[ figures  ] after segment %zu: silence %.0f ms: espeak-ng's own %.0f ms, pause %.0f ms, %.0f ms more\n", k,
                     silence, own, pause, added - pause);
         const std::string what = "after segment " + std::to_string(k) + ": pause " + std::to_string(pause) + " ms";
@@ -210,7 +222,7 @@ TEST_F(ReadingAloud, SegmentsAreHeardInOrderEachFollowedByItsOwnSilenceAndItsCut
             // Without a pause the next segment follows within the time it takes to start: its
             // first block of synthesis and the output.
             EXPECT_LE(added, 30.0) << what;
-            EXPECT_GE(added, -20.0) << what << ": the segments overlap";
+            EXPECT_GE(added, -5.0) << what << ": the segments overlap";
         }
     }
 }
