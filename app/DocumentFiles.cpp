@@ -58,7 +58,7 @@ void DocumentFiles::WriteDocument(const std::string& path)
 {
     TEditeur& view = Editor();
     platform::MemoryStream bytes;
-    WriteDocumentTo(bytes, view.Stored(), parts_);
+    WriteDocumentTo(bytes, view.Saved(), parts_);
     // A save that fails leaves the document as modified as it was.
     platform::SaveFileReplacing(path, bytes.Data());
     view.SetModified(false);

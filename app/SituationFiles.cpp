@@ -23,7 +23,7 @@ std::string SituationFiles::SaveSituation(const std::string& pupilName, bool kee
     const SituationTarget target = SituationSaveTarget(historyFolder_, pupilName, today());
     if (!target.ok()) throw platform::FileCreateError(target.error);
     platform::MemoryStream bytes;
-    WriteSituationTo(bytes, Editor().Stored(), parts_, keepStopPoints);
+    WriteSituationTo(bytes, Editor().Saved(), parts_, keepStopPoints);
     platform::SaveFileReplacing(target.path, bytes.Data());
     if (onFileUsed) onFileUsed(target.path);
     return target.path;

@@ -4,7 +4,8 @@
 //  - the paint of the top of the text (the view asks for a repaint, the host paints it);
 //  - a scroll step of one scroll unit in the middle of the text, and its repaint;
 //  - a hit test in the middle of the text;
-//  - opening a document (reading it from memory and painting its top), and saving it.
+//  - opening a document (reading it from memory and painting its top), and saving it, beside
+//    the plain copy of its bytes that any save makes.
 // Each benchmark checks once, before it is timed, that its paint drew the text.
 #include "BenchView.h"
 #include "platform/Win1252.h"
@@ -127,6 +128,27 @@ void SaveQor(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(bytes);
     Label(state, QorLabel(state));
+}
+
+// The least that any save of the document into memory does: the text and its styles copied
+// once into fresh room of the file's size. Beside SaveQor it shows how much of the save's
+// growth is the memory's own (the step where the bytes no longer fit in the cache).
+void SaveFloor(benchmark::State& state)
+{
+    QorView v(state);
+    const std::string& text = v.view.text();
+    const std::vector<std::uint8_t>& styles = v.view.charStyles();
+    const std::size_t bytes = Saved(v).size();
+    for (auto _ : state) {
+        std::vector<std::uint8_t> out;
+        out.reserve(bytes);
+        const auto* chars = reinterpret_cast<const std::uint8_t*>(text.data());
+        out.insert(out.end(), chars, chars + text.size());
+        out.insert(out.end(), styles.data(), styles.data() + styles.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    Label(state, "memory copy of the text and its styles");
 }
 
 // Reading the file's bytes and painting the top of the document, as "Ouvrir" does.
@@ -291,6 +313,7 @@ BENCHMARK(ScrollStepQTextDocument)->Apply(QtSizes);
 BENCHMARK(HitTestQor)->Apply(QorSizes);
 BENCHMARK(HitTestQTextDocument)->Apply(QtSizes);
 BENCHMARK(SaveQor)->Apply(QorSizes);
+BENCHMARK(SaveFloor)->Apply(QorSizes);
 BENCHMARK(OpenQor)->Apply(QorSizes);
 BENCHMARK(OpenQTextDocument)->Apply(QtSizes);
 

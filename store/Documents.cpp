@@ -7,7 +7,7 @@
 #include "store/ReadingSettingsBlocks.h"
 #include "store/ViewBlock.h"
 
-void WriteDocumentTo(platform::Stream& s, const StoredView& view, const DocumentParts& parts)
+void WriteDocumentTo(platform::Stream& s, const SavedView& view, const DocumentParts& parts)
 {
     s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
     WriteOptionsBlock(s, parts.workOptions);
@@ -24,7 +24,7 @@ void ReadDocumentFrom(platform::Stream& s, StoredView& view, const DocumentParts
     if (header != 0) ReadInstruction(s, parts.instruction);
 }
 
-void WriteSituationTo(platform::Stream& s, const StoredView& view, const DocumentParts& parts, bool keepStopPoints)
+void WriteSituationTo(platform::Stream& s, const SavedView& view, const DocumentParts& parts, bool keepStopPoints)
 {
     s.WriteValue<std::uint16_t>(kDocumentHeaderWord);
     WriteOptionsBlock(s, parts.workOptions);

@@ -39,12 +39,12 @@ struct DocumentParts {
 // The view's part is written from a snapshot of the view (TEditeur::Stored) and read over
 // one: what the data does not reach keeps what `view` held. Writing changes nothing; the
 // document that was written is no longer modified, which is the caller's to tell the view.
-void WriteDocumentTo(platform::Stream& s, const StoredView& view, const DocumentParts& parts);
+void WriteDocumentTo(platform::Stream& s, const SavedView& view, const DocumentParts& parts);
 void ReadDocumentFrom(platform::Stream& s, StoredView& view, const DocumentParts& parts);
 
 // keepStopPoints is the main window's "Garder les points d'arrêts affichés". The situation
 // holds the mode and, in work mode, the work state.
-void WriteSituationTo(platform::Stream& s, const StoredView& view, const DocumentParts& parts, bool keepStopPoints);
+void WriteSituationTo(platform::Stream& s, const SavedView& view, const DocumentParts& parts, bool keepStopPoints);
 void ReadSituationFrom(platform::Stream& s, StoredView& view, const DocumentParts& parts, bool& keepStopPoints);
 
 // A whole file, checked before any of it is taken (store/StoredFileCheck.h), and taken all

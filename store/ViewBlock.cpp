@@ -22,7 +22,7 @@ std::int32_t ClampCoordinate(std::int32_t v) { return std::clamp(v, -kMaxCoordin
 
 }  // namespace
 
-void WriteVocalisations(platform::Stream& s, const std::vector<ModifSon>& changes)
+void WriteVocalisations(platform::Stream& s, std::span<const ModifSon> changes)
 {
     s.WriteValue<std::int32_t>(static_cast<std::int32_t>(changes.size()));
     for (const ModifSon& m : changes) {
@@ -41,7 +41,7 @@ void ReadVocalisations(platform::Stream& s, std::vector<ModifSon>& changes)
     });
 }
 
-void WriteStopPoints(platform::Stream& s, const std::vector<StopPoint>& points)
+void WriteStopPoints(platform::Stream& s, std::span<const StopPoint> points)
 {
     s.WriteValue<std::int32_t>(static_cast<std::int32_t>(points.size()));
     for (const StopPoint& p : points) {
@@ -80,7 +80,7 @@ void ReadWorkState(platform::Stream& s, WorkState& w)
     ReadBool(s, w.scanning);
 }
 
-void WriteContent(platform::Stream& s, const StoredView& view, const PunctuationPauses& pauses)
+void WriteContent(platform::Stream& s, const SavedView& view, const PunctuationPauses& pauses)
 {
     // The text, its styles and its cuts make nearly all of the bytes: room for them at once.
     s.Reserve(view.text.size() + view.charStyles.size() + 16 * view.cuts.size() + 4096);
@@ -160,7 +160,7 @@ void MakeContentConsistent(StoredView& view)
     w.hoverLineTop = std::clamp(w.hoverLineTop, -1, kMaxCoordinate);
 }
 
-void WriteSituationView(platform::Stream& s, const StoredView& view, const PunctuationPauses& pauses,
+void WriteSituationView(platform::Stream& s, const SavedView& view, const PunctuationPauses& pauses,
                         bool keepStopPoints)
 {
     s.WriteValue<std::uint16_t>(0);

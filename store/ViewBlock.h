@@ -19,10 +19,10 @@
 #include <vector>
 
 // i32 count, then start, length and spoken form of each change.
-void WriteVocalisations(platform::Stream& s, const std::vector<ModifSon>& changes);
+void WriteVocalisations(platform::Stream& s, std::span<const ModifSon> changes);
 void ReadVocalisations(platform::Stream& s, std::vector<ModifSon>& changes);
 // i32 count, then first and last of each stop point.
-void WriteStopPoints(platform::Stream& s, const std::vector<StopPoint>& points);
+void WriteStopPoints(platform::Stream& s, std::span<const StopPoint> points);
 void ReadStopPoints(platform::Stream& s, std::vector<StopPoint>& points);
 // The reading state of work mode, 43 bytes.
 void WriteWorkState(platform::Stream& s, const WorkState& work);
@@ -33,7 +33,7 @@ void ReadWorkState(platform::Stream& s, WorkState& work);
 // current segment and no running scan; the vocalisation changes and stop points of an older
 // version that does not store them stay as they were. What is read is not modified.
 constexpr std::uint16_t kContentVersion = 5;
-void WriteContent(platform::Stream& s, const StoredView& view, const PunctuationPauses& pauses);
+void WriteContent(platform::Stream& s, const SavedView& view, const PunctuationPauses& pauses);
 void ReadContent(platform::Stream& s, StoredView& view, PunctuationPauses& pauses);
 // Drops or brings back into the text what a stored document may hold beyond it: cuts,
 // vocalisation changes and stop points outside the text, a zoom out of range, a work state
@@ -43,7 +43,7 @@ void MakeContentConsistent(StoredView& view);
 // A lead word, the view block, the mode and the main window's "keep stop points" check box,
 // and in work mode the work state. Reading gives the stored mode (preparation for an empty
 // text or a byte other than 1) and the stored work state.
-void WriteSituationView(platform::Stream& s, const StoredView& view, const PunctuationPauses& pauses,
+void WriteSituationView(platform::Stream& s, const SavedView& view, const PunctuationPauses& pauses,
                         bool keepStopPoints);
 void ReadSituationView(platform::Stream& s, StoredView& view, PunctuationPauses& pauses, bool& keepStopPoints);
 

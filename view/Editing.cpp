@@ -77,6 +77,21 @@ StoredView TEditeur::Stored() const
     return v;
 }
 
+SavedView TEditeur::Saved() const
+{
+    SavedView v;
+    v.text = text();
+    v.charStyles = charStyles();
+    v.styles = styles();
+    v.cuts = cuts();
+    v.vocalChanges = vocalChanges();
+    v.stopPoints = reading_.stopPoints;
+    v.zoom = settings_.zoom;
+    v.workMode = reading_.workMode;
+    v.work = reading_;
+    return v;
+}
+
 void TEditeur::AdoptDocument(const StoredView& stored)
 {
     const HeldStateChanges whole(*this);

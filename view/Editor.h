@@ -280,6 +280,8 @@ public:
     // is read over: the document's parts, the zoom, the stop points, the mode, the work
     // state, `modified` and the base style a new text takes.
     StoredView Stored() const;
+    // What a save writes, borrowed from the view (nothing copied): valid until it changes.
+    SavedView Saved() const;
     // Takes a document that the store has read and checked, in one step: the text, its styles,
     // cuts and vocalisation changes, the zoom, the stop points and the work state, the caret at
     // the start and no selection, as SetText leaves them; the undo history starts afresh. One

@@ -5,8 +5,10 @@
 #include "platform/Win1252.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
-void WriteString(platform::Stream& s, const std::string& text)
+void WriteString(platform::Stream& s, std::string_view text)
 {
     s.WriteValue<std::int32_t>(static_cast<std::int32_t>(text.size()));
     s.Write(text.data(), text.size());
@@ -72,7 +74,7 @@ std::int32_t ClampFontHeight(std::int32_t height)
 
 // --- The records of the document's data that the journal shares -------------------
 
-void WriteStyles(platform::Stream& s, const std::vector<std::uint8_t>& charStyles, const std::vector<StyleEntry>& styles)
+void WriteStyles(platform::Stream& s, std::span<const std::uint8_t> charStyles, std::span<const StyleEntry> styles)
 {
     s.WriteValue<std::int32_t>(static_cast<std::int32_t>(charStyles.size()));
     s.Write(charStyles.data(), charStyles.size());
@@ -104,15 +106,34 @@ void ReadStyles(platform::Stream& s, std::vector<std::uint8_t>& charStyles, std:
     });
 }
 
-void WriteCuts(platform::Stream& s, const std::vector<Cut>& cuts)
+void WriteCuts(platform::Stream& s, std::span<const Cut> cuts)
 {
     s.WriteValue<std::int32_t>(static_cast<std::int32_t>(cuts.size()));
+    // In runs of records rather than value by value: the cut list of a long text holds
+    // hundreds of thousands of them.
+    constexpr std::size_t kRecord = 16, kRun = 1024;
+    unsigned char run[kRun * kRecord];
+    std::size_t at = 0;
+    const auto put = [&run](std::size_t at, std::int32_t v) {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(run + at, &v, 4);
+        } else {
+            const auto u = static_cast<std::uint32_t>(v);
+            for (int k = 0; k < 4; ++k) run[at + k] = static_cast<unsigned char>(u >> (8 * k));
+        }
+    };
     for (const Cut& c : cuts) {
-        s.WriteValue<std::int32_t>(c.position);
-        s.WriteValue<std::int32_t>(c.markWidth);
-        s.WriteValue<std::int32_t>(c.markHeight);
-        s.WriteValue<std::int32_t>(c.pause);
+        put(at, c.position);
+        put(at + 4, c.markWidth);
+        put(at + 8, c.markHeight);
+        put(at + 12, c.pause);
+        at += kRecord;
+        if (at == sizeof run) {
+            s.Write(run, at);
+            at = 0;
+        }
     }
+    if (at > 0) s.Write(run, at);
 }
 
 void ReadCuts(platform::Stream& s, std::vector<Cut>& cuts, int version)

@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,7 +28,7 @@
 void ReadBool(platform::Stream& s, bool& value);
 
 // i32 byte count, then the bytes (Windows-1252), no terminator.
-void WriteString(platform::Stream& s, const std::string& text);
+void WriteString(platform::Stream& s, std::string_view text);
 // A count beyond the remaining bytes reads what remains and ends the reading; a negative
 // count reads nothing. A count that is not there leaves text as it was.
 void ReadString(platform::Stream& s, std::string& text);
@@ -77,9 +79,9 @@ void ReadList(platform::Stream& s, std::int64_t minItemSize, std::vector<T>& lis
 // count, then per entry the font record, colour and the highlight, underline and frame
 // flags). Reading replaces what the data holds and leaves the rest as it was; bringing the
 // state back to the document's rules is the reader's caller's (Document::FitStyles).
-void WriteStyles(platform::Stream& s, const std::vector<std::uint8_t>& charStyles, const std::vector<StyleEntry>& styles);
+void WriteStyles(platform::Stream& s, std::span<const std::uint8_t> charStyles, std::span<const StyleEntry> styles);
 void ReadStyles(platform::Stream& s, std::vector<std::uint8_t>& charStyles, std::vector<StyleEntry>& styles);
 // The cut list: i32 count, then position, mark width, mark height and pause of each cut.
 // Cuts read with a version below 2 have no stored pause and get 2 units.
-void WriteCuts(platform::Stream& s, const std::vector<Cut>& cuts);
+void WriteCuts(platform::Stream& s, std::span<const Cut> cuts);
 void ReadCuts(platform::Stream& s, std::vector<Cut>& cuts, int version);

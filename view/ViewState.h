@@ -14,7 +14,9 @@
 #include "view/Document.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A passage where a scan was suspended; it never crosses a line.
@@ -107,6 +109,28 @@ struct StoredView {
     WorkState work;
     bool modified = false;
     StyleEntry base;
+};
+
+// What a save writes of the view, borrowed from it or from a StoredView without copying the
+// text, its styles and its lists: valid only while what it was taken from does not change.
+struct SavedView {
+    std::string_view text;
+    std::span<const std::uint8_t> charStyles;
+    std::span<const StyleEntry> styles;
+    std::span<const Cut> cuts;
+    std::span<const ModifSon> vocalChanges;
+    std::span<const StopPoint> stopPoints;
+    double zoom = 1.0;
+    std::uint8_t workMode = 0;
+    WorkState work;
+
+    SavedView() = default;
+    // NOLINTNEXTLINE(google-explicit-constructor): a StoredView is saved as it stands.
+    SavedView(const StoredView& v)
+        : text(v.text), charStyles(v.charStyles), styles(v.styles), cuts(v.cuts), vocalChanges(v.vocalChanges),
+          stopPoints(v.stopPoints), zoom(v.zoom), workMode(v.workMode), work(v.work)
+    {
+    }
 };
 
 // A text as the view holds it: CR LF pairs become CR and a non-empty text ends with a CR.

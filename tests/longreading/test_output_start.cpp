@@ -44,9 +44,9 @@ TEST(SoundOutputStart, ASoundWhoseFirstBlockIsTakenAloneIsHeardWithoutAGap)
 {
     ASSERT_FALSE(PulseServer::Sink().empty()) << "no PulseAudio server with a null sink could be started";
     const std::vector<std::int16_t> tone = Tone(600, 440.0);
-    // As espeak-ng hands its blocks: a first one, of 14 or 30 ms (over and under the silence
-    // the output keeps ahead of the server after a sound that ends quietly; this tone ends
-    // loud, and ends in silence only once it has been played whole), then the rest in blocks.
+    // As espeak-ng hands its blocks: a first one, of 14 or 30 ms (both longer than the silence
+    // the output keeps ahead of the server after a sound that ends quietly, and shorter than
+    // what it keeps after one that ends loud, as this tone does), then the rest in blocks.
     constexpr std::size_t kFirstBlocks[] = {300, 650}, kBlock = 720;
     // On a fresh output, then on one that ran out after a sound, as between segments.
     constexpr int kRounds = 4;

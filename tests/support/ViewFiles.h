@@ -17,7 +17,7 @@
 
 inline void WriteDocumentTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts)
 {
-    WriteDocumentTo(s, view.Stored(), parts);
+    WriteDocumentTo(s, view.Saved(), parts);
     view.SetModified(false);
 }
 
@@ -30,7 +30,7 @@ inline void ReadDocumentFrom(platform::Stream& s, TEditeur& view, const Document
 
 inline void WriteSituationTo(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool keepStopPoints)
 {
-    WriteSituationTo(s, view.Stored(), parts, keepStopPoints);
+    WriteSituationTo(s, view.Saved(), parts, keepStopPoints);
 }
 
 inline void ReadSituationFrom(platform::Stream& s, TEditeur& view, const DocumentParts& parts, bool& keepStopPoints)
@@ -60,7 +60,7 @@ inline StoredFileVerdict ReadSituationFile(std::vector<std::uint8_t> bytes, TEdi
 // The view block alone, as a document holds it.
 inline void WriteContent(platform::Stream& s, TEditeur& view, const PunctuationPauses& pauses)
 {
-    WriteContent(s, view.Stored(), pauses);
+    WriteContent(s, view.Saved(), pauses);
     view.SetModified(false);
 }
 

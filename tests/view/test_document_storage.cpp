@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -403,3 +404,30 @@ TEST(DocumentStorage, OnePassCutsAreTheCutsMadeOneByOne)
 }
 
 }  // namespace
+
+// The cut list is written in runs of records: the bytes are those of each value written in
+// turn, little-endian, for lists that end inside a run, on its end and across several.
+TEST(DocumentStorage, TheCutListIsWrittenAsItsValuesOneAfterTheOther)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> any(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    for (const std::size_t count : {0u, 1u, 1023u, 1024u, 1025u, 3000u}) {
+        std::vector<Cut> cuts(count);
+        for (Cut& c : cuts) c = Cut{any(random), any(random), any(random), any(random)};
+        platform::MemoryStream written;
+        WriteCuts(written, cuts);
+        platform::MemoryStream reference;
+        reference.WriteValue<std::int32_t>(static_cast<std::int32_t>(count));
+        for (const Cut& c : cuts) {
+            for (const std::int32_t v : {c.position, c.markWidth, c.markHeight, c.pause}) reference.WriteValue<std::int32_t>(v);
+        }
+        EXPECT_EQ(written.Data(), reference.Data()) << count << " cuts";
+        written.Seek(0);
+        std::vector<Cut> read;
+        ReadCuts(written, read, 2);  // the first version that stores the pause
+        ASSERT_EQ(read.size(), count);
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), cuts.begin(), [](const Cut& a, const Cut& b) {
+            return a.position == b.position && a.markWidth == b.markWidth && a.markHeight == b.markHeight && a.pause == b.pause;
+        })) << count << " cuts";
+    }
+}
