@@ -6,6 +6,7 @@
 #include "app/AboutDialog.h"
 #include "app/CutPauseDialog.h"
 #include "desktop/AudioOutput.h"
+#include "desktop/EspeakVoice.h"
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -131,6 +132,9 @@ private:
 std::unique_ptr<QorApplication> QorApplication::Start(int& argc, char** argv)
 {
     PrepareProcess();
+    // espeak-ng's voice files are read while the window system is set up: the speech dialog,
+    // made with the window, lists them.
+    platform::EspeakVoice::ReadVoicesAhead();
     auto app = std::make_unique<QorApplication>(argc, argv);
     new FirstPaintWatch(*app, qEnvironmentVariableIsSet("QOR_QUIT_AFTER_FIRST_PAINT"));
     app->CreateWindows();

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,40 @@ void FindEspeakData()
 {
     static std::once_flag once;
     std::call_once(once, [] { espeak_ng_InitializePath(nullptr); });
+}
+
+// espeak-ng's installed voices as it lists them: identifier, first language and name. Reading
+// them reads every voice file of its data (some 130), a few milliseconds.
+struct InstalledVoice {
+    std::string id, language, name;
+};
+
+std::vector<InstalledVoice> ReadInstalledVoices()
+{
+    FindEspeakData();
+    std::vector<InstalledVoice> found;
+    std::lock_guard lock(g_synthMutex);
+    const espeak_VOICE** list = espeak_ListVoices(nullptr);
+    for (int i = 0; list && list[i]; ++i) {
+        const espeak_VOICE* v = list[i];
+        if (!v->identifier || !v->name || !v->languages) continue;
+        found.push_back({v->identifier, v->languages + 1, v->name});
+    }
+    return found;
+}
+
+// The list read ahead (EspeakVoice::ReadVoicesAhead), taken by the first voice object that
+// lists its voices; later ones read the list themselves.
+std::mutex g_aheadMutex;
+std::future<std::vector<InstalledVoice>> g_ahead;
+
+std::vector<InstalledVoice> InstalledVoices()
+{
+    {
+        std::lock_guard lock(g_aheadMutex);
+        if (g_ahead.valid()) return g_ahead.get();
+    }
+    return ReadInstalledVoices();
 }
 
 int InitialiseEspeak()
@@ -247,19 +282,8 @@ struct EspeakVoice::Impl {
 
     void ListInstalledVoices()
     {
-        struct Found {
-            std::string id, language, name;
-        };
-        std::vector<Found> found;
-        {
-            std::lock_guard lock(g_synthMutex);
-            const espeak_VOICE** list = espeak_ListVoices(nullptr);
-            for (int i = 0; list && list[i]; ++i) {
-                const espeak_VOICE* v = list[i];
-                if (!v->identifier || !v->name || !v->languages) continue;
-                found.push_back({v->identifier, v->languages + 1, v->name});
-            }
-        }
+        using Found = InstalledVoice;
+        std::vector<Found> found = InstalledVoices();
         auto rank = [](const Found& f) {
             if (f.language == "fr-fr" || f.language == "fr") return 0;
             if (f.language.rfind("fr", 0) == 0) return 1;
@@ -532,6 +556,12 @@ void EspeakVoice::SetIdleMs(int ms)
 }
 
 std::uint64_t EspeakVoice::SamplesHanded() const { return d_->player ? d_->player->Handed() : 0; }
+
+void EspeakVoice::ReadVoicesAhead()
+{
+    std::lock_guard lock(g_aheadMutex);
+    if (!g_ahead.valid()) g_ahead = std::async(std::launch::async, ReadInstalledVoices);
+}
 
 void EspeakVoice::SetSampleTap(SampleTap tap)
 {

@@ -81,6 +81,11 @@ public:
     void Skip(const std::u16string& type, int count) override;
     std::vector<VoiceTokenPtr> GetVoices(const std::u16string& required, const std::u16string& optional) override;
 
+    // Starts reading espeak-ng's list of installed voices on a thread of its own, so that the
+    // first voice object to list its voices finds it read (the program's start does this
+    // before it sets up the window system).
+    static void ReadVoicesAhead();
+
     // A synthesis into memory with this object's voice, volume, rate and pitch as they are now.
     std::unique_ptr<SpeechCapture> Capture();
 
