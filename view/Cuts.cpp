@@ -52,7 +52,8 @@ int TEditeur::PauseForNewCut(int p) const
     case '(':
     case ')': return pauses.pauseParenthesis;
     case '-': return pauses.pauseDash;
-    case '.': return pauses.pauseFullStop;
+    // Three dots or more are an ellipsis, as three typed dots become one.
+    case '.': return p > 3 && Ch(p - 2) == '.' && Ch(p - 3) == '.' ? pauses.pauseEllipsis : pauses.pauseFullStop;
     case '?': return pauses.pauseQuestion;
     case '!': return pauses.pauseExclamation;
     case kEllipsis: return pauses.pauseEllipsis;
@@ -99,8 +100,10 @@ bool IsPunctuation(unsigned char c) { return EndsSentence(c) || c == ',' || c ==
 // cuts join the list together. The caret ends where the last of those moves put it.
 // Once the final CR is deleted, a mark at the very end has no position after it: the caret
 // refuses it and stays where it was, which must not get a cut for this mark.
+// With `runs`, marks that follow one another ("...", "?!", "!!!") are one mark: the cut
+// follows the last of them, and the segment never holds a mark alone.
 template <typename Matches>
-void TEditeur::CutAfterEach(std::int32_t subKind, int offset, Matches matches)
+void TEditeur::CutAfterEach(std::int32_t subKind, int offset, Matches matches, bool runs)
 {
     Journal& journal = services_.journal;
     BatchScope batch(journal);
@@ -111,7 +114,7 @@ void TEditeur::CutAfterEach(std::int32_t subKind, int offset, Matches matches)
     int rank = 0;  // the first old cut at or after the position looked at
     const int oldCount = doc_.CutCount();
     for (int i = 1; i <= length; ++i) {
-        if (!matches(Ch(i))) continue;
+        if (!matches(Ch(i)) || (runs && i < length && matches(Ch(i + 1)))) continue;
         const int q = i + offset;
         if (q < 1 || q > length) continue;
         lastCaret = q;
@@ -125,13 +128,14 @@ void TEditeur::CutAfterEach(std::int32_t subKind, int offset, Matches matches)
     host_.Invalidate();
 }
 
-void TEditeur::CutSentences() { CutAfterEach(batchSentences, 1, EndsSentence); }
+void TEditeur::CutSentences() { CutAfterEach(batchSentences, 1, EndsSentence, true); }
 
-void TEditeur::CutPunctuation() { CutAfterEach(batchPunctuation, 1, IsPunctuation); }
+void TEditeur::CutPunctuation() { CutAfterEach(batchPunctuation, 1, IsPunctuation, true); }
 
+// Each CR of a run of them ends a line of its own, which gets its cut.
 void TEditeur::CutParagraphs()
 {
-    CutAfterEach(batchParagraphs, 0, [](unsigned char c) { return c == '\r'; });
+    CutAfterEach(batchParagraphs, 0, [](unsigned char c) { return c == '\r'; }, false);
 }
 
 void TEditeur::RemoveAllCuts()

@@ -542,7 +542,7 @@ private:
     friend class LineTable;
     friend struct DocumentAccess;
     template <typename Matches>
-    void CutAfterEach(std::int32_t subKind, int offset, Matches matches);
+    void CutAfterEach(std::int32_t subKind, int offset, Matches matches, bool runs);
     int stateChangesHeld_ = 0;
     bool stateChangePending_ = false;
     void CaretTimerTick();

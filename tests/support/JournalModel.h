@@ -163,7 +163,7 @@ public:
         case '(':
         case ')': return pp.pauseParenthesis;
         case '-': return pp.pauseDash;
-        case '.': return pp.pauseFullStop;
+        case '.': return p > 3 && Ch(p - 2) == '.' && Ch(p - 3) == '.' ? pp.pauseEllipsis : pp.pauseFullStop;
         case '?': return pp.pauseQuestion;
         case '!': return pp.pauseExclamation;
         case kEllipsis: return pp.pauseEllipsis;
@@ -186,13 +186,15 @@ public:
             return;
         }
         const int L = Length();
-        for (int i = 1; i <= L; ++i) {
+        const auto matches = [&](int i) {
             const unsigned char c = static_cast<unsigned char>(Ch(i));
             const bool sentence = c == '!' || c == '.' || c == ':' || c == '?' || c == 133;
-            const bool match = batch == batchSentences ? sentence
-                               : batch == batchPunctuation ? (sentence || c == ',' || c == ';')
-                                                           : c == CR;
-            if (match) SetCut(batch == batchParagraphs ? i : i + 1, true);
+            return batch == batchSentences ? sentence : batch == batchPunctuation ? (sentence || c == ',' || c == ';') : c == CR;
+        };
+        for (int i = 1; i <= L; ++i) {
+            // A run of marks is one mark, cut after its last; every CR gets its own cut.
+            if (!matches(i) || (batch != batchParagraphs && i < L && matches(i + 1))) continue;
+            SetCut(batch == batchParagraphs ? i : i + 1, true);
         }
     }
     void RestoreCuts(const std::vector<std::pair<int, int>>& list)

@@ -298,7 +298,9 @@ TEST(DocumentStorage, TheCutIndexAnswersAsALinearScanAndKeepsTheListOrder)
 // --- The automatic cut commands ------------------------------------------------------------
 
 // The commands as they were: the caret put after each mark in turn and a cut added at it.
-void CutOneByOne(TEditeur& view, std::int32_t subKind, int offset, bool (*matches)(unsigned char))
+// As the commands walk the text: a cut at i + offset for every mark i, the caret put there
+// first; with runs, a mark followed by another gets none (the cut follows the last).
+void CutOneByOne(TEditeur& view, std::int32_t subKind, int offset, bool (*matches)(unsigned char), bool runs)
 {
     Journal& journal = view.Services().journal;
     journal.batchCutting = true;
@@ -306,6 +308,7 @@ void CutOneByOne(TEditeur& view, std::int32_t subKind, int offset, bool (*matche
     const int length = view.Length();
     for (int i = 1; i <= length; ++i) {
         if (!matches(view.Ch(i))) continue;
+        if (runs && i < length && matches(view.Ch(i + 1))) continue;
         view.SetCaret(i + offset);
         if (view.caret() == i + offset) view.SetCutAtCaret(true);
     }
@@ -330,11 +333,12 @@ TEST(DocumentStorage, OnePassCutsAreTheCutsMadeOneByOne)
         std::int32_t subKind;
         int offset;
         bool (*matches)(unsigned char);
+        bool runs;
         void (TEditeur::*command)();
     } commands[] = {
-        {"sentences", batchSentences, 1, EndsSentence, &TEditeur::CutSentences},
-        {"punctuation", batchPunctuation, 1, IsPunctuation, &TEditeur::CutPunctuation},
-        {"paragraphs", batchParagraphs, 0, IsCr, &TEditeur::CutParagraphs},
+        {"sentences", batchSentences, 1, EndsSentence, true, &TEditeur::CutSentences},
+        {"punctuation", batchPunctuation, 1, IsPunctuation, true, &TEditeur::CutPunctuation},
+        {"paragraphs", batchParagraphs, 0, IsCr, false, &TEditeur::CutParagraphs},
     };
     std::mt19937 rng(31337);
     const std::string pool = "abc de  fg,.;:!?\x85\r\r(-)";
@@ -386,7 +390,7 @@ TEST(DocumentStorage, OnePassCutsAreTheCutsMadeOneByOne)
         ASSERT_EQ(CutBytes(fast.view), CutBytes(slow.view));
 
         (fast.view.*c.command)();
-        CutOneByOne(slow.view, c.subKind, c.offset, c.matches);
+        CutOneByOne(slow.view, c.subKind, c.offset, c.matches, c.runs);
         EXPECT_EQ(CutBytes(fast.view), CutBytes(slow.view)) << "the cut list, in list order";
         EXPECT_EQ(fast.view.caret(), slow.view.caret());
         EXPECT_EQ(fast.program.journal.Bytes(), slow.program.journal.Bytes()) << "the batch record";

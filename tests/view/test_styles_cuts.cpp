@@ -220,6 +220,45 @@ TEST_F(Cuts, PunctuationCutsFollowEveryMarkAndParagraphCutsStandOnTheCr)
     EXPECT_FALSE(program.journal.batchCutting);
 }
 
+// Marks that follow one another are one mark, as a reader takes them: an ellipsis typed or
+// imported as three dots, "?!", "!!!". The cut follows the last, with the pause of an
+// ellipsis for three dots or more; marks apart keep a cut each.
+TEST_F(Cuts, MarksThatFollowOneAnotherGetOneCutAfterTheLast)
+{
+    program.punctuationPauses.pauseFullStop = 6;
+    program.punctuationPauses.pauseEllipsis = 7;
+    program.punctuationPauses.pauseExclamation = 5;
+    program.punctuationPauses.pauseComma = 3;
+    const struct {
+        const char* text;
+        void (TEditeur::*command)();
+        std::vector<std::pair<int, int>> cuts;  // position, pause
+    } cases[] = {
+        {"Minou... Il dort.\r", &TEditeur::CutPunctuation, {{9, 7}}},
+        {"Minou... Il dort.\r", &TEditeur::CutSentences, {{9, 7}}},
+        {"Minou\x85 Il dort.\r", &TEditeur::CutPunctuation, {{7, 7}}},
+        {"Quoi ?! Non.\r", &TEditeur::CutPunctuation, {{8, 5}}},
+        {"Non !!! Oui.\r", &TEditeur::CutSentences, {{8, 5}}},
+        {"Fin.. Oui.\r", &TEditeur::CutPunctuation, {{6, 6}}},
+        {"Oui, non. Si.\r", &TEditeur::CutPunctuation, {{5, 3}, {10, 6}}},
+        {"Oui. . Non.\r", &TEditeur::CutSentences, {{5, 6}, {7, 6}}},
+        {"La fin...\r", &TEditeur::CutPunctuation, {}},
+    };
+    for (const auto& c : cases) {
+        Given(c.text);
+        (view.*c.command)();
+        std::vector<std::pair<int, int>> cuts;
+        for (const Cut& cut : view.cuts()) cuts.emplace_back(cut.position, cut.pause);
+        EXPECT_EQ(cuts, c.cuts) << c.text;
+    }
+    // A cut made by hand after three dots takes the ellipsis's pause too.
+    Given("Minou... Il dort.\r");
+    view.SetCaret(9);
+    view.SetCutAtCaret(true);
+    ASSERT_EQ(view.cuts().size(), 1u);
+    EXPECT_EQ(view.cuts()[0].pause, 7);
+}
+
 TEST_F(Cuts, AMarkAtTheVeryEndGetsNoCutOnceTheFinalCrIsGone)
 {
     // The position after the last character is refused to the caret; the cut must not then
