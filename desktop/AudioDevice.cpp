@@ -608,16 +608,26 @@ private:
     // A mark that the device will reach before the next tick is looked at again right when
     // it should be played: the waiting thread hears of the end at once, and no more silence
     // is written behind the sound, since the next one can only follow that silence.
+    // One such look at a time, and another only once the device has played on since the last
+    // (a device that has stopped is left to the ticks and the mark's bound).
     void FeedAtTheMark()
     {
+        if (atMarkDue_) return;
         std::int64_t dueMs = -1;
+        std::uint64_t played = 0;
         {
             std::lock_guard lock(mutex_);
+            played = lastPlayed_;
             if (markPending_ && size_ == 0 && !silent_ && sink_ && markSinkForSpeech_ == sink_ && lastSpeechPos_ > lastPlayed_)
                 dueMs = static_cast<std::int64_t>((lastSpeechPos_ - lastPlayed_) * 1000 / static_cast<std::uint64_t>(rate_));
         }
-        if (dueMs >= 0 && dueMs < kTickMs)
-            QTimer::singleShot(static_cast<int>(dueMs) + 1, Qt::PreciseTimer, &context_, [this] { Feed(); });
+        if (dueMs < 0 || dueMs >= kTickMs || played == atMarkPlayed_) return;
+        atMarkDue_ = true;
+        atMarkPlayed_ = played;
+        QTimer::singleShot(static_cast<int>(dueMs) + 1, Qt::PreciseTimer, &context_, [this] {
+            atMarkDue_ = false;
+            Feed();
+        });
     }
 
     // Once the sound up to the last mark has been heard: when, and the waiting thread woken
@@ -680,6 +690,8 @@ private:
     QIODevice* io_ = nullptr;
     bool corked_ = false;
     bool feeding_ = false;
+    bool atMarkDue_ = false;           // a look at the mark is due (FeedAtTheMark)
+    std::uint64_t atMarkPlayed_ = ~std::uint64_t{0};  // the processed time when it was set
     bool teardownWanted_ = false;
     std::vector<std::int16_t> buffer_;
     std::vector<std::int16_t> silence_;
