@@ -1,16 +1,16 @@
 #include "desktop/EspeakVoice.h"
 
 #include "desktop/AudioOutput.h"
+#include "desktop/EspeakFunctions.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "desktop/LanguageNames.h"
 #include "platform/MarkupEscape.h"
 #include "platform/Messages.h"
+#include "platform/Modules.h"
 #include "platform/Shell.h"
 #include "platform/SpeechMarkup.h"
 
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
 
 #include <QString>
 #include <QThread>
@@ -36,11 +36,28 @@ std::mutex g_synthMutex;
 int g_sampleRate = 0;
 std::string g_lastVoiceId;
 
+// espeak-ng's functions, from the module qor-espeak, loaded once by the first that asks; null
+// when it cannot be loaded: then espeak-ng lists no voice and its first speech says that the
+// synthesis is not available.
+const EspeakFunctions* Espeak()
+{
+    static const EspeakFunctions* const table = []() -> const EspeakFunctions* {
+        try {
+            return &ModuleTableOf<EspeakFunctions>(kEspeakModule, kEspeakEntry, "la synthèse vocale espeak-ng n'est pas disponible");
+        } catch (const PlatformError&) {
+            return nullptr;
+        }
+    }();
+    return table;
+}
+
 // Where espeak-ng's data is: enough to list its voices, without loading its phoneme tables.
 void FindEspeakData()
 {
     static std::once_flag once;
-    std::call_once(once, [] { espeak_ng_InitializePath(nullptr); });
+    std::call_once(once, [] {
+        if (const EspeakFunctions* espeak = Espeak()) espeak->InitializePath(nullptr);
+    });
 }
 
 // espeak-ng's installed voices as it lists them: identifier, first language and name. Reading
@@ -53,8 +70,10 @@ std::vector<InstalledVoice> ReadInstalledVoices()
 {
     FindEspeakData();
     std::vector<InstalledVoice> found;
+    const EspeakFunctions* espeak = Espeak();
+    if (!espeak) return found;
     std::lock_guard lock(g_synthMutex);
-    const espeak_VOICE** list = espeak_ListVoices(nullptr);
+    const espeak_VOICE** list = espeak->ListVoices(nullptr);
     for (int i = 0; list && list[i]; ++i) {
         const espeak_VOICE* v = list[i];
         if (!v->identifier || !v->name || !v->languages) continue;
@@ -81,7 +100,8 @@ int InitialiseEspeak()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        g_sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (const EspeakFunctions* espeak = Espeak())
+            g_sampleRate = espeak->Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr, espeakINITIALIZE_DONT_EXIT);
     });
     return g_sampleRate;
 }
@@ -192,18 +212,19 @@ bool PrepareItem(const ItemSettings& settings, int& pitch, const std::u16string&
 // g_synthMutex.
 void SynthesizeItem(const Item& item, t_espeak_callback* callback, void* context)
 {
-    espeak_SetSynthCallback(callback);
+    const EspeakFunctions& espeak = *Espeak();
+    espeak.SetSynthCallback(callback);
     if (item.voiceId != g_lastVoiceId) {
-        if (espeak_SetVoiceByName(item.voiceId.c_str()) == EE_OK) g_lastVoiceId = item.voiceId;
+        if (espeak.SetVoiceByName(item.voiceId.c_str()) == EE_OK) g_lastVoiceId = item.voiceId;
     }
     int wpm = 175, gap = 0;
     EspeakVoice::SpeedOfRate(item.rate, wpm, gap);
-    espeak_SetParameter(espeakRATE, wpm, 0);
-    espeak_SetParameter(espeakWORDGAP, gap, 0);
-    espeak_SetParameter(espeakPITCH, EspeakVoice::PitchOfTag(item.pitch), 0);
-    espeak_SetParameter(espeakVOLUME, 100, 0);
+    espeak.SetParameter(espeakRATE, wpm, 0);
+    espeak.SetParameter(espeakWORDGAP, gap, 0);
+    espeak.SetParameter(espeakPITCH, EspeakVoice::PitchOfTag(item.pitch), 0);
+    espeak.SetParameter(espeakVOLUME, 100, 0);
     const unsigned flags = espeakCHARS_UTF8 | espeakSSML | (item.phonemes ? espeakPHONEMES : 0);
-    espeak_Synth(item.ssml.c_str(), item.ssml.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, context);
+    espeak.Synth(item.ssml.c_str(), item.ssml.size() + 1, 0, POS_CHARACTER, 0, flags, nullptr, context);
 }
 
 // A sample at volume 0..100, as the sound output scales what it plays.

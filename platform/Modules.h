@@ -1,8 +1,9 @@
 // The program's own modules: small shared libraries, built and installed with the program,
 // that stand between it and a system library which only one command needs (libzip for the
-// office import, libsndfile for the sound export). The program does not link those libraries,
-// so that they are neither loaded nor linked at start: each module is loaded at its first use
-// and gives a table of the library's functions.
+// office import, libsndfile for the sound export), or which the first paint does not need
+// (Qt Multimedia for the sound output, espeak-ng for its voices). The program does not link
+// those libraries, so that they are neither loaded nor linked at start: each module is loaded
+// at its first use and gives a table of the library's functions.
 //
 // A module is looked for beside the program (the build folder), then in the installation's
 // folder of modules (CMAKE_INSTALL_LIBDIR/qor/modules, by its path from the programs' folder).

@@ -89,7 +89,7 @@ for p in $pictures; do
 done
 [ -x "$root/usr/bin/qor" ] || fail "usr/bin/qor is not executable"
 # The program's modules, in the modules' folder where the installed program looks for them.
-for module in qor-zip qor-sndfile qor-audio; do
+for module in qor-zip qor-sndfile qor-audio qor-espeak; do
   found=$(find "$root/usr/lib" -path "*/qor/modules/$module.so" 2>/dev/null | head -1)
   [ -n "$found" ] || fail "the module $module.so is not installed in usr/lib/.../qor/modules/"
 done
