@@ -36,20 +36,31 @@ std::mutex g_synthMutex;
 int g_sampleRate = 0;
 std::string g_lastVoiceId;
 
-// espeak-ng's functions, from the module qor-espeak, loaded once by the first that asks; null
-// when it cannot be loaded: then espeak-ng lists no voice and its first speech says that the
-// synthesis is not available.
-const EspeakFunctions* Espeak()
+// espeak-ng's functions, from the module qor-espeak, loaded once by the first that asks; without
+// them (the module cannot be loaded) espeak-ng lists no voice, and the first voice object that
+// lists its voices tells the user why, once.
+struct LoadedEspeak {
+    const EspeakFunctions* table = nullptr;
+    std::string error;  // why the module could not be loaded, in French
+};
+
+const LoadedEspeak& EspeakModule()
 {
-    static const EspeakFunctions* const table = []() -> const EspeakFunctions* {
+    static const LoadedEspeak loaded = [] {
+        LoadedEspeak m;
         try {
-            return &ModuleTableOf<EspeakFunctions>(kEspeakModule, kEspeakEntry, "la synthèse vocale espeak-ng n'est pas disponible");
-        } catch (const PlatformError&) {
-            return nullptr;
+            m.table = &ModuleTableOf<EspeakFunctions>(kEspeakModule, kEspeakEntry, "la synthèse vocale espeak-ng n'est pas disponible");
+        } catch (const PlatformError& e) {
+            m.error = e.what();
         }
+        return m;
     }();
-    return table;
+    return loaded;
 }
+
+const EspeakFunctions* Espeak() { return EspeakModule().table; }
+
+std::atomic<bool> g_moduleErrorShown{false};
 
 // Where espeak-ng's data is: enough to list its voices, without loading its phoneme tables.
 void FindEspeakData()
@@ -288,6 +299,7 @@ struct EspeakVoice::Impl {
         FindEspeakData();
         ListInstalledVoices();
         if (!voices.empty()) current = voices.front();
+        if (!Espeak() && !g_moduleErrorShown.exchange(true)) UserDialogs().ShowMessage(EspeakModule().error);
     }
 
     // The synthesis (its phoneme tables, some megabytes) and its worker, at the first speech.

@@ -79,6 +79,11 @@ const std::vector<Scenario>& Scenarios()
          {"tube.qor"}, "sansnom.qor", "", false, false, 20, {}, {platform::NotAFileMessage("@tube.qor")}},
         {"zero", "/dev/zero behind a text's name is refused at once, the memory untouched",
          {"zero.txt"}, "sansnom.qor", "", false, false, 20, {}, {platform::NotAFileMessage("@zero.txt")}},
+        {"without espeak-ng", "a program whose module qor-espeak is missing says so once, and the window opens",
+         {"texte.txt"}, "@texte.brv", "Un texte import\xE9.\r", true, false, 20,
+         {"Le module qor-espeak.so du programme est introuvable : la synth\xC3\xA8se vocale espeak-ng n'est pas "
+          "disponible. R\xC3\xA9installez le programme."},
+         {}, true},
         {"nothing", "no file: the empty document, nothing said", {}, "sansnom.qor", "", false, false, 20, {}, {}},
     };
     return scenarios;

@@ -22,6 +22,7 @@ struct Scenario {
     std::int32_t scanTempo;              // of the options in force: the file's, or the default 20
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    bool withoutEspeakModule = false;    // started from a folder that lacks the module qor-espeak
 };
 
 const std::vector<Scenario>& Scenarios();

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -62,6 +63,15 @@ TEST(GivenFiles, EachCommandLineOpensItsFirstFileAsItsCommandWouldAndNamesWhatWa
     given::WriteFiles(folder.path().toStdString() + "/");
     // Every command line at once, each program in a process of its own.
     std::vector<std::unique_ptr<QProcess>> runs;
+    // A program without its espeak-ng module: this test program, alone in a folder of its own
+    // (the modules are looked for beside the program).
+    QTemporaryDir alone;
+    ASSERT_TRUE(alone.isValid());
+    const std::filesystem::path self = QCoreApplication::applicationFilePath().toStdString();
+    const std::filesystem::path lonely = std::filesystem::path(alone.path().toStdString()) / self.filename();
+    std::error_code linked;
+    std::filesystem::create_hard_link(self, lonely, linked);
+    if (linked) std::filesystem::copy_file(self, lonely);
     for (const given::Scenario& s : given::Scenarios()) {
         auto run = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -69,7 +79,7 @@ TEST(GivenFiles, EachCommandLineOpensItsFirstFileAsItsCommandWouldAndNamesWhatWa
         run->setProcessEnvironment(env);
         run->setWorkingDirectory(folder.path());
         run->setProcessChannelMode(QProcess::MergedChannels);
-        run->start(QCoreApplication::applicationFilePath(),
+        run->start(s.withoutEspeakModule ? QString::fromStdString(lonely.string()) : QCoreApplication::applicationFilePath(),
                    {QStringLiteral("--scenario=") + QString::fromUtf8(s.name),
                     QStringLiteral("--gtest_filter=GivenFiles.EachCommandLine*")});
         runs.push_back(std::move(run));
