@@ -81,7 +81,10 @@ TEST(StartedProgram, ATextIsReadInWorkModeWithTheOptionsOfTheDialog)
     QString caption;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (view.scanning() && (segments.empty() || segments.back() != view.segFirst())) segments.push_back(view.segFirst());
+        // Before its first segment a starting scan has none (0): the button's caption is shown
+        // first, and the window's messages run meanwhile.
+        if (view.scanning() && view.segFirst() > 0 && (segments.empty() || segments.back() != view.segFirst()))
+            segments.push_back(view.segFirst());
         if (view.scanning()) caption = window->BoutBalayage->text();
     });
     watch.start(1);
