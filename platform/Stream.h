@@ -10,6 +10,7 @@
 // of another one.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -74,6 +75,23 @@ public:
         Write(bytes, sizeof(T));
     }
 
+    // value's bytes as the stream stores them (little-endian), for a writer that gathers many
+    // values into one Write.
+    template <typename T>
+    static void ToLittleEndian(T value, unsigned char* out)
+    {
+        using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                  std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                  std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+        if constexpr (std::endian::native == std::endian::little) {
+            __builtin_memcpy(out, &value, sizeof(T));
+        } else {
+            U u;
+            __builtin_memcpy(&u, &value, sizeof(T));
+            for (std::size_t k = 0; k < sizeof(T); ++k) out[k] = static_cast<unsigned char>(u >> (8 * k));
+        }
+    }
+
 protected:
     virtual std::size_t ReadSome(void* buffer, std::size_t n) = 0;
     virtual void SeekTo(std::int64_t position) = 0;
@@ -81,16 +99,6 @@ protected:
 private:
     bool ended_ = false;
 
-    template <typename T>
-    static void ToLittleEndian(T value, unsigned char* out)
-    {
-        using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-                  std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                  std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
-        U u;
-        __builtin_memcpy(&u, &value, sizeof(T));
-        for (std::size_t k = 0; k < sizeof(T); ++k) out[k] = static_cast<unsigned char>(u >> (8 * k));
-    }
     template <typename T>
     static T FromLittleEndian(const unsigned char* in)
     {

@@ -62,19 +62,19 @@ void TEditeur::SetText(const std::string& t)
 
 StoredView TEditeur::Stored() const
 {
-    StoredView v;
-    v.text = text();
-    v.charStyles = charStyles();
-    v.styles = styles();
-    v.cuts = cuts();
-    v.vocalChanges = vocalChanges();
-    v.stopPoints = reading_.stopPoints;
-    v.zoom = settings_.zoom;
-    v.workMode = reading_.workMode;
-    v.work = reading_;
-    v.modified = modified();
-    v.base = NewBaseStyle();
-    return v;
+    // What a save writes, copied, and what a reader needs besides.
+    const SavedView s = Saved();
+    return StoredView{std::string(s.text),
+                      {s.charStyles.begin(), s.charStyles.end()},
+                      {s.styles.begin(), s.styles.end()},
+                      {s.cuts.begin(), s.cuts.end()},
+                      {s.vocalChanges.begin(), s.vocalChanges.end()},
+                      {s.stopPoints.begin(), s.stopPoints.end()},
+                      s.zoom,
+                      s.workMode,
+                      s.work,
+                      modified(),
+                      NewBaseStyle()};
 }
 
 SavedView TEditeur::Saved() const

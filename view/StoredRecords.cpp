@@ -5,8 +5,6 @@
 #include "platform/Win1252.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 void WriteString(platform::Stream& s, std::string_view text)
 {
@@ -114,19 +112,11 @@ void WriteCuts(platform::Stream& s, std::span<const Cut> cuts)
     constexpr std::size_t kRecord = 16, kRun = 1024;
     unsigned char run[kRun * kRecord];
     std::size_t at = 0;
-    const auto put = [&run](std::size_t at, std::int32_t v) {
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(run + at, &v, 4);
-        } else {
-            const auto u = static_cast<std::uint32_t>(v);
-            for (int k = 0; k < 4; ++k) run[at + k] = static_cast<unsigned char>(u >> (8 * k));
-        }
-    };
     for (const Cut& c : cuts) {
-        put(at, c.position);
-        put(at + 4, c.markWidth);
-        put(at + 8, c.markHeight);
-        put(at + 12, c.pause);
+        platform::Stream::ToLittleEndian(c.position, run + at);
+        platform::Stream::ToLittleEndian(c.markWidth, run + at + 4);
+        platform::Stream::ToLittleEndian(c.markHeight, run + at + 8);
+        platform::Stream::ToLittleEndian(c.pause, run + at + 12);
         at += kRecord;
         if (at == sizeof run) {
             s.Write(run, at);
